@@ -1,0 +1,192 @@
+#include "frmMain.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "QtText.h"
+#include "WindowIcon.h"
+#include "protect/FailureText.h"
+#include "protect/HeadCommand.h"
+
+namespace kestravon {
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+
+struct TwipRect {
+    int left, top, width, height;
+};
+
+// Positions and sizes in twips, relative to each control's container.
+constexpr TwipRect kClientArea{0, 0, 10050, 5985};
+constexpr TwipRect kLabel1{120, 120, 855, 255};
+constexpr TwipRect kCmbPath{1080, 120, 7935, 315};
+constexpr TwipRect kCmdOpen{9120, 120, 855, 255};
+constexpr TwipRect kFrame4{120, 480, 9855, 3615};
+constexpr TwipRect kLabel3{120, 240, 495, 255};
+constexpr TwipRect kTxtKeyHex{840, 240, 8895, 2895};
+constexpr TwipRect kCmdGenerate2{840, 3240, 1335, 255};
+constexpr TwipRect kCmdEncode{2280, 3240, 1335, 255};
+constexpr TwipRect kCmdDecode{3720, 3240, 1335, 255};
+constexpr int kInstructionLeft = 120;
+constexpr int kInstructionTop = 4200;
+constexpr int kInstructionStep = 240;
+constexpr int kInstructionWidth = 9735;
+constexpr int kInstructionHeight = 255;
+
+int twipsToPixels(int twips, int dotsPerInch) {
+    return (twips * dotsPerInch + kTwipsPerInch / 2) / kTwipsPerInch;
+}
+
+void placeInTwips(QWidget* widget, const TwipRect& rect) {
+    const int dpiX = widget->logicalDpiX();
+    const int dpiY = widget->logicalDpiY();
+    widget->setGeometry(twipsToPixels(rect.left, dpiX), twipsToPixels(rect.top, dpiY),
+                        twipsToPixels(rect.width, dpiX), twipsToPixels(rect.height, dpiY));
+}
+
+QLabel* makeLabel(const char* name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* makeButton(const char* name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);  // Enter in the key box starts a new line, never a command
+    button->setDefault(false);
+    return button;
+}
+
+QFont keyBoxFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+}  // namespace
+
+frmMain::frmMain(Prompter* prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ownPrompter_(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
+      prompter_(prompter ? prompter : ownPrompter_.get()) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Защита БД"));
+    setWindowIcon(windowIcon16());
+    createControls();
+    placeControls();
+    setTabChain();
+    connectHandlers();
+    CmdGenerate2->setFocus();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::createControls() {
+    Label1 = makeLabel("Label1", QStringLiteral("путь к БД"), this);
+    cmbPath = new QComboBox(this);
+    cmbPath->setObjectName(QStringLiteral("cmbPath"));
+    cmbPath->setEditable(true);
+    cmbPath->setInsertPolicy(QComboBox::NoInsert);
+    cmdOpen = makeButton("cmdOpen", QStringLiteral("открыть"), this);
+
+    Frame4 = new QGroupBox(QStringLiteral("шифровать"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Label3 = makeLabel("Label3", QStringLiteral("HEX"), Frame4);
+    txtKeyHex = new QPlainTextEdit(Frame4);
+    txtKeyHex->setObjectName(QStringLiteral("txtKeyHex"));
+    txtKeyHex->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtKeyHex->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    txtKeyHex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtKeyHex->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtKeyHex->setTabChangesFocus(true);
+    txtKeyHex->setFont(keyBoxFont());
+    CmdGenerate2 = makeButton("CmdGenerate2", QStringLiteral("сгенерировать"), Frame4);
+    cmdEncode = makeButton("cmdEncode", QStringLiteral("шифровать"), Frame4);
+    CmdDecode = makeButton("CmdDecode", QStringLiteral("расшифровать"), Frame4);
+
+    Label2 = makeLabel("Label2", QStringLiteral("1. Сохраняйте резервную копию БД"), this);
+    Label4 = makeLabel("Label4", QStringLiteral("2. Выберите защижаемую БД нажав кнопку 'открыть'"), this);
+    Label5 = makeLabel("Label5", QStringLiteral("3. Нажмите кнопку 'сгенерировать', чтобы программа создала ключ"),
+                       this);
+    Label6 = makeLabel("Label6", QStringLiteral("4. Нажмите кнопку 'шифровать', чтобы программа зашифровала БД"),
+                       this);
+    Label7 = makeLabel(
+        "Label7", QStringLiteral("5. Сохраните ключ, чтобы в дальнейшем была возможность расшифровать БД"), this);
+    Label8 = makeLabel("Label8", QStringLiteral("6. Добавьте строковое значение ключа в программу, работающую с БД"),
+                       this);
+    Label9 = makeLabel(
+        "Label9",
+        QStringLiteral("7. Чтобы расшифровать БД откройте её файл, введите ключ и нажмите кнопку 'расшифровать'"),
+        this);
+}
+
+void frmMain::placeControls() {
+    const int dpiX = logicalDpiX();
+    const int dpiY = logicalDpiY();
+    setFixedSize(twipsToPixels(kClientArea.width, dpiX), twipsToPixels(kClientArea.height, dpiY));
+
+    placeInTwips(Label1, kLabel1);
+    placeInTwips(cmbPath, kCmbPath);
+    placeInTwips(cmdOpen, kCmdOpen);
+    placeInTwips(Frame4, kFrame4);
+    placeInTwips(Label3, kLabel3);
+    placeInTwips(txtKeyHex, kTxtKeyHex);
+    placeInTwips(CmdGenerate2, kCmdGenerate2);
+    placeInTwips(cmdEncode, kCmdEncode);
+    placeInTwips(CmdDecode, kCmdDecode);
+
+    QLabel* const instructions[] = {Label2, Label4, Label5, Label6, Label7, Label8, Label9};
+    int top = kInstructionTop;
+    for (QLabel* label : instructions) {
+        placeInTwips(label, {kInstructionLeft, top, kInstructionWidth, kInstructionHeight});
+        top += kInstructionStep;
+    }
+}
+
+void frmMain::setTabChain() {
+    QWidget::setTabOrder(CmdGenerate2, txtKeyHex);
+    QWidget::setTabOrder(txtKeyHex, cmdEncode);
+    QWidget::setTabOrder(cmdEncode, CmdDecode);
+    QWidget::setTabOrder(CmdDecode, cmdOpen);
+    QWidget::setTabOrder(cmdOpen, cmbPath);
+}
+
+void frmMain::connectHandlers() {
+    connect(CmdGenerate2, &QPushButton::clicked, this, &frmMain::CmdGenerate2_Click);
+    connect(cmdEncode, &QPushButton::clicked, this, &frmMain::cmdEncode_Click);
+    connect(CmdDecode, &QPushButton::clicked, this, &frmMain::CmdDecode_Click);
+    connect(cmdOpen, &QPushButton::clicked, this, &frmMain::cmdOpen_Click);
+}
+
+void frmMain::CmdGenerate2_Click() {}
+
+void frmMain::cmdOpen_Click() {}
+
+void frmMain::cmdEncode_Click() { runHeadCommand(HeadDirection::Protect); }
+
+void frmMain::CmdDecode_Click() { runHeadCommand(HeadDirection::Unprotect); }
+
+void frmMain::runHeadCommand(HeadDirection direction) {
+    const std::string path = toFileSystemPath(cmbPath->currentText());
+    const std::u16string keyText = toU16(txtKeyHex->toPlainText());
+    try {
+        kestravon::runHeadCommand(path, keyText, direction);
+    } catch (const std::exception& failure) {
+        prompter_->tell(QString::fromStdString(headCommandFailureText(failure)), Prompter::Icon::Critical);
+        return;
+    }
+    prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None);
+}
+
+}  // namespace kestravon

@@ -1,0 +1,63 @@
+#pragma once
+// The program's only window: the path of the database, the key box and the commands that generate a
+// key, protect and unprotect the database, and choose it in the open-file dialog.
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "Prompter.h"
+#include "protect/ProtectedHead.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kestravon {
+
+class frmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // With no prompter the window shows real message boxes.
+    explicit frmMain(Prompter* prompter = nullptr, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+private slots:
+    void CmdGenerate2_Click();
+    void cmdEncode_Click();
+    void CmdDecode_Click();
+    void cmdOpen_Click();
+
+private:
+    void createControls();
+    void placeControls();
+    void setTabChain();
+    void connectHandlers();
+    void runHeadCommand(HeadDirection direction);
+
+    std::unique_ptr<Prompter> ownPrompter_;
+    Prompter* prompter_;
+
+    QLabel* Label1 = nullptr;
+    QComboBox* cmbPath = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPlainTextEdit* txtKeyHex = nullptr;
+    QPushButton* CmdGenerate2 = nullptr;
+    QPushButton* cmdEncode = nullptr;
+    QPushButton* CmdDecode = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+
+    std::u16string strLastFolder;  // where the open-file dialog starts; never saved
+};
+
+}  // namespace kestravon

@@ -1,0 +1,25 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace kestravon {
+
+// What the file layer was doing when it failed.
+enum class FileOperation { Open, Read, Write, Flush, Truncate, Rename, Remove, Lock, Inspect, Close };
+
+// A failure of the file layer, with the path it concerned and the system's error code.
+class FileError : public std::runtime_error {
+public:
+    FileError(FileOperation operation, std::string path, int errorCode);
+
+    FileOperation operation() const { return operation_; }
+    const std::string& path() const { return path_; }
+    int errorCode() const { return errorCode_; }
+
+private:
+    FileOperation operation_;
+    std::string path_;
+    int errorCode_;
+};
+
+}  // namespace kestravon

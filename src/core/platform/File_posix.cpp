@@ -1,0 +1,182 @@
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/FileCallHook.h"
+#include "platform/FileError.h"
+
+namespace kestravon {
+namespace {
+
+[[noreturn]] void fail(FileOperation operation, const std::string& path) {
+    throw FileError(operation, path, errno);
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Opening without blocking keeps a FIFO or device from stalling the program before it is refused.
+int openOrdinary(const std::string& path, int flags) {
+    const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) fail(FileOperation::Open, path);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        const int errorCode = errno;
+        ::close(descriptor);
+        throw FileError(FileOperation::Open, path, errorCode);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        throw FileError(FileOperation::Open, path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+}  // namespace
+
+File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
+
+File File::open(const std::string& path, Access access) {
+    passFileCallHook(FileOperation::Open, path);
+    return File(openOrdinary(path, access == Access::Read ? O_RDONLY : O_RDWR), path);
+}
+
+File File::createNew(const std::string& path, unsigned permissions) {
+    passFileCallHook(FileOperation::Open, path);
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    if (descriptor < 0) fail(FileOperation::Open, path);
+    return File(descriptor, path);
+}
+
+File::File(File&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+File::~File() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    passFileCallHook(FileOperation::Read, path_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
+                                      static_cast<off_t>(offset + done));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            fail(FileOperation::Read, path_);
+        }
+        if (count == 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    return done;
+}
+
+void File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    passFileCallHook(FileOperation::Write, path_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                                       static_cast<off_t>(offset + done));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            fail(FileOperation::Write, path_);
+        }
+        if (count == 0) throw FileError(FileOperation::Write, path_, EIO);
+        done += static_cast<std::size_t>(count);
+    }
+}
+
+void File::flush() {
+    passFileCallHook(FileOperation::Flush, path_);
+    if (::fsync(descriptor_) != 0) fail(FileOperation::Flush, path_);
+}
+
+std::uint64_t File::size() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) fail(FileOperation::Inspect, path_);
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+void File::truncate(std::uint64_t length) {
+    passFileCallHook(FileOperation::Truncate, path_);
+    while (::ftruncate(descriptor_, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR) fail(FileOperation::Truncate, path_);
+    }
+}
+
+bool File::tryLockExclusive() {
+    passFileCallHook(FileOperation::Lock, path_);
+    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) fail(FileOperation::Lock, path_);
+    }
+    return true;
+}
+
+void File::close() {
+    if (descriptor_ < 0) return;
+    passFileCallHook(FileOperation::Close, path_);
+    const int result = ::close(std::exchange(descriptor_, -1));
+    if (result != 0 && errno != EINTR) fail(FileOperation::Close, path_);
+}
+
+PathKind pathKind(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        // A path that cannot be inspected for another reason is left to open() to report.
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
+    }
+    if (S_ISREG(status.st_mode)) return PathKind::OrdinaryFile;
+    if (S_ISDIR(status.st_mode)) return PathKind::Folder;
+    return PathKind::Other;
+}
+
+std::optional<std::uint64_t> fileLength(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+void replaceFile(const std::string& from, const std::string& to) {
+    passFileCallHook(FileOperation::Rename, to);
+    if (::rename(from.c_str(), to.c_str()) != 0) fail(FileOperation::Rename, to);
+}
+
+void removeFile(const std::string& path) {
+    passFileCallHook(FileOperation::Remove, path);
+    if (::unlink(path.c_str()) != 0) fail(FileOperation::Remove, path);
+}
+
+void flushFolderOf(const std::string& path) {
+    const std::string folder = folderOf(path);
+    passFileCallHook(FileOperation::Flush, folder);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) fail(FileOperation::Flush, folder);
+    const int result = ::fsync(descriptor);
+    const int errorCode = errno;
+    ::close(descriptor);
+    if (result != 0) throw FileError(FileOperation::Flush, folder, errorCode);
+}
+
+}  // namespace kestravon

@@ -1,0 +1,132 @@
+#include "protect/FailureText.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <cstdio>
+#include "protect/HeadCommand.h"
+#include "protect/HexKeyToString.h"
+
+namespace kestravon {
+namespace {
+
+const char* const kFileUnchanged = " Файл не изменён.";
+
+std::string quoted(const std::string& path) { return "«" + path + "»"; }
+
+std::string utf8(char16_t unit) {
+    std::string out;
+    if (unit < 0x80) {
+        out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+        out += static_cast<char>(0xC0 | (unit >> 6));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        out += "\xEF\xBF\xBD";  // half of a surrogate pair cannot be shown on its own
+    } else {
+        out += static_cast<char>(0xE0 | (unit >> 12));
+        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
+std::string unitName(char16_t unit) {
+    switch (unit) {
+        case u'\n':
+        case u'\r':
+        case 0x2028:
+        case 0x2029: return "перевод строки";
+        case u' ': return "пробел";
+        case u'\t': return "табуляция";
+        case 0xA0: return "неразрывный пробел";
+        default: break;
+    }
+    if (unit < 0x20 || unit == 0x7F) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit));
+        return std::string("управляющий символ ") + code;
+    }
+    return "«" + utf8(unit) + "»";
+}
+
+std::string keyTextErrorText(const KeyTextError& failure) {
+    const std::string position = std::to_string(failure.position());
+    if (const auto unit = failure.badUnit()) {
+        return "Ключ не распознан: в позиции " + position + " стоит " + unitName(*unit) +
+               ", а ключ должен состоять только из шестнадцатеричных цифр (0–9, A–F)." + kFileUnchanged;
+    }
+    return "Ключ не распознан: ключ из " + std::to_string(failure.textLength()) +
+           " символов обрывается посреди байта (позиция " + position +
+           "). Проверьте, что ключ скопирован целиком." + kFileUnchanged;
+}
+
+std::string operationText(FileOperation operation) {
+    switch (operation) {
+        case FileOperation::Open: return "Не удалось открыть файл ";
+        case FileOperation::Read: return "Не удалось прочитать файл ";
+        case FileOperation::Write: return "Не удалось записать файл ";
+        case FileOperation::Flush: return "Не удалось сохранить на диск файл ";
+        case FileOperation::Truncate: return "Не удалось изменить длину файла ";
+        case FileOperation::Rename: return "Не удалось заменить файл ";
+        case FileOperation::Remove: return "Не удалось удалить файл ";
+        case FileOperation::Lock: return "Не удалось заблокировать файл ";
+        case FileOperation::Inspect: return "Не удалось определить размер файла ";
+        case FileOperation::Close: return "Не удалось закрыть файл ";
+    }
+    return "Ошибка при работе с файлом ";
+}
+
+}  // namespace
+
+std::string systemReasonText(int errorCode) {
+    switch (errorCode) {
+        case ENOENT: return "файл или папка не существует";
+        case ENOTDIR: return "часть пути не является папкой";
+        case EISDIR: return "это папка, а не файл";
+        case EINVAL: return "это не обычный файл";
+        case EACCES:
+        case EPERM: return "нет прав доступа";
+        case EROFS: return "диск доступен только для чтения";
+        case ENOSPC: return "на диске нет свободного места";
+        case EDQUOT: return "превышена дисковая квота";
+        case EFBIG: return "файл слишком велик";
+        case EIO: return "ошибка ввода-вывода";
+        case EBUSY:
+        case ETXTBSY: return "файл занят другой программой";
+        case ENAMETOOLONG: return "слишком длинный путь";
+        case ELOOP: return "слишком много символических ссылок в пути";
+        case EMFILE:
+        case ENFILE: return "открыто слишком много файлов";
+        default: return std::strerror(errorCode);
+    }
+}
+
+std::string fileErrorText(const FileError& failure) {
+    return operationText(failure.operation()) + quoted(failure.path()) + ": " +
+           systemReasonText(failure.errorCode()) + ".";
+}
+
+std::string headCommandFailureText(const std::exception& failure) {
+    if (const auto* keyError = dynamic_cast<const KeyTextError*>(&failure)) return keyTextErrorText(*keyError);
+    if (dynamic_cast<const NoDatabasePathError*>(&failure)) {
+        return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
+    }
+    if (const auto* missing = dynamic_cast<const MissingDatabaseError*>(&failure)) {
+        return "Файл БД " + quoted(missing->path()) + " не найден." + kFileUnchanged;
+    }
+    if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
+        return fileErrorText(*fileError) + kFileUnchanged;
+    }
+    if (const auto* writeError = dynamic_cast<const HeadWriteError*>(&failure)) {
+        if (writeError->restored()) {
+            return fileErrorText(writeError->cause()) + " Исходное содержимое восстановлено." + kFileUnchanged;
+        }
+        return fileErrorText(writeError->cause()) +
+               " Восстановить исходное содержимое тоже не удалось: первые 65 536 байт файла " +
+               quoted(writeError->cause().path()) + " могут быть повреждены. Восстановите файл из резервной копии.";
+    }
+    return std::string("Команда не выполнена: ") + failure.what() + kFileUnchanged;
+}
+
+}  // namespace kestravon

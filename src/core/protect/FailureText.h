@@ -1,0 +1,19 @@
+#pragma once
+// The Russian texts with which every front end tells the user why a command did not complete.
+#include <exception>
+#include <string>
+
+#include "platform/FileError.h"
+
+namespace kestravon {
+
+// The system's reason for a failed file call, in Russian.
+std::string systemReasonText(int errorCode);
+
+// What went wrong with a file, naming the path and the reason.
+std::string fileErrorText(const FileError& failure);
+
+// Why a protect or unprotect command did not complete, saying whether the file was changed. UTF-8.
+std::string headCommandFailureText(const std::exception& failure);
+
+}  // namespace kestravon

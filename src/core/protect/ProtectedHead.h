@@ -1,0 +1,21 @@
+#pragma once
+// The protected head: the first 65,536 bytes of a database file, combined with the RC4 keystream of
+// the key text's key from the keystream's first byte. Protecting and unprotecting are the same
+// transformation; nothing marks a file as protected.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kestravon {
+
+inline constexpr std::size_t kProtectedHeadSize = 65536;
+
+using ProtectedHead = std::array<std::uint8_t, kProtectedHeadSize>;
+
+enum class HeadDirection { Protect, Unprotect };
+
+// Throws KeyTextError, leaving head untouched, when the key text does not convert.
+void cipherHead(ProtectedHead& head, std::u16string_view keyText, HeadDirection direction);
+
+}  // namespace kestravon

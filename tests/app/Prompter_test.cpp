@@ -1,0 +1,68 @@
+// The real message boxes: captioned "Kestravon", modal over the window, No as the default answer.
+#include "Prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace kestravon {
+namespace {
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool modal = false;
+    QWidget* parent = nullptr;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Waits for the box to show, notes what it shows, then acts on it.
+void whenBoxShows(SeenBox& seen, std::function<void(QMessageBox*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &seen, act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(), box->parentWidget(),
+                box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton};
+        act(box);
+    });
+    timer->start(10);
+}
+
+TEST(MessageBoxPrompter, TellsWithTheApplicationTitleOverItsWindow) {
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Защита БД"));
+    MessageBoxPrompter prompter(&owner);
+    SeenBox seen;
+    whenBoxShows(seen, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+    prompter.tell(QStringLiteral("Готово"), Prompter::Icon::None);
+    EXPECT_EQ(seen.title, QStringLiteral("Kestravon"));
+    EXPECT_EQ(seen.text, QStringLiteral("Готово"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.parent, &owner);
+}
+
+TEST(MessageBoxPrompter, AsksWithNoAsTheDefault) {
+    MessageBoxPrompter prompter(nullptr);
+    SeenBox seen;
+    whenBoxShows(seen, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_FALSE(prompter.ask(QStringLiteral("Продолжить?"), Prompter::Icon::Warning));
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.title, QStringLiteral("Kestravon"));
+
+    whenBoxShows(seen, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(prompter.ask(QStringLiteral("Продолжить?"), Prompter::Icon::Warning));
+}
+
+}  // namespace
+}  // namespace kestravon

@@ -1,0 +1,216 @@
+#include "protect/HeadCommand.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <set>
+
+#include "KeyVectors.h"
+#include "Sha256.h"
+#include "TestFiles.h"
+#include "platform/FileCallHook.h"
+#include "protect/HexKeyToString.h"
+
+namespace kestravon {
+namespace {
+
+using test::Bytes;
+
+// A key of 256 units that all have a byte of their own in code page 1251.
+const test::KeyVector& vector() { return test::keyVector("cyrillic-exact"); }
+const std::u16string kKeyText = vector().keyText;
+
+Bytes fullKeystream() {
+    ProtectedHead head{};
+    cipherHead(head, kKeyText, HeadDirection::Protect);
+    return Bytes(head.begin(), head.end());
+}
+
+Bytes xorWithKeystream(const Bytes& plain) {
+    const Bytes keystream = fullKeystream();
+    Bytes result = plain;
+    if (result.size() < kProtectedHeadSize) result.resize(kProtectedHeadSize, 0);
+    for (std::size_t i = 0; i < kProtectedHeadSize; ++i) result[i] ^= keystream[i];
+    return result;
+}
+
+// Makes the calls of one kind fail at the given occurrences (counted from 1).
+void failCalls(FileOperation operation, std::set<int> occurrences) {
+    setFileCallHook([operation, occurrences, seen = 0](FileOperation called, const std::string&) mutable {
+        if (called != operation) return 0;
+        return occurrences.count(++seen) ? EIO : 0;
+    });
+}
+
+class HeadCommandTest : public ::testing::Test {
+protected:
+    void TearDown() override { setFileCallHook({}); }
+
+    std::string fileWith(const Bytes& bytes) {
+        const auto path = folder / "db.mdb";
+        test::writeBytes(path, bytes);
+        return path.string();
+    }
+
+    test::TemporaryFolder folder;
+};
+
+TEST_F(HeadCommandTest, TheKeyOfTheTestsIsTheVectorsKey) {
+    EXPECT_EQ(HexKeyToString(kKeyText).size(), 256u);
+    EXPECT_EQ(test::sha256Hex(fullKeystream()), vector().headDigest);
+}
+
+TEST_F(HeadCommandTest, ProtectingRealAccessFilesCiphersOnlyTheHead) {
+    for (const char* fixture : {"nwind.mdb", "DateTestDatabase.mdb", "ASampleDatabase.accdb"}) {
+        SCOPED_TRACE(fixture);
+        const auto path = folder.copyOf(fixture);
+        const Bytes original = test::readBytes(path);
+        ASSERT_GT(original.size(), kProtectedHeadSize);
+
+        runHeadCommand(path.string(), kKeyText, HeadDirection::Protect);
+        const Bytes protectedBytes = test::readBytes(path);
+        ASSERT_EQ(protectedBytes.size(), original.size());
+        const Bytes expectedHead = xorWithKeystream(Bytes(original.begin(), original.begin() + kProtectedHeadSize));
+        EXPECT_TRUE(std::equal(expectedHead.begin(), expectedHead.end(), protectedBytes.begin()));
+        EXPECT_TRUE(std::equal(original.begin() + kProtectedHeadSize, original.end(),
+                               protectedBytes.begin() + kProtectedHeadSize));
+
+        runHeadCommand(path.string(), kKeyText, HeadDirection::Unprotect);
+        EXPECT_EQ(test::readBytes(path), original);
+    }
+}
+
+TEST_F(HeadCommandTest, FilesOfEveryLengthAroundTheHead) {
+    for (const std::size_t length : {0u, 1u, 65535u, 65536u, 65537u, 200000u}) {
+        SCOPED_TRACE(length);
+        const Bytes original = test::patternBytes(length, 7);
+        const std::string path = fileWith(original);
+
+        runHeadCommand(path, kKeyText, HeadDirection::Protect);
+        const Bytes protectedBytes = test::readBytes(path);
+        ASSERT_EQ(protectedBytes.size(), std::max(length, kProtectedHeadSize));
+        const Bytes head(original.begin(), original.begin() + static_cast<long>(std::min(length, kProtectedHeadSize)));
+        const Bytes expectedHead = xorWithKeystream(head);
+        EXPECT_TRUE(std::equal(expectedHead.begin(), expectedHead.end(), protectedBytes.begin()));
+        if (length > kProtectedHeadSize) {
+            EXPECT_TRUE(std::equal(original.begin() + kProtectedHeadSize, original.end(),
+                                   protectedBytes.begin() + kProtectedHeadSize));
+        }
+
+        runHeadCommand(path, kKeyText, HeadDirection::Unprotect);
+        Bytes expected = original;
+        if (expected.size() < kProtectedHeadSize) expected.resize(kProtectedHeadSize, 0);
+        EXPECT_EQ(test::readBytes(path), expected);
+    }
+}
+
+TEST_F(HeadCommandTest, ProtectingTwiceRestoresAndUnprotectingAPlainFileCiphersIt) {
+    const Bytes original = test::patternBytes(100000);
+    const std::string path = fileWith(original);
+    runHeadCommand(path, kKeyText, HeadDirection::Protect);
+    runHeadCommand(path, kKeyText, HeadDirection::Protect);
+    EXPECT_EQ(test::readBytes(path), original);
+
+    runHeadCommand(path, kKeyText, HeadDirection::Unprotect);
+    EXPECT_NE(test::readBytes(path), original);
+}
+
+TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringLeavesTheHeadAsItIs) {
+    for (const std::u16string keyText : {u"", u"7", u"7F"}) {
+        const std::string path = fileWith(test::patternBytes(1000));
+        runHeadCommand(path, keyText, HeadDirection::Protect);
+        Bytes expected = test::patternBytes(1000);
+        expected.resize(kProtectedHeadSize, 0);  // a short file still grows, with zero bytes
+        EXPECT_EQ(test::readBytes(path), expected);
+    }
+}
+
+TEST_F(HeadCommandTest, TheFileKeepsItsIdentityAndPermissions) {
+    const std::string path = fileWith(test::patternBytes(70000));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    runHeadCommand(path, kKeyText, HeadDirection::Protect);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+TEST_F(HeadCommandTest, RefusalsLeaveEverythingAsItWas) {
+    const std::string missing = (folder / "missing.mdb").string();
+    EXPECT_THROW(runHeadCommand(missing, kKeyText, HeadDirection::Protect), MissingDatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    EXPECT_THROW(runHeadCommand("", kKeyText, HeadDirection::Protect), NoDatabasePathError);
+
+    try {
+        runHeadCommand(folder.path().string(), kKeyText, HeadDirection::Protect);
+        FAIL() << "a folder was accepted";
+    } catch (const FileError& failure) {
+        EXPECT_EQ(failure.errorCode(), EISDIR);
+    }
+
+    const std::string path = fileWith(test::patternBytes(70000));
+    std::u16string badKey = kKeyText;
+    badKey[500] = u'Z';
+    EXPECT_THROW(runHeadCommand(path, badKey, HeadDirection::Protect), KeyTextError);
+    EXPECT_THROW(runHeadCommand(path, u"00 11 22 33", HeadDirection::Protect), KeyTextError);
+    EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
+}
+
+TEST_F(HeadCommandTest, AFileThatCannotBeOpenedOrReadIsLeftAlone) {
+    const std::string path = fileWith(test::patternBytes(70000));
+    for (const FileOperation operation : {FileOperation::Open, FileOperation::Read, FileOperation::Inspect}) {
+        failCalls(operation, {1});
+        try {
+            runHeadCommand(path, kKeyText, HeadDirection::Protect);
+            ADD_FAILURE() << "the command went through";
+        } catch (const FileError& failure) {
+            EXPECT_EQ(failure.operation(), operation);
+            EXPECT_EQ(failure.errorCode(), EIO);
+        }
+        EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
+    }
+}
+
+TEST_F(HeadCommandTest, AFailedWriteOrFlushPutsTheOriginalHeadBack) {
+    const struct {
+        FileOperation operation;
+        std::size_t length;
+    } cases[] = {
+        {FileOperation::Write, 70000},
+        {FileOperation::Flush, 70000},
+        {FileOperation::Flush, 1000},  // the file had grown; it gets its old length back
+        {FileOperation::Flush, 0},
+    };
+    for (const auto& c : cases) {
+        const Bytes original = test::patternBytes(c.length, 3);
+        const std::string path = fileWith(original);
+        failCalls(c.operation, {1});
+        try {
+            runHeadCommand(path, kKeyText, HeadDirection::Protect);
+            ADD_FAILURE() << "reported success";
+        } catch (const HeadWriteError& failure) {
+            EXPECT_TRUE(failure.restored());
+            EXPECT_EQ(failure.cause().operation(), c.operation);
+        }
+        EXPECT_EQ(test::readBytes(path), original) << "length " << c.length;
+    }
+}
+
+TEST_F(HeadCommandTest, AWriteThatCannotBeUndoneSaysSo) {
+    const std::string path = fileWith(test::patternBytes(70000));
+    failCalls(FileOperation::Flush, {1, 2});
+    try {
+        runHeadCommand(path, kKeyText, HeadDirection::Protect);
+        FAIL() << "reported success";
+    } catch (const HeadWriteError& failure) {
+        EXPECT_FALSE(failure.restored());
+        EXPECT_EQ(failure.cause().path(), path);
+    }
+}
+
+}  // namespace
+}  // namespace kestravon
