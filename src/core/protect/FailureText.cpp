@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <cstdio>
+#include "platform/Utf8.h"
 #include "protect/HeadCommand.h"
 #include "protect/HexKeyToString.h"
 
@@ -13,23 +14,6 @@ namespace {
 const char* const kFileUnchanged = " Файл не изменён.";
 
 std::string quoted(const std::string& path) { return "«" + path + "»"; }
-
-std::string utf8(char16_t unit) {
-    std::string out;
-    if (unit < 0x80) {
-        out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-        out += static_cast<char>(0xC0 | (unit >> 6));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-        out += "\xEF\xBF\xBD";  // half of a surrogate pair cannot be shown on its own
-    } else {
-        out += static_cast<char>(0xE0 | (unit >> 12));
-        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-    return out;
-}
 
 std::string unitName(char16_t unit) {
     switch (unit) {
@@ -47,7 +31,7 @@ std::string unitName(char16_t unit) {
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit));
         return std::string("управляющий символ ") + code;
     }
-    return "«" + utf8(unit) + "»";
+    return "«" + toUtf8(std::u16string_view(&unit, 1)) + "»";
 }
 
 std::string keyTextErrorText(const KeyTextError& failure) {

@@ -1,0 +1,23 @@
+#pragma once
+// Directory search for a path pattern, as the database dialog and the recent list use it.
+#include <string>
+#include <string_view>
+
+namespace kestravon {
+
+// The platform's folder separator: '/' here, '\' on Windows.
+#ifdef _WIN32
+inline constexpr char16_t kFolderSeparator = u'\\';
+#else
+inline constexpr char16_t kFolderSeparator = u'/';
+#endif
+
+// Whether a search finds at least one ordinary file for the pattern: a path whose last part may hold
+// the wildcards '*' and '?'; a pattern that ends in the separator stands for every entry of that
+// folder. Folders and hidden files (a name starting with '.') do not count; read-only files do.
+bool MatchesNormalFile(std::u16string_view pattern, char16_t separator = kFolderSeparator);
+
+// Whether a name matches a pattern of '*' (any run of characters) and '?' (any one character).
+bool matchesWildcards(std::u16string_view name, std::u16string_view pattern);
+
+}  // namespace kestravon

@@ -1,0 +1,73 @@
+#include "platform/DirectorySearch.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/Utf8.h"
+
+namespace kestravon {
+namespace {
+
+bool isHidden(std::u16string_view name) { return !name.empty() && name.front() == u'.'; }
+
+bool isOrdinaryFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+bool matchesWildcards(std::u16string_view name, std::u16string_view pattern) {
+    // Greedy matching with one remembered star: linear enough for file names.
+    std::size_t n = 0, p = 0, starAt = std::u16string_view::npos, nameAtStar = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starAt = p++;
+            nameAtStar = n;
+        } else if (starAt != std::u16string_view::npos) {
+            p = starAt + 1;
+            n = ++nameAtStar;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    return p == pattern.size();
+}
+
+bool MatchesNormalFile(std::u16string_view pattern, char16_t separator) {
+    if (pattern.empty()) return false;
+    const std::size_t split = pattern.find_last_of(separator);
+    const std::u16string_view folderPart = split == std::u16string_view::npos ? u"" : pattern.substr(0, split + 1);
+    const std::u16string_view namePattern = split == std::u16string_view::npos ? pattern : pattern.substr(split + 1);
+    std::string folder = toUtf8(folderPart);
+    if (separator != u'/') {
+        for (char& c : folder) c = c == static_cast<char>(separator) ? '/' : c;
+    }
+
+    if (!namePattern.empty() && namePattern.find_first_of(u"*?") == std::u16string_view::npos) {
+        return !isHidden(namePattern) && isOrdinaryFile(joined(folder, toUtf8(namePattern)));
+    }
+
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!directory) return false;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::u16string name = fromUtf8(entry->d_name);
+        if (isHidden(name)) continue;
+        if (!namePattern.empty() && !matchesWildcards(name, namePattern)) continue;
+        if (isOrdinaryFile(joined(folder, entry->d_name))) return true;
+    }
+    return false;
+}
+
+}  // namespace kestravon
