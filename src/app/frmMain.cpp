@@ -9,6 +9,7 @@
 
 #include "QtText.h"
 #include "WindowIcon.h"
+#include "platform/ExecutableFolder.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 
@@ -75,11 +76,12 @@ QFont keyBoxFont() {
 
 }  // namespace
 
-frmMain::frmMain(Prompter* prompter, QWidget* parent)
+frmMain::frmMain(WindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      ownPrompter_(prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
-      prompter_(prompter ? prompter : ownPrompter_.get()) {
+      ownPrompter_(services.prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
+      prompter_(services.prompter ? services.prompter : ownPrompter_.get()),
+      executableFolder_(services.executableFolder.empty() ? executableFolder() : services.executableFolder) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Защита БД"));
     setWindowIcon(windowIcon16());

@@ -16,12 +16,18 @@ class QPushButton;
 
 namespace kestravon {
 
+// What the window uses of the world outside it. Tests put their own in place; whatever is left empty
+// is the real thing.
+struct WindowServices {
+    Prompter* prompter = nullptr;       // real message boxes when empty
+    std::u16string executableFolder;    // the running program's folder when empty
+};
+
 class frmMain : public QWidget {
     Q_OBJECT
 
 public:
-    // With no prompter the window shows real message boxes.
-    explicit frmMain(Prompter* prompter = nullptr, QWidget* parent = nullptr);
+    explicit frmMain(WindowServices services = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
 private slots:
@@ -39,6 +45,7 @@ private:
 
     std::unique_ptr<Prompter> ownPrompter_;
     Prompter* prompter_;
+    std::u16string executableFolder_;
 
     QLabel* Label1 = nullptr;
     QComboBox* cmbPath = nullptr;

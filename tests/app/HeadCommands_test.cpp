@@ -29,7 +29,7 @@ protected:
 
     test::TemporaryFolder folder;
     test::FakePrompter prompter;
-    frmMain window{&prompter};
+    frmMain window{{.prompter = &prompter}};
 };
 
 TEST_F(HeadCommandsTest, ProtectAndUnprotectRestoreARealDatabase) {

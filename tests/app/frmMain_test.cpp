@@ -31,7 +31,7 @@ QString textOf(QWidget* widget) {
 class frmMainTest : public ::testing::Test {
 protected:
     test::FakePrompter prompter;
-    frmMain window{&prompter};
+    frmMain window{{.prompter = &prompter}};
 };
 
 TEST_F(frmMainTest, EveryControlHasItsTextPlaceAndSize) {
