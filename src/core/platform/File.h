@@ -14,7 +14,7 @@ public:
 
     // Opens an existing ordinary file; never creates one. A folder or a device is refused.
     static File open(const std::string& path, Access access);
-    // Creates a new file that must not exist yet, readable and writable as permissions say.
+    // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask.
     static File createNew(const std::string& path, unsigned permissions);
 
     File(File&& other) noexcept;

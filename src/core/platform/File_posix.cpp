@@ -56,7 +56,10 @@ File File::createNew(const std::string& path, unsigned permissions) {
     passFileCallHook(FileOperation::Open, path);
     const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (descriptor < 0) fail(FileOperation::Open, path);
-    return File(descriptor, path);
+    File file(descriptor, path);
+    // The creation mask must not narrow the permissions asked for (those of a file being replaced).
+    if (::fchmod(descriptor, permissions) != 0) fail(FileOperation::Open, path);
+    return file;
 }
 
 File::File(File&& other) noexcept
