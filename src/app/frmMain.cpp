@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
@@ -65,6 +66,14 @@ QPushButton* makeButton(const char* name, const QString& text, QWidget* parent) 
     return button;
 }
 
+// The controls' sizes were laid out for an 8-point face: the default face at that size keeps every
+// text inside its control.
+QFont windowFont() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    return font;
+}
+
 QFont keyBoxFont() {
     QFont font(QStringLiteral("Courier New"));
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
@@ -85,6 +94,7 @@ frmMain::frmMain(WindowServices services, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Защита БД"));
     setWindowIcon(windowIcon16());
+    setFont(windowFont());
     createControls();
     placeControls();
     setTabChain();
