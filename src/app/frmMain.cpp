@@ -8,11 +8,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "QtOpenDialogBackend.h"
 #include "QtText.h"
 #include "WindowIcon.h"
+#include "modOpenFile.h"
 #include "platform/ExecutableFolder.h"
+#include "platform/RandomSource.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
+#include "protect/KeyGeneration.h"
 
 namespace kestravon {
 namespace {
@@ -90,7 +94,11 @@ frmMain::frmMain(WindowServices services, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       ownPrompter_(services.prompter ? nullptr : std::make_unique<MessageBoxPrompter>(this)),
       prompter_(services.prompter ? services.prompter : ownPrompter_.get()),
-      executableFolder_(services.executableFolder.empty() ? executableFolder() : services.executableFolder) {
+      executableFolder_(services.executableFolder.empty() ? executableFolder() : services.executableFolder),
+      ownRandom_(services.random ? nullptr : std::make_unique<SystemRandomSource>()),
+      random_(services.random ? services.random : ownRandom_.get()),
+      ownOpenDialog_(services.openDialog ? nullptr : std::make_unique<QtOpenDialogBackend>()),
+      openDialog_(services.openDialog ? services.openDialog : ownOpenDialog_.get()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Защита БД"));
     setWindowIcon(windowIcon16());
@@ -181,9 +189,38 @@ void frmMain::connectHandlers() {
     connect(cmdOpen, &QPushButton::clicked, this, &frmMain::cmdOpen_Click);
 }
 
-void frmMain::CmdGenerate2_Click() {}
+void frmMain::CmdGenerate2_Click() {
+    std::u16string keyText;
+    try {
+        keyText = GenerateKeyText(*random_);
+    } catch (const RandomSourceError& failure) {
+        prompter_->tell(QString::fromStdString(keyGenerationFailureText(failure)), Prompter::Icon::Critical);
+        return;
+    }
+    txtKeyHex->setPlainText(fromU16(keyText));
+}
 
-void frmMain::cmdOpen_Click() {}
+void frmMain::cmdOpen_Click() {
+    // The executable's folder, having no trailing separator, names no file and fails the second test;
+    // a chosen file's folder stays only while it still holds an ordinary file.
+    if (strLastFolder.empty()) strLastFolder = executableFolder_;
+    if (!MatchesNormalFile(strLastFolder)) strLastFolder = executableFolder_;
+
+    std::u16string FileName;
+    if (!ShowOpenDialog(*openDialog_, FileName, nullptr, nullptr, std::nullopt,
+                        u"Файлы БД MS Access (*.mdb)|*.mdb|Все файлы (*.*)|*.*", 1, strLastFolder,
+                        u"Укажите, где расположен файл БД")) {
+        prompter_->tell(QStringLiteral("Не выбрано ни одного файла"), Prompter::Icon::Information);
+        return;
+    }
+    strLastFolder = ExtractPath(FileName);
+    cmbPath->setEditText(fromU16(FileName));
+}
+
+std::u16string frmMain::ExtractPath(const std::u16string& strFName, char16_t separator) {
+    const std::size_t lastSeparator = strFName.find_last_of(separator);
+    return lastSeparator == std::u16string::npos ? std::u16string() : strFName.substr(0, lastSeparator + 1);
+}
 
 void frmMain::cmdEncode_Click() { runHeadCommand(HeadDirection::Protect); }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Prompter.h"
+#include "platform/DirectorySearch.h"
 #include "protect/ProtectedHead.h"
 
 class QComboBox;
@@ -16,11 +17,16 @@ class QPushButton;
 
 namespace kestravon {
 
+class OpenDialogBackend;
+class RandomSource;
+
 // What the window uses of the world outside it. Tests put their own in place; whatever is left empty
 // is the real thing.
 struct WindowServices {
     Prompter* prompter = nullptr;       // real message boxes when empty
     std::u16string executableFolder;    // the running program's folder when empty
+    RandomSource* random = nullptr;     // the system's cryptographic generator when empty
+    OpenDialogBackend* openDialog = nullptr;  // Qt's file dialog when empty
 };
 
 class frmMain : public QWidget {
@@ -29,6 +35,9 @@ class frmMain : public QWidget {
 public:
     explicit frmMain(WindowServices services = {}, QWidget* parent = nullptr);
     ~frmMain() override;
+
+    // The folder part of a path, up to and including its last separator; "" when it has none.
+    static std::u16string ExtractPath(const std::u16string& strFName, char16_t separator = kFolderSeparator);
 
 private slots:
     void CmdGenerate2_Click();
@@ -46,6 +55,10 @@ private:
     std::unique_ptr<Prompter> ownPrompter_;
     Prompter* prompter_;
     std::u16string executableFolder_;
+    std::unique_ptr<RandomSource> ownRandom_;
+    RandomSource* random_;
+    std::unique_ptr<OpenDialogBackend> ownOpenDialog_;
+    OpenDialogBackend* openDialog_;
 
     QLabel* Label1 = nullptr;
     QComboBox* cmbPath = nullptr;

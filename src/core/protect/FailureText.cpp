@@ -113,4 +113,9 @@ std::string headCommandFailureText(const std::exception& failure) {
     return std::string("Команда не выполнена: ") + failure.what() + kFileUnchanged;
 }
 
+std::string keyGenerationFailureText(const RandomSourceError& failure) {
+    return "Не удалось создать ключ: система не выдала случайные числа (" + systemReasonText(failure.errorCode()) +
+           "). Ключ в поле не изменён.";
+}
+
 }  // namespace kestravon

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FileError.h"
+#include "platform/RandomSource.h"
 
 namespace kestravon {
 
@@ -15,5 +16,8 @@ std::string fileErrorText(const FileError& failure);
 
 // Why a protect or unprotect command did not complete, saying whether the file was changed. UTF-8.
 std::string headCommandFailureText(const std::exception& failure);
+
+// Why no new key was made. UTF-8.
+std::string keyGenerationFailureText(const RandomSourceError& failure);
 
 }  // namespace kestravon

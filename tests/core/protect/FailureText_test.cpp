@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "protect/HeadCommand.h"
 #include "protect/HexKeyToString.h"
@@ -35,6 +36,13 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
     }
     EXPECT_FALSE(contains(headCommandFailureText(cases[8].failure), "Файл не изменён"));
+}
+
+TEST(FailureText, AFailedKeyGenerationSaysWhyAndThatTheKeyBoxIsUnchanged) {
+    const std::string text = keyGenerationFailureText(RandomSourceError(ENOSYS));
+    EXPECT_TRUE(contains(text, "Не удалось создать ключ")) << text;
+    EXPECT_TRUE(contains(text, std::strerror(ENOSYS))) << text;
+    EXPECT_TRUE(contains(text, "Ключ в поле не изменён.")) << text;
 }
 
 }  // namespace

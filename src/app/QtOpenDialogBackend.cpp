@@ -1,0 +1,106 @@
+#include "QtOpenDialogBackend.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "QtText.h"
+#include "modOpenFile.h"
+#include "platform/cp1251.h"
+
+namespace kestravon {
+namespace {
+
+QString textOf(std::string_view bytes) { return fromU16(TrimAtNull(cp1251::toText(bytes))); }
+
+// A pattern as the dialog matches it: on this platform "*.*" would miss names without a dot, yet it
+// means every file.
+QString dialogPattern(const QString& pattern) { return pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern; }
+
+// A Qt name filter that shows the description as it is: the appended "(patterns)" is what Qt matches
+// with, and HideNameFilterDetails keeps it out of sight.
+QString nameFilter(const QString& description, const QString& patterns) {
+    QStringList dialogPatterns;
+    for (const QString& pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
+        if (!pattern.trimmed().isEmpty()) dialogPatterns << dialogPattern(pattern.trimmed());
+    }
+    return description + QStringLiteral(" (") + dialogPatterns.join(u' ') + u')';
+}
+
+// Description and pattern pairs, each part ended by a zero byte and the list by one more. A
+// description without its pattern is dropped.
+QStringList nameFilters(const std::string& filter) {
+    QStringList filters;
+    std::size_t at = 0;
+    auto nextPart = [&] {
+        const std::size_t end = std::min(filter.find('\0', at), filter.size());
+        const QString part = fromU16(cp1251::toText(std::string_view(filter).substr(at, end - at)));
+        at = end + 1;
+        return part;
+    };
+    while (at < filter.size() && filter[at] != '\0') {
+        const QString description = nextPart();
+        if (at >= filter.size()) break;
+        filters << nameFilter(description, nextPart());
+    }
+    return filters;
+}
+
+void setFileTypes(QFileDialog& dialog, const AnsiOpenFileRecord& record) {
+    if (!record.lpstrFilter) return;
+    const QStringList filters = nameFilters(*record.lpstrFilter);
+    if (filters.isEmpty()) return;
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
+    const qsizetype selected = record.nFilterIndex >= 1 && record.nFilterIndex <= filters.size()
+                                   ? record.nFilterIndex - 1
+                                   : 0;
+    dialog.selectNameFilter(filters[selected]);
+}
+
+void describe(QFileDialog& dialog, const AnsiOpenFileRecord& record) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(record.Flags & OpenFileFlag::FileMustExist ? QFileDialog::ExistingFile
+                                                                   : QFileDialog::AnyFile);
+    if (record.lpstrTitle) dialog.setWindowTitle(textOf(*record.lpstrTitle));
+    if (record.lpstrInitialDir) dialog.setDirectory(textOf(*record.lpstrInitialDir));
+    if (record.lpstrDefExt) dialog.setDefaultSuffix(textOf(*record.lpstrDefExt));
+    setFileTypes(dialog, record);
+    if (record.lpstrFile) {
+        const QString shownName = textOf(*record.lpstrFile);
+        if (!shownName.isEmpty()) dialog.selectFile(shownName);
+    }
+}
+
+// Puts text into a buffer of the record as a copy of the system dialog would: in code page 1251,
+// followed by zero bytes to the buffer's end, and refused when it does not fit with its terminating
+// zero or when the code page cannot write it.
+bool putInBuffer(std::optional<std::string>& buffer, std::int32_t capacity, const QString& text) {
+    if (!buffer) return true;
+    const std::u16string units = toU16(text);
+    const std::string bytes = cp1251::toBytes(units);
+    if (cp1251::toText(bytes) != units) return false;
+    const std::size_t room = std::min(buffer->size(), static_cast<std::size_t>(std::max(capacity, 0)));
+    if (bytes.size() >= room) return false;
+    std::fill(std::copy(bytes.begin(), bytes.end(), buffer->begin()), buffer->end(), '\0');
+    return true;
+}
+
+}  // namespace
+
+bool QtOpenDialogBackend::show(AnsiOpenFileRecord& record) {
+    QWidget* owner = record.hwndOwner != 0 ? QWidget::find(static_cast<WId>(record.hwndOwner)) : nullptr;
+    QFileDialog dialog(owner);
+    describe(dialog, record);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (!record.lpstrFile) return false;
+    return putInBuffer(record.lpstrFile, record.nMaxFile, QDir::toNativeSeparators(chosen)) &&
+           putInBuffer(record.lpstrFileTitle, record.nMaxFileTitle, QFileInfo(chosen).fileName());
+}
+
+}  // namespace kestravon

@@ -1,0 +1,44 @@
+#pragma once
+// Stands in for the open-file dialog: keeps every record it was shown and gives back the files that
+// the test chose for it, as the system dialog would write them into the record's buffers.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "OpenDialogBackend.h"
+
+namespace kestravon {
+
+// Shows a record field by field when a comparison fails; zero bytes as \0.
+void PrintTo(const AnsiOpenFileRecord& record, std::ostream* out);
+
+}  // namespace kestravon
+
+namespace kestravon::test {
+
+class FakeOpenDialog final : public OpenDialogBackend {
+public:
+    struct Choice {
+        std::string path;   // code page 1251 bytes
+        std::string title;  // the name without its folder
+        std::int32_t flagsAdded = 0;
+    };
+
+    // The next dialog gives back this file; a dialog with no choice left is cancelled.
+    void chooseNext(Choice choice) { choices_.push_back(std::move(choice)); }
+    void cancelNext() { choices_.push_back(std::nullopt); }
+
+    bool show(AnsiOpenFileRecord& record) override;
+
+    const std::vector<AnsiOpenFileRecord>& shown() const { return shown_; }
+    const AnsiOpenFileRecord& last() const { return shown_.back(); }
+
+private:
+    std::deque<std::optional<Choice>> choices_;
+    std::vector<AnsiOpenFileRecord> shown_;
+};
+
+}  // namespace kestravon::test

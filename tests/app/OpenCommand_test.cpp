@@ -1,0 +1,141 @@
+// The open button: the dialog it asks for, where that dialog starts, and what becomes of its answer.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSignalSpy>
+
+#include "FakeOpenDialog.h"
+#include "FakePrompter.h"
+#include "QtText.h"
+#include "TestFiles.h"
+#include "WindowTestHelpers.h"
+#include "frmMain.h"
+#include "platform/Utf8.h"
+#include "platform/cp1251.h"
+
+namespace kestravon {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::u16string textOf(const fs::path& path) { return fromUtf8(path.string()); }
+
+std::string bytes(const std::u16string& text) { return cp1251::toBytes(text); }
+
+class OpenCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::writeBytes(executableFolder / "set.ini", {});
+        fs::create_directories(dataFolder);
+        test::writeBytes(database, {1});
+    }
+
+    // Clicks the open button and returns the folder in which the dialog opened.
+    std::u16string openAndCancel() {
+        dialog.cancelNext();
+        test::click(window, "cmdOpen");
+        return cp1251::toText(dialog.last().lpstrInitialDir.value_or("(null)"));
+    }
+
+    void openAndChoose(const fs::path& file) {
+        dialog.chooseNext({.path = bytes(textOf(file)), .title = bytes(textOf(file.filename()))});
+        test::click(window, "cmdOpen");
+    }
+
+    test::TemporaryFolder executableFolder;
+    test::TemporaryFolder otherFolders;
+    const fs::path dataFolder = otherFolders / "данные";
+    const fs::path database = dataFolder / "база.mdb";
+    test::FakePrompter prompter;
+    test::FakeOpenDialog dialog;
+    frmMain window{
+        {.prompter = &prompter, .executableFolder = textOf(executableFolder.path()), .openDialog = &dialog}};
+    QComboBox* pathBox = test::control<QComboBox>(window, "cmbPath");
+};
+
+TEST_F(OpenCommandTest, TheFirstDialogIsTheDatabaseDialogInTheExecutablesFolder) {
+    openAndCancel();
+    const AnsiOpenFileRecord expected{
+        .lStructSize = 76,
+        .lpstrFilter = bytes(u"Файлы БД MS Access (*.mdb)\0*.mdb\0Все файлы (*.*)\0*.*\0\0"s),
+        .nFilterIndex = 1,
+        .lpstrFile = std::string(260, '\0'),
+        .nMaxFile = 260,
+        .lpstrFileTitle = std::string(260, '\0'),
+        .nMaxFileTitle = 260,
+        .lpstrInitialDir = bytes(textOf(executableFolder.path())),
+        .lpstrTitle = bytes(u"Укажите, где расположен файл БД"),
+        .Flags = 6152,
+    };
+    ASSERT_EQ(dialog.shown().size(), 1u);
+    EXPECT_EQ(dialog.last(), expected);
+}
+
+TEST_F(OpenCommandTest, CancellingSaysSoAndLeavesThePathBoxAlone) {
+    test::typePath(window, QStringLiteral("/keep/this.mdb"));
+    QSignalSpy textChanges(pathBox, &QComboBox::editTextChanged);
+    openAndCancel();
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Не выбрано ни одного файла"));
+    EXPECT_EQ(prompter.last().icon, Prompter::Icon::Information);
+    EXPECT_FALSE(prompter.last().question);
+    EXPECT_EQ(pathBox->currentText(), QStringLiteral("/keep/this.mdb"));
+    EXPECT_EQ(textChanges.count(), 0);
+}
+
+TEST_F(OpenCommandTest, TheChosenPathBecomesTheTextOfThePathBox) {
+    QSignalSpy textChanges(pathBox, &QComboBox::editTextChanged);
+    openAndChoose(database);
+    EXPECT_EQ(pathBox->currentText(), fromU16(textOf(database)));
+    ASSERT_EQ(textChanges.count(), 1);  // what the recent list listens to
+    EXPECT_EQ(textChanges.at(0).at(0).toString(), fromU16(textOf(database)));
+    EXPECT_TRUE(prompter.messages().empty());
+}
+
+TEST_F(OpenCommandTest, TheNextDialogStartsInTheChosenFilesFolderWhileItHoldsAnOrdinaryFile) {
+    openAndChoose(database);
+    EXPECT_EQ(openAndCancel(), textOf(dataFolder) + u"/");
+    EXPECT_EQ(openAndCancel(), textOf(dataFolder) + u"/");  // a cancelled dialog changes nothing
+
+    // Only a hidden file and a folder left: back to the executable's folder.
+    fs::remove(database);
+    test::writeBytes(dataFolder / ".hidden", {1});
+    fs::create_directories(dataFolder / "inner");
+    EXPECT_EQ(openAndCancel(), textOf(executableFolder.path()));
+}
+
+TEST_F(OpenCommandTest, AFolderThatIsGoneSendsTheDialogBackToTheExecutablesFolder) {
+    openAndChoose(database);
+    fs::remove_all(dataFolder);
+    EXPECT_EQ(openAndCancel(), textOf(executableFolder.path()));
+}
+
+TEST(ExtractPath, TheFolderPartUpToTheLastSeparator) {
+    const struct {
+        std::u16string path;
+        char16_t separator;
+        std::u16string folder;
+    } cases[] = {
+        {u"C:\\db\\a.mdb", u'\\', u"C:\\db\\"},
+        {u"C:\\", u'\\', u"C:\\"},
+        {u"\\\\srv\\share\\a.mdb", u'\\', u"\\\\srv\\share\\"},
+        {u"a.mdb", u'\\', u""},
+        {u"", u'\\', u""},
+        {u"C:/db/a.mdb", u'\\', u""},  // '/' is an ordinary character where '\' separates
+        {u"/home/user/база.mdb", u'/', u"/home/user/"},
+        {u"/a.mdb", u'/', u"/"},
+        {u"/", u'/', u"/"},
+        {u"a.mdb", u'/', u""},
+        {u"C:\\db\\a.mdb", u'/', u""},
+    };
+    for (const auto& c : cases) {
+        const std::u16string path = c.path;
+        EXPECT_EQ(frmMain::ExtractPath(path, c.separator), c.folder) << toUtf8(c.path);
+        EXPECT_EQ(path, c.path);
+    }
+    EXPECT_EQ(frmMain::ExtractPath(u"/data/a.mdb"), u"/data/");  // the platform's separator
+}
+
+}  // namespace
+}  // namespace kestravon

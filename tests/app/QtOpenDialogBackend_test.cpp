@@ -1,0 +1,220 @@
+// The open-file dialog on Qt's QFileDialog, driven as the user would drive it.
+#include "QtOpenDialogBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+
+#include "QtText.h"
+#include "TestFiles.h"
+#include "modOpenFile.h"
+#include "platform/Utf8.h"
+
+namespace kestravon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `act` on the file dialog as soon as it shows; `act` must close it.
+void whenTheDialogShows(std::function<void(QFileDialog&)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+    });
+    poll->start();
+}
+
+// Types the file's path into the name field and presses the dialog's Open button.
+void choose(QFileDialog& dialog, const fs::path& file) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(name && buttons);
+    name->setText(fromFileSystemPath(file.string()));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+}
+
+// What the user sees of the dialog.
+struct Seen {
+    QString title;
+    QString folder;
+    QStringList fileTypes;
+    QString selectedFileType;
+    QString fileName;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    bool modal = false;
+    QWidget* owner = nullptr;
+    QString defaultSuffix;
+};
+
+Seen look(QFileDialog& dialog) {
+    Seen seen;
+    seen.title = dialog.windowTitle();
+    seen.folder = dialog.directory().absolutePath();
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        for (int i = 0; i < types->count(); ++i) seen.fileTypes << types->itemText(i);
+        seen.selectedFileType = types->currentText();
+    }
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) seen.fileName = name->text();
+    seen.fileMode = dialog.fileMode();
+    seen.modal = dialog.isModal();
+    seen.owner = dialog.parentWidget();
+    seen.defaultSuffix = dialog.defaultSuffix();
+    return seen;
+}
+
+class QtOpenDialogBackendTest : public ::testing::Test {
+protected:
+    // The database dialog as the window asks for it.
+    bool showDatabaseDialog(std::u16string& FileName, std::u16string* FileTitle = nullptr,
+                            std::int32_t FilterIndex = 1) {
+        return ShowOpenDialog(backend, FileName, FileTitle, nullptr, std::nullopt,
+                              u"Файлы БД MS Access (*.mdb)|*.mdb|Все файлы (*.*)|*.*", FilterIndex,
+                              fromUtf8(folder.path().string()), u"Укажите, где расположен файл БД");
+    }
+
+    QtOpenDialogBackend backend;
+    test::TemporaryFolder folder;
+};
+
+TEST_F(QtOpenDialogBackendTest, ShowsTheDialogAsAskedAndGivesBackTheChosenFile) {
+    const fs::path database = folder / "база.mdb";
+    test::writeBytes(database, {1});
+    const QString currentFolder = QDir::currentPath();
+    Seen seen;
+    whenTheDialogShows([&](QFileDialog& dialog) {
+        seen = look(dialog);
+        choose(dialog, database);
+    });
+
+    std::u16string FileName = u"report.mdb";
+    std::u16string FileTitle;
+    ASSERT_TRUE(showDatabaseDialog(FileName, &FileTitle));
+
+    EXPECT_EQ(seen.title, QStringLiteral("Укажите, где расположен файл БД"));
+    EXPECT_EQ(seen.folder, fromFileSystemPath(folder.path().string()));
+    EXPECT_EQ(seen.fileTypes, (QStringList{"Файлы БД MS Access (*.mdb)", "Все файлы (*.*)"}));
+    EXPECT_EQ(seen.selectedFileType, QStringLiteral("Файлы БД MS Access (*.mdb)"));
+    EXPECT_EQ(seen.fileName, QStringLiteral("report.mdb"));
+    EXPECT_EQ(seen.fileMode, QFileDialog::ExistingFile);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.owner, nullptr);
+
+    EXPECT_EQ(FileName, fromUtf8(database.string()));
+    EXPECT_EQ(FileTitle, u"база.mdb");
+    EXPECT_EQ(QDir::currentPath(), currentFolder);
+}
+
+TEST_F(QtOpenDialogBackendTest, TheFilterIndexSelectsItsPairAndAnIndexOutOfRangeTheFirst) {
+    const struct {
+        std::int32_t index;
+        const char* selected;
+    } cases[] = {{2, "Все файлы (*.*)"}, {0, "Файлы БД MS Access (*.mdb)"}, {3, "Файлы БД MS Access (*.mdb)"}};
+    for (const auto& c : cases) {
+        QString selected;
+        whenTheDialogShows([&](QFileDialog& dialog) {
+            selected = look(dialog).selectedFileType;
+            dialog.reject();
+        });
+        std::u16string FileName;
+        showDatabaseDialog(FileName, nullptr, c.index);
+        EXPECT_EQ(selected, QString::fromUtf8(c.selected)) << c.index;
+    }
+}
+
+TEST_F(QtOpenDialogBackendTest, AllFilesMeansEveryFileNotOnlyNamesWithADot) {
+    QStringList filters;
+    whenTheDialogShows([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        dialog.reject();
+    });
+    std::u16string FileName;
+    showDatabaseDialog(FileName);
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].endsWith(QStringLiteral("(*.mdb)"))) << filters[0].toStdString();
+    EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << filters[1].toStdString();
+}
+
+TEST_F(QtOpenDialogBackendTest, CancellingGivesNoFile) {
+    whenTheDialogShows([](QFileDialog& dialog) { dialog.reject(); });
+    std::u16string FileName = u"report.mdb";
+    EXPECT_FALSE(showDatabaseDialog(FileName));
+    EXPECT_EQ(FileName, u"");
+}
+
+// A file whose whole path is exactly `length` bytes long, in folders of the temporary folder.
+fs::path fileWithPathLength(const fs::path& base, std::size_t length) {
+    fs::path folder = base;
+    const std::string fileName = "f.mdb";
+    while (folder.string().size() + 1 + fileName.size() < length) {
+        const std::size_t missing = length - folder.string().size() - 1 - fileName.size();
+        // Each folder adds its name and a separator; a long way goes in steps that never leave 1 byte.
+        const std::size_t name = missing > 201 ? 100 : missing - 1;
+        folder /= std::string(std::max<std::size_t>(name, 1), 'd');
+    }
+    fs::create_directories(folder);
+    const fs::path file = folder / fileName;
+    test::writeBytes(file, {1});
+    return file;
+}
+
+TEST_F(QtOpenDialogBackendTest, APathThatDoesNotFitTheBufferGivesNoFile) {
+    const struct {
+        std::size_t length;
+        bool fits;
+    } cases[] = {{259, true}, {260, false}, {300, false}};
+    for (const auto& c : cases) {
+        const fs::path file = fileWithPathLength(folder.path() / std::to_string(c.length), c.length);
+        ASSERT_EQ(file.string().size(), c.length);
+        whenTheDialogShows([&](QFileDialog& dialog) { choose(dialog, file); });
+        std::u16string FileName;
+        EXPECT_EQ(showDatabaseDialog(FileName), c.fits) << c.length;
+        EXPECT_EQ(FileName, c.fits ? fromUtf8(file.string()) : u"") << c.length;
+    }
+}
+
+TEST_F(QtOpenDialogBackendTest, ANameThatTheCodePageCannotWriteGivesNoFileRatherThanAnother) {
+    // "café" would come back as "cafe", and "文件" as "??": names of other files, or of none.
+    for (const char* name : {"café.mdb", "文件.mdb"}) {
+        const fs::path file = folder / name;
+        test::writeBytes(file, {1});
+        whenTheDialogShows([&](QFileDialog& dialog) { choose(dialog, file); });
+        std::u16string FileName;
+        EXPECT_FALSE(showDatabaseDialog(FileName)) << name;
+        EXPECT_EQ(FileName, u"");
+    }
+}
+
+TEST_F(QtOpenDialogBackendTest, OwnerDefaultExtensionAndFlagsWithoutFileMustExist) {
+    QWidget owner;
+    owner.show();
+    Seen seen;
+    whenTheDialogShows([&](QFileDialog& dialog) {
+        seen = look(dialog);
+        dialog.reject();
+    });
+    std::u16string FileName;
+    std::int32_t Flags = 0;
+    ShowOpenDialog(backend, FileName, nullptr, &Flags, static_cast<WindowHandle>(owner.winId()), kAllFilesFilter, 1,
+                   std::nullopt, std::nullopt, u"mdb");
+    EXPECT_EQ(seen.owner, &owner);
+    EXPECT_EQ(seen.defaultSuffix, QStringLiteral("mdb"));
+    EXPECT_EQ(seen.fileMode, QFileDialog::AnyFile);
+    EXPECT_EQ(seen.fileTypes, QStringList{"Все файлы (*.*)"});
+}
+
+}  // namespace
+}  // namespace kestravon
