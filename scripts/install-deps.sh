@@ -15,6 +15,9 @@ packages=(
   libbenchmark-dev
   libssl-dev
   fonts-dejavu-core
+  desktop-file-utils
+  dpkg-dev
+  file
 )
 
 missing=()

@@ -34,9 +34,8 @@ const char* const kShieldXpm[] = {
 
 }  // namespace
 
-QIcon windowIcon16() {
-    const QImage image = QPixmap(kShieldXpm).toImage().convertToFormat(QImage::Format_RGB888);
-    return QIcon(QPixmap::fromImage(image));
-}
+QIcon windowIcon16() { return QIcon(QPixmap::fromImage(windowIconImage16())); }
+
+QImage windowIconImage16() { return QImage(kShieldXpm).convertToFormat(QImage::Format_RGB888); }
 
 }  // namespace kestravon

@@ -58,5 +58,8 @@ void replaceFile(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);
 // Makes a rename or removal in the folder that holds path durable.
 void flushFolderOf(const std::string& path);
+// Makes the folder with any missing folders above it, each new one with exactly these permissions;
+// folders that exist already are left as they are. Each new folder passes the hook as a Write.
+void createFolders(const std::string& path, unsigned permissions);
 
 }  // namespace kestravon

@@ -189,4 +189,17 @@ void flushFolderOf(const std::string& path) {
     if (result != 0) throw FileError(FileOperation::Flush, folder, errorCode);
 }
 
+void createFolders(const std::string& path, unsigned permissions) {
+    if (path.empty() || pathKind(path) == PathKind::Folder) return;
+    const std::string parent = folderOf(path);
+    if (parent != path) createFolders(parent, permissions);
+    passFileCallHook(FileOperation::Write, path);
+    if (::mkdir(path.c_str(), permissions) != 0) {
+        if (errno == EEXIST && pathKind(path) == PathKind::Folder) return;  // made meanwhile by another process
+        fail(FileOperation::Write, path);
+    }
+    // The creation mask must not narrow what was asked for.
+    if (::chmod(path.c_str(), permissions) != 0) fail(FileOperation::Write, path);
+}
+
 }  // namespace kestravon

@@ -1,0 +1,57 @@
+#include "settings/SettingsLocation.h"
+
+#include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/ReplacementFile.h"
+
+namespace kestravon {
+namespace {
+
+constexpr const char* kApplicationFolderName = "kestravon";
+constexpr unsigned kPrivateFolderPermissions = 0700;
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// set.ini is written by replacing it through a new file beside it, so the folder serves exactly when
+// such a file can be made there. Permission bits alone would not tell: they do not stop the superuser,
+// and a read-only mount or an access list stops everybody. The trial file goes again at once.
+bool canReplaceFileAt(const std::string& path) {
+    try {
+        ReplacementFile trial(path);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+// The base of per-user configuration; a relative $XDG_CONFIG_HOME is not meant to be used. A home
+// folder that does not exist (that of a system account) is not made.
+std::string configurationBase(const UserFolders& user) {
+    if (isAbsolute(user.configHome)) return user.configHome;
+    if (user.home.empty() || pathKind(user.home) != PathKind::Folder) return {};
+    return joinPath(user.home, ".config");
+}
+
+}  // namespace
+
+std::string settingsFilePath(const std::string& executableFolder, const UserFolders& user) {
+    const std::string portablePath = joinPath(executableFolder, kSettingsFileName);
+    if (canReplaceFileAt(portablePath)) return portablePath;
+
+    const std::string base = configurationBase(user);
+    if (base.empty()) return portablePath;
+    const std::string folder = joinPath(base, kApplicationFolderName);
+    try {
+        createFolders(folder, kPrivateFolderPermissions);
+    } catch (const FileError&) {
+        // Left to the write, which fails as in any folder that cannot be written.
+    }
+    return joinPath(folder, kSettingsFileName);
+}
+
+}  // namespace kestravon
