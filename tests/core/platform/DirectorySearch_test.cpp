@@ -6,6 +6,8 @@
 #include <windows.h>
 #endif
 
+#include <span>
+
 #include "TestFiles.h"
 #include "platform/Utf8.h"
 
@@ -34,6 +36,11 @@ void writeHiddenFile(const std::filesystem::path& folder, const char* name) {
 #endif
 }
 
+struct PatternCase {
+    std::u16string_view pattern;  // under the test's folder
+    bool found;
+};
+
 class DirectorySearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,15 +60,16 @@ protected:
         return MatchesNormalFile(withBackslashes(root) + kBackslash + std::u16string(underRoot), kBackslash);
     }
 
+    void expectEach(std::span<const PatternCase> cases) const {
+        for (const auto& c : cases) EXPECT_EQ(matches(c.pattern), c.found) << toUtf8(c.pattern);
+    }
+
     test::TemporaryFolder folder;
     const std::filesystem::path root = folder.path();
 };
 
 TEST_F(DirectorySearchTest, AFolderWithATrailingBackslashStandsForItsEntries) {
-    const struct {
-        std::u16string_view pattern;
-        bool found;
-    } cases[] = {
+    const PatternCase cases[] = {
         {u"Data\\", true},
         {u"Data", false},  // the folder itself, as the executable's folder is given
         {u"Empty\\", false},
@@ -70,16 +78,11 @@ TEST_F(DirectorySearchTest, AFolderWithATrailingBackslashStandsForItsEntries) {
         {u"Data\\sub\\", false},
         {u"Базы данных\\", true},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(matches(c.pattern), c.found) << toUtf8(c.pattern);
-    }
+    expectEach(cases);
 }
 
 TEST_F(DirectorySearchTest, NamesAndWildcardsFindOnlyOrdinaryFiles) {
-    const struct {
-        std::u16string_view pattern;
-        bool found;
-    } cases[] = {
+    const PatternCase cases[] = {
         {u"Data\\a.mdb", true},
         {u"Data\\*.mdb", true},
         {u"Data\\?.mdb", true},
@@ -95,9 +98,7 @@ TEST_F(DirectorySearchTest, NamesAndWildcardsFindOnlyOrdinaryFiles) {
         {u"Базы данных\\Склад.mdb", true},
         {u"Базы данных\\С*.mdb", true},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(matches(c.pattern), c.found) << toUtf8(c.pattern);
-    }
+    expectEach(cases);
     EXPECT_FALSE(MatchesNormalFile(u""));
 }
 
