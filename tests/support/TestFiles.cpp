@@ -1,8 +1,15 @@
 #include "TestFiles.h"
 
-#include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace kestravon::test {
@@ -46,10 +53,80 @@ std::string hexFromBytes(const Bytes& bytes) {
     return hex;
 }
 
+std::string utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path pathFromUtf8(std::string_view utf8Path) {
+    return std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end()));
+}
+
+#ifdef _WIN32
+namespace {
+
+BY_HANDLE_FILE_INFORMATION informationOf(const std::filesystem::path& path) {
+    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + utf8Path(path));
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(file, &information) != 0;
+    ::CloseHandle(file);
+    if (!known) throw std::runtime_error("cannot inspect " + utf8Path(path));
+    return information;
+}
+
+}  // namespace
+
+FileIdentity identityOf(const std::filesystem::path& path) {
+    const BY_HANDLE_FILE_INFORMATION information = informationOf(path);
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+            information.dwFileAttributes};
+}
+
+unsigned long fileAttributes(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("cannot inspect " + utf8Path(path));
+    return attributes;
+}
+
+void addFileAttributes(const std::filesystem::path& path, unsigned long attributes) {
+    if (!::SetFileAttributesW(path.c_str(), fileAttributes(path) | attributes)) {
+        throw std::runtime_error("cannot set the attributes of " + utf8Path(path));
+    }
+}
+
+bool runsUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+#else
+FileIdentity identityOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) throw std::runtime_error("cannot inspect " + utf8Path(path));
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), status.st_mode};
+}
+#endif
+
+std::ostream& operator<<(std::ostream& out, const FileIdentity& identity) {
+    return out << "{volume " << identity.volume << ", file " << identity.file << ", access " << std::oct
+               << identity.access << std::dec << "}";
+}
+
 TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestravon-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
+    std::random_device source;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kestravon-test-%08x", static_cast<unsigned>(source()));
+        const auto candidate = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(candidate)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -14,7 +14,9 @@ inline constexpr char16_t kFolderSeparator = u'/';
 
 // Whether a search finds at least one ordinary file for the pattern: a path whose last part may hold
 // the wildcards '*' and '?'; a pattern that ends in the separator stands for every entry of that
-// folder. Folders and hidden files (a name starting with '.') do not count; read-only files do.
+// folder. Folders and hidden files do not count, nor on Windows system files; read-only and archived
+// files do. Hidden means a name starting with '.' on POSIX systems and the hidden attribute on
+// Windows, where the system's own search matches the names.
 bool MatchesNormalFile(std::u16string_view pattern, char16_t separator = kFolderSeparator);
 
 // Whether a name matches a pattern of '*' (any run of characters) and '?' (any one character).

@@ -15,7 +15,12 @@ public:
     // Opens an existing ordinary file; never creates one. A folder or a device is refused.
     static File open(const std::string& path, Access access);
     // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask.
+    // Windows knows only whether a file may be written: without the owner's write bit it is read-only.
     static File createNew(const std::string& path, unsigned permissions);
+#ifdef _WIN32
+    // Creates a new file that must not exist yet, with these Win32 attributes (FILE_ATTRIBUTE_HIDDEN ...).
+    static File createNewWithAttributes(const std::string& path, unsigned long attributes);
+#endif
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -31,7 +36,9 @@ public:
     void flush();
     std::uint64_t size();
     void truncate(std::uint64_t length);
-    // An exclusive advisory lock that other processes respect; false when another one holds it.
+    // An exclusive lock that other processes respect; false when another one holds it. Until it ends with
+    // the file's closing, POSIX systems refuse it to other lockers only; Windows also refuses other
+    // programs every read and write, so none can change the file under a command.
     bool tryLockExclusive();
     // Closes now and reports a failure, unlike the destructor.
     void close();
@@ -39,9 +46,19 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    File(int descriptor, std::string path);
+#ifdef _WIN32
+    using Handle = void*;  // a Win32 HANDLE
+    static constexpr Handle kClosed = nullptr;
+#else
+    using Handle = int;  // a file descriptor
+    static constexpr Handle kClosed = -1;
+#endif
 
-    int descriptor_ = -1;
+    File(Handle handle, std::string path);
+    // Closes without reporting a failure, for the destructor and the move assignment.
+    static void release(Handle handle) noexcept;
+
+    Handle handle_ = kClosed;
     std::string path_;
 };
 
@@ -56,7 +73,8 @@ bool sameFile(const std::string& first, const std::string& second);
 // Renames from over to, replacing to in one step.
 void replaceFile(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);
-// Makes a rename or removal in the folder that holds path durable.
+// Makes a rename or removal in the folder that holds path durable. Windows cannot flush a folder:
+// there the rename is durable when replaceFile returns, and this call only passes the hook.
 void flushFolderOf(const std::string& path);
 // Makes the folder with any missing folders above it, each new one with exactly these permissions;
 // folders that exist already are left as they are. Each new folder passes the hook as a Write.

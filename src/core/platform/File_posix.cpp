@@ -45,8 +45,6 @@ int openOrdinary(const std::string& path, int flags) {
 
 }  // namespace
 
-File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
-
 File File::open(const std::string& path, Access access) {
     passFileCallHook(FileOperation::Open, path);
     return File(openOrdinary(path, access == Access::Read ? O_RDONLY : O_RDWR), path);
@@ -62,27 +60,13 @@ File File::createNew(const std::string& path, unsigned permissions) {
     return file;
 }
 
-File::File(File&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-}
+void File::release(Handle handle) noexcept { ::close(handle); }
 
 std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     passFileCallHook(FileOperation::Read, path_);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
+        const ssize_t count = ::pread(handle_, bytes.data() + done, bytes.size() - done,
                                       static_cast<off_t>(offset + done));
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -98,7 +82,7 @@ void File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     passFileCallHook(FileOperation::Write, path_);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+        const ssize_t count = ::pwrite(handle_, bytes.data() + done, bytes.size() - done,
                                        static_cast<off_t>(offset + done));
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -111,26 +95,26 @@ void File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
 
 void File::flush() {
     passFileCallHook(FileOperation::Flush, path_);
-    if (::fsync(descriptor_) != 0) fail(FileOperation::Flush, path_);
+    if (::fsync(handle_) != 0) fail(FileOperation::Flush, path_);
 }
 
 std::uint64_t File::size() {
     passFileCallHook(FileOperation::Inspect, path_);
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) fail(FileOperation::Inspect, path_);
+    if (::fstat(handle_, &status) != 0) fail(FileOperation::Inspect, path_);
     return static_cast<std::uint64_t>(status.st_size);
 }
 
 void File::truncate(std::uint64_t length) {
     passFileCallHook(FileOperation::Truncate, path_);
-    while (::ftruncate(descriptor_, static_cast<off_t>(length)) != 0) {
+    while (::ftruncate(handle_, static_cast<off_t>(length)) != 0) {
         if (errno != EINTR) fail(FileOperation::Truncate, path_);
     }
 }
 
 bool File::tryLockExclusive() {
     passFileCallHook(FileOperation::Lock, path_);
-    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(handle_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) return false;
         if (errno != EINTR) fail(FileOperation::Lock, path_);
     }
@@ -138,9 +122,9 @@ bool File::tryLockExclusive() {
 }
 
 void File::close() {
-    if (descriptor_ < 0) return;
+    if (handle_ == kClosed) return;
     passFileCallHook(FileOperation::Close, path_);
-    const int result = ::close(std::exchange(descriptor_, -1));
+    const int result = ::close(std::exchange(handle_, kClosed));
     if (result != 0 && errno != EINTR) fail(FileOperation::Close, path_);
 }
 

@@ -10,8 +10,9 @@ namespace kestravon {
 
 class ReplacementFile {
 public:
-    // Creates the temporary file beside target. The new file gets the target's permissions when the
-    // target exists, else permissionsForNewFile.
+    // Creates the temporary file beside target. The new file gets the target's permissions (on Windows
+    // its hidden, system, archive and not-indexed attributes) when the target exists, else
+    // permissionsForNewFile. On Windows a read-only target is refused with EACCES.
     explicit ReplacementFile(std::string target, unsigned permissionsForNewFile = 0644);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -24,6 +25,14 @@ public:
     void commit();
 
 private:
+    static File createTemporaryBeside(const std::string& target, std::string& temporaryPath,
+                                      unsigned permissionsForNewFile);
+    // Creates the new file with what it keeps of the target; each system has its own.
+    static File createKeepingTarget(const std::string& target, const std::string& temporaryPath,
+                                    unsigned permissionsForNewFile);
+    // Removes a temporary file that was not committed, reporting nothing.
+    static void discardTemporary(const std::string& temporaryPath) noexcept;
+
     std::string target_;
     std::string temporaryPath_;
     File file_;

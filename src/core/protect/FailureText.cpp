@@ -73,7 +73,9 @@ std::string systemReasonText(int errorCode) {
         case EPERM: return "нет прав доступа";
         case EROFS: return "диск доступен только для чтения";
         case ENOSPC: return "на диске нет свободного места";
+#ifdef EDQUOT  // not on Windows
         case EDQUOT: return "превышена дисковая квота";
+#endif
         case EFBIG: return "файл слишком велик";
         case EIO: return "ошибка ввода-вывода";
         case EBUSY:

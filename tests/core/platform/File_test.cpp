@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#ifdef _WIN32
+#include "platform/WindowsError.h"
+#include "platform/WindowsPath.h"
+#endif
 
 namespace kestravon {
 namespace {
@@ -44,6 +52,9 @@ TEST_F(FileTest, OpeningRefusesWhatIsNotAnOrdinaryFile) {
         {(folder / "missing.mdb").string(), ENOENT},
         {folder.path().string(), EISDIR},
         {"", ENOENT},
+#ifdef _WIN32
+        {"NUL", EINVAL},  // a device
+#endif
     };
     for (const auto& c : cases) {
         for (const auto access : {File::Access::Read, File::Access::ReadWrite}) {
@@ -97,6 +108,24 @@ TEST_F(FileTest, AnExclusiveLockIsRefusedToASecondHolder) {
     EXPECT_TRUE(second.tryLockExclusive());
 }
 
+TEST_F(FileTest, PathsMayHoldAnyLetters) {
+    const std::string path = test::utf8Path(folder.path()) + "/База данных «Склад» №1.mdb";
+    {
+        File file = File::createNew(path, 0644);
+        const Bytes bytes = {1, 2, 3};
+        file.writeAt(0, bytes);
+        file.close();
+    }
+    EXPECT_EQ(test::readBytes(test::pathFromUtf8(path)), (Bytes{1, 2, 3}));
+    EXPECT_EQ(pathKind(path), PathKind::OrdinaryFile);
+    EXPECT_EQ(fileLength(path), 3u);
+    const std::string renamed = test::utf8Path(folder.path()) + "/Ёлка.mdb";
+    replaceFile(path, renamed);
+    EXPECT_EQ(File::open(renamed, File::Access::Read).size(), 3u);
+    removeFile(renamed);
+    EXPECT_EQ(pathKind(renamed), PathKind::Missing);
+}
+
 TEST_F(FileTest, PathKindsAndLengths) {
     const auto path = (folder / "data.bin").string();
     test::writeBytes(path, Bytes(1234));
@@ -139,6 +168,58 @@ TEST_F(FileTest, ReplacingAndRemoving) {
     EXPECT_EQ(pathKind(to), PathKind::Missing);
     EXPECT_THROW(removeFile(to), FileError);
 }
+
+#ifdef _WIN32
+TEST_F(FileTest, WhileLockedOtherHandlesCanNeitherReadNorWrite) {
+    if (test::runsUnderWine()) GTEST_SKIP() << "Wine does not hold reads and writes to byte-range locks";
+    const auto path = (folder / "data.bin").string();
+    test::writeBytes(path, {1, 2, 3});
+    File holder = File::open(path, File::Access::ReadWrite);
+    File other = File::open(path, File::Access::ReadWrite);
+    ASSERT_TRUE(holder.tryLockExclusive());
+
+    Bytes buffer(3);
+    EXPECT_EQ(holder.readAt(0, buffer), 3u);
+    const Bytes bytes = {7};
+    holder.writeAt(5, bytes);  // the lock also covers what the file grows by
+    try {
+        other.readAt(0, buffer);
+        ADD_FAILURE() << "read a locked file";
+    } catch (const FileError& failure) {
+        EXPECT_EQ(failure.errorCode(), EBUSY);
+    }
+    EXPECT_THROW(other.writeAt(5, bytes), FileError);
+}
+
+TEST_F(FileTest, AFileThatAnotherProgramKeepsToItselfIsBusy) {
+    const auto path = (folder / "data.bin").string();
+    test::writeBytes(path, {1});
+    const HANDLE exclusive = ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    try {
+        File::open(path, File::Access::ReadWrite);
+        ADD_FAILURE() << "opened a file held exclusively";
+    } catch (const FileError& failure) {
+        EXPECT_EQ(failure.errorCode(), EBUSY);
+    }
+    ::CloseHandle(exclusive);
+}
+
+TEST(WindowsError, CommonCodesMeanWhatTheirErrnoValuesMean) {
+    const struct {
+        unsigned long windowsError;
+        int errorCode;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},  {ERROR_INVALID_NAME, ENOENT},
+        {ERROR_DIRECTORY, ENOTDIR},        {ERROR_ACCESS_DENIED, EACCES},   {ERROR_WRITE_PROTECT, EROFS},
+        {ERROR_DISK_FULL, ENOSPC},         {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_SHARING_VIOLATION, EBUSY},
+        {ERROR_LOCK_VIOLATION, EBUSY},     {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+        {ERROR_FILE_EXISTS, EEXIST},       {ERROR_ALREADY_EXISTS, EEXIST},  {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+        {ERROR_CRC, EIO},                  {ERROR_NOT_READY, EIO},          {ERROR_NETNAME_DELETED, EIO},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errnoFromWindowsError(c.windowsError), c.errorCode) << c.windowsError;
+}
+#endif
 
 }  // namespace
 }  // namespace kestravon

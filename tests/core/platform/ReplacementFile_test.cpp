@@ -1,7 +1,10 @@
 #include "platform/ReplacementFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cerrno>
 
@@ -25,10 +28,19 @@ protected:
     test::TemporaryFolder folder;
 };
 
+using std::filesystem::perms;
+
+perms permissionsOf(const std::string& path) { return std::filesystem::status(path).permissions(); }
+
 TEST_F(ReplacementFileTest, CommitReplacesTheTargetAndKeepsItsPermissions) {
     const std::string target = (folder / "set.ini").string();
     test::writeBytes(target, {1, 2, 3});
-    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+#ifdef _WIN32
+    // What Windows has of permissions for a file that may be replaced: whether it is hidden or a system file.
+    test::addFileAttributes(target, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+#else
+    std::filesystem::permissions(target, perms::owner_read | perms::owner_write | perms::others_read);
+#endif
     {
         ReplacementFile replacement(target);
         const Bytes content = {9, 8};
@@ -37,20 +49,52 @@ TEST_F(ReplacementFileTest, CommitReplacesTheTargetAndKeepsItsPermissions) {
         replacement.commit();
     }
     EXPECT_EQ(test::readBytes(target), (Bytes{9, 8}));
-    struct stat status {};
-    ASSERT_EQ(::stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0604u);
+#ifdef _WIN32
+    const unsigned long kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+    EXPECT_EQ(test::fileAttributes(target) & kept, static_cast<unsigned long>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+#else
+    EXPECT_EQ(permissionsOf(target), perms::owner_read | perms::owner_write | perms::others_read);
+#endif
     EXPECT_EQ(entriesInFolder(), 1u);
 }
 
 TEST_F(ReplacementFileTest, ANewTargetGetsThePermissionsAskedFor) {
-    const std::string target = (folder / "new.bin").string();
-    ReplacementFile replacement(target, 0600);
-    replacement.commit();
-    struct stat status {};
-    ASSERT_EQ(::stat(target.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    const struct {
+        unsigned asked;
+        perms expected;  // Windows can only tell whether the file may be written
+    } cases[] = {
+#ifdef _WIN32
+        {0600, static_cast<perms>(0666)},
+        {0444, static_cast<perms>(0444)},
+#else
+        {0600, perms::owner_read | perms::owner_write},
+        {0444, perms::owner_read | perms::group_read | perms::others_read},
+#endif
+    };
+    for (const auto& c : cases) {
+        const std::string target = (folder / ("new-" + std::to_string(c.asked) + ".bin")).string();
+        ReplacementFile replacement(target, c.asked);
+        replacement.commit();
+        EXPECT_EQ(permissionsOf(target), c.expected) << std::oct << c.asked;
+    }
 }
+
+#ifdef _WIN32
+TEST_F(ReplacementFileTest, AReadOnlyFileIsNotReplacedOnWindows) {
+    const std::string target = (folder / "set.ini").string();
+    test::writeBytes(target, {1, 2, 3});
+    test::addFileAttributes(target, FILE_ATTRIBUTE_READONLY);
+    try {
+        ReplacementFile replacement(target);
+        ADD_FAILURE() << "a replacement of a read-only file was begun";
+    } catch (const FileError& failure) {
+        EXPECT_EQ(failure.operation(), FileOperation::Rename);
+        EXPECT_EQ(failure.errorCode(), EACCES);
+    }
+    EXPECT_EQ(test::readBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+#endif
 
 TEST_F(ReplacementFileTest, ADroppedOrFailedReplacementLeavesOnlyTheOldTarget) {
     const std::string target = (folder / "set.ini").string();

@@ -1,7 +1,6 @@
 #include "protect/HeadCommand.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <set>
@@ -128,14 +127,11 @@ TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringLeavesTheHeadAsItIs) {
 
 TEST_F(HeadCommandTest, TheFileKeepsItsIdentityAndPermissions) {
     const std::string path = fileWith(test::patternBytes(70000));
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read);
+    const test::FileIdentity before = test::identityOf(path);
     runHeadCommand(path, kKeyText, HeadDirection::Protect);
-    struct stat after {};
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(test::identityOf(path), before);
 }
 
 TEST_F(HeadCommandTest, RefusalsLeaveEverythingAsItWas) {

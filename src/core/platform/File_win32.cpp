@@ -1,0 +1,195 @@
+#include "platform/File.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/FileCallHook.h"
+#include "platform/FileError.h"
+#include "platform/WindowsError.h"
+#include "platform/WindowsPath.h"
+
+namespace kestravon {
+namespace {
+
+// Other programs may open, rename and remove a file that is open here, as on POSIX systems; what they
+// may not do while a command runs is taken from them by the lock.
+constexpr DWORD kShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A single ReadFile or WriteFile moves at most a DWORD's worth; larger spans take several calls.
+constexpr std::size_t kLargestTransfer = std::size_t{1} << 30;
+
+OVERLAPPED positionAt(std::uint64_t offset) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
+DWORD transferSize(std::size_t remaining) { return static_cast<DWORD>(std::min(remaining, kLargestTransfer)); }
+
+std::string folderOf(const std::string& path) {
+    const auto separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) return ".";
+    if (separator == 0 || (separator == 2 && path[1] == ':')) return path.substr(0, separator + 1);
+    return path.substr(0, separator);
+}
+
+bool attributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    return ::GetFileAttributesExW(windowsPath(path).c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+bool isFolder(const WIN32_FILE_ATTRIBUTE_DATA& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+bool isDevice(const WIN32_FILE_ATTRIBUTE_DATA& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0; }
+
+// Only a file on a disk counts: a console, a pipe or a device is refused as on other systems.
+HANDLE openOrdinary(const std::string& path, DWORD access) {
+    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), access, kShareEverything, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // Windows refuses to open a folder as a file with "access denied"; say what it really is.
+        if (error == ERROR_ACCESS_DENIED && pathKind(path) == PathKind::Folder) {
+            throw FileError(FileOperation::Open, path, EISDIR);
+        }
+        throw FileError(FileOperation::Open, path, errnoFromWindowsError(error));
+    }
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        throw FileError(FileOperation::Open, path, EINVAL);
+    }
+    return handle;
+}
+
+}  // namespace
+
+void File::release(Handle handle) noexcept { ::CloseHandle(handle); }
+
+File File::open(const std::string& path, Access access) {
+    passFileCallHook(FileOperation::Open, path);
+    const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    return File(openOrdinary(path, rights), path);
+}
+
+File File::createNew(const std::string& path, unsigned permissions) {
+    return createNewWithAttributes(path, (permissions & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY);
+}
+
+File File::createNewWithAttributes(const std::string& path, unsigned long attributes) {
+    passFileCallHook(FileOperation::Open, path);
+    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareEverything,
+                                        nullptr, CREATE_NEW, attributes, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) failWithLastWindowsError(FileOperation::Open, path);
+    return File(handle, path);
+}
+
+std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    passFileCallHook(FileOperation::Read, path_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED position = positionAt(offset + done);
+        DWORD count = 0;
+        if (!::ReadFile(handle_, bytes.data() + done, transferSize(bytes.size() - done), &count, &position)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) break;
+            failWithLastWindowsError(FileOperation::Read, path_);
+        }
+        if (count == 0) break;
+        done += count;
+    }
+    return done;
+}
+
+void File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    passFileCallHook(FileOperation::Write, path_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED position = positionAt(offset + done);
+        DWORD count = 0;
+        if (!::WriteFile(handle_, bytes.data() + done, transferSize(bytes.size() - done), &count, &position)) {
+            failWithLastWindowsError(FileOperation::Write, path_);
+        }
+        if (count == 0) throw FileError(FileOperation::Write, path_, EIO);
+        done += count;
+    }
+}
+
+void File::flush() {
+    passFileCallHook(FileOperation::Flush, path_);
+    if (!::FlushFileBuffers(handle_)) failWithLastWindowsError(FileOperation::Flush, path_);
+}
+
+std::uint64_t File::size() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(handle_, &length)) failWithLastWindowsError(FileOperation::Inspect, path_);
+    return static_cast<std::uint64_t>(length.QuadPart);
+}
+
+void File::truncate(std::uint64_t length) {
+    passFileCallHook(FileOperation::Truncate, path_);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(length);
+    // The file pointer serves only this call: reads and writes name their positions themselves.
+    if (!::SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_)) {
+        failWithLastWindowsError(FileOperation::Truncate, path_);
+    }
+}
+
+bool File::tryLockExclusive() {
+    passFileCallHook(FileOperation::Lock, path_);
+    // Every byte the file has or may get, so that the lock holds however the file grows.
+    OVERLAPPED fromTheStart{};
+    if (::LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                     &fromTheStart)) {
+        return true;
+    }
+    if (::GetLastError() == ERROR_LOCK_VIOLATION) return false;
+    failWithLastWindowsError(FileOperation::Lock, path_);
+}
+
+void File::close() {
+    if (handle_ == kClosed) return;
+    passFileCallHook(FileOperation::Close, path_);
+    if (!::CloseHandle(std::exchange(handle_, kClosed))) failWithLastWindowsError(FileOperation::Close, path_);
+}
+
+PathKind pathKind(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!attributesOf(path, data)) {
+        // A path that cannot be inspected for another reason is left to open() to report.
+        const int errorCode = errnoFromWindowsError(::GetLastError());
+        return errorCode == ENOENT || errorCode == ENOTDIR ? PathKind::Missing : PathKind::Other;
+    }
+    if (isFolder(data)) return PathKind::Folder;
+    return isDevice(data) ? PathKind::Other : PathKind::OrdinaryFile;
+}
+
+std::optional<std::uint64_t> fileLength(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !attributesOf(path, data) || isFolder(data) || isDevice(data)) return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void replaceFile(const std::string& from, const std::string& to) {
+    passFileCallHook(FileOperation::Rename, to);
+    // Write-through: the call returns only once the rename is on the disk.
+    if (!::MoveFileExW(windowsPath(from).c_str(), windowsPath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        failWithLastWindowsError(FileOperation::Rename, to);
+    }
+}
+
+void removeFile(const std::string& path) {
+    passFileCallHook(FileOperation::Remove, path);
+    if (!::DeleteFileW(windowsPath(path).c_str())) failWithLastWindowsError(FileOperation::Remove, path);
+}
+
+void flushFolderOf(const std::string& path) {
+    // Windows offers no flush of a folder to programs; replaceFile has written its rename through. The
+    // hook is still passed, so that tests see the same sequence of calls on every system.
+    passFileCallHook(FileOperation::Flush, folderOf(path));
+}
+
+}  // namespace kestravon
