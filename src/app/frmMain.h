@@ -16,6 +16,9 @@ class QPushButton;
 
 namespace kestravon {
 
+class cInifile;
+class EditTextWatcher;
+
 // What the window uses of the world outside it. Tests put their own in place; whatever is left empty
 // is the real thing.
 struct WindowServices {
@@ -35,6 +38,7 @@ private slots:
     void cmdEncode_Click();
     void CmdDecode_Click();
     void cmdOpen_Click();
+    void cmbPath_Change();
 
 private:
     void createControls();
@@ -42,6 +46,9 @@ private:
     void setTabChain();
     void connectHandlers();
     void runHeadCommand(HeadDirection direction);
+    void Form_Load();
+    void fillRecentList();
+    cInifile& recentListSettings();
 
     std::unique_ptr<Prompter> ownPrompter_;
     Prompter* prompter_;
@@ -65,6 +72,8 @@ private:
     QLabel* Label9 = nullptr;
 
     std::u16string strLastFolder;  // where the open-file dialog starts; never saved
+    std::unique_ptr<cInifile> iniSettings;  // the recent databases in set.ini; made when first needed
+    EditTextWatcher* cmbPathEdits_ = nullptr;
 };
 
 }  // namespace kestravon

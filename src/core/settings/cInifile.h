@@ -1,0 +1,52 @@
+#pragma once
+// Settings kept in an INI file, one value at a time: Path names the file, Section and Key the value,
+// Default what a read gives when the key is missing. Each read or write is one call of the profile-file
+// service (ProfileFile.h); nothing is cached or held open between calls.
+//
+// The four texts start unset, which is not the same as empty: an unset text reaches the service as an
+// absent argument (so an unset Key makes Value and DeleteKey work on the whole section), an empty one
+// as empty text. Texts cross to the file in code page 1251.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestravon {
+
+class cInifile {
+public:
+    using Text = std::optional<std::u16string>;
+
+    // The result of the last write or delete: nonzero when it succeeded. Reads leave it alone.
+    std::int32_t LastReturnCode() const { return lastReturnCode_; }
+    bool Success() const { return lastReturnCode_ != 0; }
+
+    void Default(Text sDefault) { default_ = std::move(sDefault); }
+    const Text& Default() const { return default_; }
+    void Path(Text sPath) { path_ = std::move(sPath); }
+    const Text& Path() const { return path_; }
+    void Key(Text sKey) { key_ = std::move(sKey); }
+    const Text& Key() const { return key_; }
+    void Section(Text sSection) { section_ = std::move(sSection); }
+    const Text& Section() const { return section_; }
+
+    // At most 254 characters: a longer stored value comes back cut.
+    std::u16string Value() const;
+    // Every U+0000 is removed from the text first; the text may be of any length.
+    void Value(std::u16string_view sValue);
+    void DeleteKey();
+    void DeleteSection();
+
+    // The text as a decimal number rounded to a 32-bit integer (halves to even), or lDefault when it is
+    // none or lies outside the 32-bit range.
+    static std::int32_t CLngDefault(std::u16string_view sString, std::int32_t lDefault = 0);
+
+private:
+    std::u16string read(const Text& section, const Text& key, std::uint32_t bufferSize) const;
+    void write(const Text& key, const Text& text);
+
+    Text path_, section_, key_, default_;
+    std::int32_t lastReturnCode_ = 0;
+};
+
+}  // namespace kestravon
