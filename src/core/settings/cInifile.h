@@ -1,7 +1,7 @@
 #pragma once
-// Settings kept in an INI file, one value at a time: Path names the file, Section and Key the value,
-// Default what a read gives when the key is missing. Each read or write is one call of the profile-file
-// service (ProfileFile.h); nothing is cached or held open between calls.
+// Settings kept in an INI file: Path names the file, Section and Key the value, Default what a read
+// gives when the key (for a listing, the section) is missing. Each read or write is one call of the
+// profile-file service (ProfileFile.h); nothing is cached or held open between calls.
 //
 // The four texts start unset, which is not the same as empty: an unset text reaches the service as an
 // absent argument (so an unset Key makes Value and DeleteKey work on the whole section), an empty one
@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "settings/NameArray.h"
+#include "settings/PlaceableWindow.h"
 
 namespace kestravon {
 
@@ -37,6 +40,29 @@ public:
     void DeleteKey();
     void DeleteSection();
 
+    // Name lists, each name followed by one NUL, in file order, read through an 8,192-character
+    // buffer: a list longer than 8,190 characters comes back cut, its last name shortened.
+    std::u16string INISection() const;  // the keys of Section
+    std::u16string Sections() const;    // the sections of the file
+    // Removes Section like DeleteSection; the text is not stored.
+    void INISection(std::u16string_view sSection);
+
+    // The same lists as arrays from 1 to iCount, emptied first; characters after the last NUL (such as
+    // a Default given back in place of a list) make no element. An empty key name is an element like
+    // any other, since a key with the empty name can be read and written; an empty section name is
+    // skipped.
+    void EnumerateCurrentSection(NameArray& sKey, std::int32_t& iCount) const;
+    void EnumerateAllSections(NameArray& sSections, std::int32_t& iCount) const;
+
+    // Keeps the window's placement in Section under the keys Maximised, Left, Top, Width and Height:
+    // a minimised window writes nothing, a maximised one only Maximised. LastReturnCode ends as the
+    // last write's result.
+    void SaveFormPosition(PlaceableWindow& frmThis);
+    // Restores it kept on the screen, four pixels clear of its edges; moves the window only when the
+    // result is at least lMinWidth by lMinHeight twips, and maximises it when so stored. Only reads.
+    // Both put Key and Default back as they were and report a failure of any kind as LastReturnCode 0.
+    void LoadFormPosition(PlaceableWindow& frmThis, double lMinWidth = 3000, double lMinHeight = 3000);
+
     // The text as a decimal number rounded to a 32-bit integer (halves to even), or lDefault when it is
     // none or lies outside the 32-bit range.
     static std::int32_t CLngDefault(std::u16string_view sString, std::int32_t lDefault = 0);
@@ -44,6 +70,8 @@ public:
 private:
     std::u16string read(const Text& section, const Text& key, std::uint32_t bufferSize) const;
     void write(const Text& key, const Text& text);
+    void writePlacementValue(std::u16string_view key, std::u16string_view value);
+    std::int32_t readPlacementValue(std::u16string_view key, std::int32_t fallback);
 
     Text path_, section_, key_, default_;
     std::int32_t lastReturnCode_ = 0;
