@@ -8,20 +8,26 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "EditTextWatcher.h"
 #include "QtOpenDialogBackend.h"
 #include "QtText.h"
 #include "WindowIcon.h"
 #include "modOpenFile.h"
+#include "platform/DirectorySearch.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/RandomSource.h"
+#include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/KeyGeneration.h"
+#include "settings/SettingsLocation.h"
+#include "settings/cInifile.h"
 
 namespace kestravon {
 namespace {
 
 constexpr int kTwipsPerInch = 1440;
+constexpr int kRecentPaths = 10;  // keys "0" (newest) to "9" of section List in set.ini
 
 struct TwipRect {
     int left, top, width, height;
@@ -87,6 +93,8 @@ QFont keyBoxFont() {
     return font;
 }
 
+std::u16string recentKey(int index) { return std::u16string(1, static_cast<char16_t>(u'0' + index)); }
+
 }  // namespace
 
 frmMain::frmMain(WindowServices services, QWidget* parent)
@@ -108,6 +116,7 @@ frmMain::frmMain(WindowServices services, QWidget* parent)
     setTabChain();
     connectHandlers();
     CmdGenerate2->setFocus();
+    Form_Load();
 }
 
 frmMain::~frmMain() = default;
@@ -183,6 +192,10 @@ void frmMain::setTabChain() {
 }
 
 void frmMain::connectHandlers() {
+    // Typing changes the path by what is typed only: Qt's inline completion would fill in a recent path.
+    cmbPath->setCompleter(nullptr);
+    cmbPathEdits_ = new EditTextWatcher(cmbPath);
+    connect(cmbPathEdits_, &EditTextWatcher::edited, this, &frmMain::cmbPath_Change);
     connect(CmdGenerate2, &QPushButton::clicked, this, &frmMain::CmdGenerate2_Click);
     connect(cmdEncode, &QPushButton::clicked, this, &frmMain::cmdEncode_Click);
     connect(CmdDecode, &QPushButton::clicked, this, &frmMain::CmdDecode_Click);
@@ -236,6 +249,50 @@ void frmMain::runHeadCommand(HeadDirection direction) {
         return;
     }
     prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None);
+}
+
+cInifile& frmMain::recentListSettings() {
+    if (!iniSettings) iniSettings = std::make_unique<cInifile>();
+    iniSettings->Path(settingsPath());
+    iniSettings->Section(u"List");
+    return *iniSettings;
+}
+
+// Decided once: finding out whether the executable's folder can be written costs a trial file.
+const std::u16string& frmMain::settingsPath() {
+    if (settingsPath_.empty()) settingsPath_ = fromUtf8(settingsFilePath(toUtf8(executableFolder_)));
+    return settingsPath_;
+}
+
+void frmMain::Form_Load() { fillRecentList(); }
+
+// The list shows what set.ini gives back, so after a write that failed it still shows the old entries.
+void frmMain::fillRecentList() {
+    cInifile& settings = recentListSettings();
+    const auto quiet = cmbPathEdits_->quiet();
+    cmbPath->clear();
+    for (int i = 0; i < kRecentPaths; ++i) {
+        settings.Key(recentKey(i));
+        cmbPath->addItem(fromU16(settings.Value()));
+    }
+    cmbPath->setCurrentIndex(0);
+}
+
+// Records the box's text as the newest entry whenever it names an ordinary file. Entries are not
+// checked for repeats: a path chosen again simply goes to the top once more.
+void frmMain::cmbPath_Change() {
+    const std::u16string path = toU16(cmbPath->currentText());
+    if (!MatchesNormalFile(path)) return;
+    cInifile& settings = recentListSettings();
+    for (int i = kRecentPaths - 2; i >= 0; --i) {
+        settings.Key(recentKey(i));
+        const std::u16string older = settings.Value();
+        settings.Key(recentKey(i + 1));
+        settings.Value(older);
+    }
+    settings.Key(recentKey(0));
+    settings.Value(path);
+    fillRecentList();
 }
 
 }  // namespace kestravon

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace kestravon {
 
+class cInifile;
+class EditTextWatcher;
 class OpenDialogBackend;
 class RandomSource;
 
@@ -44,6 +46,7 @@ private slots:
     void cmdEncode_Click();
     void CmdDecode_Click();
     void cmdOpen_Click();
+    void cmbPath_Change();
 
 private:
     void createControls();
@@ -51,6 +54,9 @@ private:
     void setTabChain();
     void connectHandlers();
     void runHeadCommand(HeadDirection direction);
+    void Form_Load();
+    void fillRecentList();
+    cInifile& recentListSettings();
 
     std::unique_ptr<Prompter> ownPrompter_;
     Prompter* prompter_;
@@ -78,6 +84,10 @@ private:
     QLabel* Label9 = nullptr;
 
     std::u16string strLastFolder;  // where the open-file dialog starts; never saved
+    const std::u16string& settingsPath();
+    std::u16string settingsPath_;  // set.ini: beside the program, or in the user's folder when that is read-only
+    std::unique_ptr<cInifile> iniSettings;  // the recent databases in set.ini; made when first needed
+    EditTextWatcher* cmbPathEdits_ = nullptr;
 };
 
 }  // namespace kestravon

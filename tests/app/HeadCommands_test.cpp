@@ -29,7 +29,7 @@ protected:
 
     test::TemporaryFolder folder;
     test::FakePrompter prompter;
-    frmMain window{{.prompter = &prompter}};
+    frmMain window{{.prompter = &prompter, .executableFolder = folder.path().u16string()}};
 };
 
 TEST_F(HeadCommandsTest, ProtectAndUnprotectRestoreARealDatabase) {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "FakePrompter.h"
+#include "TestFiles.h"
 #include "WindowTestHelpers.h"
 
 namespace kestravon {
@@ -30,8 +31,9 @@ QString textOf(QWidget* widget) {
 
 class frmMainTest : public ::testing::Test {
 protected:
+    test::TemporaryFolder home;  // the executable's folder, where set.ini would be
     test::FakePrompter prompter;
-    frmMain window{{.prompter = &prompter}};
+    frmMain window{{.prompter = &prompter, .executableFolder = home.path().u16string()}};
 };
 
 TEST_F(frmMainTest, EveryControlHasItsTextPlaceAndSize) {

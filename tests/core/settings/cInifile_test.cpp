@@ -1,0 +1,165 @@
+#include "settings/cInifile.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "ProfileFileTesting.h"
+
+namespace kestravon {
+namespace {
+
+class cInifileTest : public ::testing::Test {
+protected:
+    cInifileTest() {
+        ini.Path(file.u16string());
+        ini.Section(u"List");
+        ini.Key(u"0");
+    }
+
+    test::TemporaryFolder folder;
+    const std::filesystem::path file = folder / "set.ini";
+    cInifile ini;
+};
+
+TEST(cInifileNewTest, StartsUnsetWithNoSuccess) {
+    const cInifile fresh;
+    EXPECT_EQ(fresh.LastReturnCode(), 0);
+    EXPECT_FALSE(fresh.Success());
+    EXPECT_FALSE(fresh.Path().has_value());
+    EXPECT_FALSE(fresh.Section().has_value());
+    EXPECT_FALSE(fresh.Key().has_value());
+    EXPECT_FALSE(fresh.Default().has_value());
+}
+
+TEST_F(cInifileTest, TextsAreCopiesThatCanBeEmptyOrUnsetAgain) {
+    std::u16string text = u"FAIL";
+    ini.Default(text);
+    text = u"changed";
+    EXPECT_EQ(ini.Default(), u"FAIL");
+    ini.Default(u"");
+    EXPECT_EQ(ini.Default(), u"");
+    ini.Default(std::nullopt);
+    EXPECT_FALSE(ini.Default().has_value());
+}
+
+TEST_F(cInifileTest, AMissingKeyReadsAsTheDefault) {
+    const struct {
+        cInifile::Text defaultText;
+        std::u16string expected;
+    } cases[] = {{std::nullopt, u""}, {u"", u""}, {u"FAIL", u"FAIL"}};
+    for (const auto& c : cases) {
+        ini.Default(c.defaultText);
+        EXPECT_EQ(ini.Value(), c.expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(cInifileTest, WritingCreatesTheFileAndValuesReadBackUpTo254Characters) {
+    const struct {
+        std::u16string stored, readBack;
+    } cases[] = {
+        {u"C:\\db\\a.mdb", u"C:\\db\\a.mdb"},
+        {u"Путь к базе", u"Путь к базе"},
+        {u"中文", u"??"},
+        {std::u16string(254, u'x'), std::u16string(254, u'x')},
+        {std::u16string(255, u'x'), std::u16string(254, u'x')},
+        {std::u16string(300, u'y'), std::u16string(254, u'y')},
+    };
+    for (const auto& c : cases) {
+        ini.Value(c.stored);
+        EXPECT_TRUE(ini.Success());
+        EXPECT_EQ(ini.Value(), c.readBack);
+    }
+    EXPECT_EQ(test::textOf(file), "[List]\r\n0=" + std::string(300, 'y') + "\r\n");
+}
+
+TEST_F(cInifileTest, EveryNulIsRemovedBeforeWritingWhateverTheLength) {
+    ini.Value(std::u16string(u"\0a\0\0b\0", 6));
+    EXPECT_EQ(ini.Value(), u"ab");
+
+    // A NUL far beyond the 16-bit positions is removed like any other.
+    std::u16string longText(40000, u'z');
+    longText[35000] = u'\0';
+    longText[39999] = u'\0';
+    ini.Value(longText);
+    EXPECT_TRUE(ini.Success());
+    EXPECT_EQ(test::textOf(file), "[List]\r\n0=" + std::string(39998, 'z') + "\r\n");
+}
+
+TEST_F(cInifileTest, TheRegisterHoldsTheLastWriteAndReadsLeaveItAlone) {
+    ini.Value(u"a");
+    EXPECT_NE(ini.LastReturnCode(), 0);
+    ini.Path((folder / "missing" / "set.ini").u16string());
+    ini.Value(u"b");
+    EXPECT_EQ(ini.LastReturnCode(), 0);
+    EXPECT_FALSE(ini.Success());
+    ini.Path(file.u16string());
+    EXPECT_EQ(ini.Value(), u"a");
+    EXPECT_FALSE(ini.Success());
+}
+
+TEST_F(cInifileTest, DeletesRemoveTheKeyOrTheSection) {
+    ini.Value(u"a");
+    ini.Key(u"1");
+    ini.Value(u"b");
+    ini.Section(u"Other");
+    ini.Value(u"c");
+
+    ini.Section(u"List");
+    ini.Key(u"0");
+    ini.DeleteKey();
+    EXPECT_TRUE(ini.Success());
+    EXPECT_EQ(test::textOf(file), "[List]\r\n1=b\r\n[Other]\r\n1=c\r\n");
+    ini.DeleteSection();
+    EXPECT_TRUE(ini.Success());
+    EXPECT_EQ(test::textOf(file), "[Other]\r\n1=c\r\n");
+}
+
+TEST_F(cInifileTest, UnsetTextsReachTheServiceAsAbsent) {
+    ini.Value(u"a");
+    ini.Key(u"1");
+    ini.Value(u"b");
+    ini.Key(std::nullopt);
+    // With no key a read lists the section's keys and a delete removes the section.
+    EXPECT_EQ(ini.Value(), std::u16string(u"0\0001\0", 4));
+    ini.DeleteKey();
+    EXPECT_TRUE(ini.Success());
+    EXPECT_EQ(test::textOf(file), "");
+
+    ini.Key(u"0");
+    ini.Path(std::nullopt);
+    ini.Value(u"a");
+    EXPECT_FALSE(ini.Success());
+    ini.Path(file.u16string());
+    ini.Section(std::nullopt);
+    ini.Value(u"a");
+    EXPECT_FALSE(ini.Success());
+}
+
+TEST(cInifileCLngDefaultTest, ConvertsDecimalNumbersRoundingHalvesToEven) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        std::u16string text;
+        std::int32_t expected;
+    } cases[] = {
+        {u"12", 12},           {u"FAIL", 5},         {u"", 5},           {u"2147483648", 5},
+        {u"2147483647", kMax}, {u"-2147483648", kMin}, {u"-2147483649", 5}, {u" \t42 ", 42},
+        {u"+7", 7},            {u"-7", -7},          {u"0", 0},          {u"-0", 0},
+        {u"000000000000012", 12}, {u"99999999999999999999", 5},
+        {u"2.5", 2},           {u"3.5", 4},          {u"-2.5", -2},      {u"2.51", 3},
+        {u"0.5", 0},           {u"1.4999", 1},       {u".5", 0},         {u"5.", 5},
+        {u"2147483647.4", kMax}, {u"2147483647.5", 5}, {u"-2147483648.5", kMin}, {u"-2147483648.6", 5},
+        {u"12abc", 5},         {u"1e3", 5},          {u"1,5", 5},        {u".", 5},
+        {u"  ", 5},            {u"--1", 5},          {u"+", 5},          {u"1 2", 5},
+        {u"0x10", 5},          {u"１２", 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cInifile::CLngDefault(c.text, 5), c.expected) << test::ansi(c.text);
+    }
+    EXPECT_EQ(cInifile::CLngDefault(u"FAIL"), 0);
+}
+
+}  // namespace
+}  // namespace kestravon
