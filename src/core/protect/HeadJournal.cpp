@@ -54,24 +54,24 @@ std::optional<HeadJournal> decodeJournal(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kJournalHeaderSize + kJournalChecksumSize || bytes.size() > kLargestJournalSize) {
         return std::nullopt;
     }
-    const auto body = bytes.first(bytes.size() - kJournalChecksumSize);
-    const Sha256Digest checksum = sha256(body);
-    if (!std::equal(checksum.begin(), checksum.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body.size()))) {
-        return std::nullopt;
-    }
+    // The cheap checks come first; none of the fields counts until the checksum has held too.
     if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) return std::nullopt;
     if (littleEndianAt(bytes, 8, 4) != kVersion) return std::nullopt;
     const auto direction = directionFromCode(littleEndianAt(bytes, 12, 4));
     if (!direction) return std::nullopt;
-
-    HeadJournal journal;
-    journal.direction = *direction;
-    journal.originalLength = littleEndianAt(bytes, 16, 8);
+    const std::uint64_t originalLength = littleEndianAt(bytes, 16, 8);
     const std::uint64_t headLength = littleEndianAt(bytes, 24, 4);
     // The saved head must be exactly as long as the original length says, and fill the rest of the body.
-    if (headLength != savedHeadLength(journal.originalLength) || body.size() != kJournalHeaderSize + headLength) {
+    const auto body = bytes.first(bytes.size() - kJournalChecksumSize);
+    if (headLength != savedHeadLength(originalLength) || body.size() != kJournalHeaderSize + headLength) {
         return std::nullopt;
     }
+    const Sha256Digest checksum = sha256(body);
+    if (!std::equal(checksum.begin(), checksum.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body.size()))) {
+        return std::nullopt;
+    }
+
+    HeadJournal journal{.direction = *direction, .originalLength = originalLength};
     std::copy_n(bytes.begin() + 28, journal.newHeadDigest.size(), journal.newHeadDigest.begin());
     journal.originalHead.assign(body.begin() + kJournalHeaderSize, body.end());
     return journal;
