@@ -1,16 +1,23 @@
-# make run   installs what is missing, builds and starts the window.
-# make test  installs what is missing, builds and runs every test.
-# make package  builds the Debian package into $(BUILD_DIR)/.
-# make test-windows  installs what is missing, cross-builds the Qt-free core and its tests for Windows
-#                    (64 and 32 bits) and runs the 64-bit tests under Wine; not part of make test.
+# make run            installs what is missing, builds and starts the window.
+# make test           installs what is missing, builds and runs every test.
+# make test-sanitize  the same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60).
+# make package        builds the Debian package into $(BUILD_DIR)/.
+# make test-windows   installs what is missing, cross-builds the Qt-free core and its tests for Windows
+#                     (64 and 32 bits) and runs the 64-bit tests under Wine; not part of make test.
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-sanitize
+FUZZ_BUILD_DIR ?= build-fuzz
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_32_BUILD_DIR ?= build-windows-i686
+SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test build deps package test-windows build-windows windows-deps
+.PHONY: run test build deps package test-windows build-windows windows-deps test-sanitize fuzz
 
 run: build
 	$(BUILD_DIR)/src/app/kestravon
@@ -42,3 +49,16 @@ build-windows: windows-deps
 
 windows-deps:
 	@bash scripts/install-windows-deps.sh
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRAVON_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS)
+	cd $(SANITIZE_BUILD_DIR) && $(SANITIZER_OPTIONS) ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DKESTRAVON_BUILD_FUZZERS=ON -DKESTRAVON_BUILD_APP=OFF \
+		-DKESTRAVON_BUILD_TESTS=OFF
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+	bash scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, only when some are missing.
+# With the argument "fuzz" also those that only `make fuzz` needs: clang with libFuzzer.
 # Nothing else is downloaded.
 set -euo pipefail
 
@@ -19,5 +20,8 @@ packages=(
   dpkg-dev
   file
 )
+if [[ ${1:-} == fuzz ]]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 exec bash "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"

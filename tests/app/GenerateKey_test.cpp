@@ -27,8 +27,9 @@ protected:
         return keyBoxText();
     }
 
+    test::TemporaryFolder home;  // where the window keeps its set.ini
     test::FakePrompter prompter;
-    frmMain window{{.prompter = &prompter}};
+    frmMain window{{.prompter = &prompter, .executableFolder = home.path().u16string()}};
 };
 
 TEST_F(GenerateKeyTest, AClickReplacesTheKeyBoxWithOneThousandAndTwentyFourHexDigits) {
@@ -78,8 +79,9 @@ TEST_F(GenerateKeyTest, AGeneratedKeyProtectsAndUnprotectsADatabase) {
 
 TEST(GenerateKeyWithAGivenSource, FixedBytesShowAKnownKey) {
     test::FixedRandomSource random(std::vector<std::uint8_t>(256, 0x05));  // unit 5: U+0406
+    test::TemporaryFolder home;
     test::FakePrompter prompter;
-    frmMain window{{.prompter = &prompter, .random = &random}};
+    frmMain window{{.prompter = &prompter, .executableFolder = home.path().u16string(), .random = &random}};
     test::click(window, "CmdGenerate2");
     EXPECT_EQ(test::control<QPlainTextEdit>(window, "txtKeyHex")->toPlainText(),
               QStringLiteral("0604").repeated(256));
@@ -87,8 +89,9 @@ TEST(GenerateKeyWithAGivenSource, FixedBytesShowAKnownKey) {
 
 TEST(GenerateKeyWithAGivenSource, ASourceThatFailsLeavesTheKeyBoxAsItWasAndSaysWhy) {
     test::FailingRandomSource random(EIO);
+    test::TemporaryFolder home;
     test::FakePrompter prompter;
-    frmMain window{{.prompter = &prompter, .random = &random}};
+    frmMain window{{.prompter = &prompter, .executableFolder = home.path().u16string(), .random = &random}};
     test::typeKey(window, QStringLiteral("ABCD"));
     test::click(window, "CmdGenerate2");
     EXPECT_EQ(test::control<QPlainTextEdit>(window, "txtKeyHex")->toPlainText(), QStringLiteral("ABCD"));

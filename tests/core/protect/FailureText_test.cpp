@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "protect/HeadCommand.h"
+#include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 
 namespace kestravon {
@@ -30,12 +30,30 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
          {"Не удалось записать файл", "нет свободного места", "восстановлено", "Файл не изменён."}},
         {HeadWriteError(FileError(FileOperation::Flush, "/data/db.mdb", EIO), false),
          {"ошибка ввода-вывода", "могут быть повреждены", "резервной копии"}},
+        {DatabaseInUseError("/data/db.ldb"), {"файл блокировки Access «/data/db.ldb»", "Файл не изменён."}},
+        {DatabaseLockedError("/data/db.mdb"), {"«/data/db.mdb»", "заблокирован", "Файл не изменён."}},
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::Damaged),
+         {"«/data/db.mdb.kestravon-journal»", "повреждён", "Файл не изменён.", "удалите служебный файл"}},
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::DoesNotFit),
+         {"не подходит к файлу БД", "Файл не изменён."}},
+        {JournalCreateError(FileError(FileOperation::Open, "/data/db.mdb.kestravon-journal-unfinished", EROFS)),
+         {"служебный файл журнала", "только для чтения", "Файл не изменён."}},
+        {RecoveryError(FileError(FileOperation::Write, "/data/db.mdb", EIO)),
+         {"после прерванной команды", "могут быть повреждены", "попробует ещё раз"}},
+        {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Unprotect,
+                            JournalRemoveError::Settled::Completed),
+         {"расшифрован полностью", "«/data/j»", "только удалит журнал"}},
+        {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Protect,
+                            JournalRemoveError::Settled::Original),
+         {"каким был до команды"}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure);
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
     }
-    EXPECT_FALSE(contains(headCommandFailureText(cases[8].failure), "Файл не изменён"));
+    for (const std::size_t changed : {8, 14, 15, 16}) {
+        EXPECT_FALSE(contains(headCommandFailureText(cases[changed].failure), "Файл не изменён")) << changed;
+    }
 }
 
 TEST(FailureText, AFailedKeyGenerationSaysWhyAndThatTheKeyBoxIsUnchanged) {

@@ -1,0 +1,218 @@
+// The questions and refusals of the protect and unprotect buttons, as the user meets them in the window.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cerrno>
+
+#include "FakePrompter.h"
+#include "HeadCommandRun.h"
+#include "KeyVectors.h"
+#include "ScriptedQuestions.h"
+#include "TestFiles.h"
+#include "WindowTestHelpers.h"
+#include "frmMain.h"
+#include "platform/File.h"
+#include "platform/FileCallHook.h"
+#include "protect/HeadCommand.h"
+#include "protect/JournalFile.h"
+
+namespace kestravon {
+namespace {
+
+using test::Bytes;
+using Icon = Prompter::Icon;
+
+QString qtText(const std::u16string& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+const std::u16string& strongKey() { return test::keyVector("cyrillic-exact").keyText; }
+const std::u16string& oldGeneratorKey() { return test::keyVector("old-generator-style").keyText; }
+const std::u16string& otherStrongKey() { return test::keyVector("ascii-units").keyText; }
+
+class HeadCommandChecksWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override { setFileCallHook({}); }
+
+    // Clicks the button with the path and key in their boxes, answering the questions in turn.
+    void click(const std::string& path, const std::u16string& key, const char* button, std::vector<bool> answers = {}) {
+        test::typePath(window, QString::fromStdString(path));
+        test::typeKey(window, qtText(key));
+        prompter.clear();
+        for (const bool answer : answers) prompter.answerNext(answer);
+        test::click(window, button);
+    }
+
+    std::string copyOf(const char* fixture, const char* name = nullptr) {
+        const auto copy = folder.copyOf(fixture);
+        if (!name) return copy.string();
+        std::filesystem::rename(copy, folder / name);
+        return (folder / name).string();
+    }
+
+    std::string protectedWith(const char* fixture, const char* name, const std::u16string& key) {
+        const std::string path = copyOf(fixture, name);
+        test::ScriptedQuestions yes;
+        runHeadCommand(path, key, HeadDirection::Protect, yes);
+        return path;
+    }
+
+    void expectOnly(const std::vector<std::pair<Icon, QString>>& expected) {
+        ASSERT_EQ(prompter.messages().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const auto& message = prompter.messages()[i];
+            EXPECT_EQ(message.icon, expected[i].first) << i;
+            EXPECT_TRUE(message.text.contains(expected[i].second)) << message.text.toStdString();
+            EXPECT_EQ(message.question, expected[i].first == Icon::Warning) << i;
+        }
+    }
+
+    test::TemporaryFolder folder;
+    test::FakePrompter prompter;
+    frmMain window{{.prompter = &prompter, .executableFolder = folder.path().u16string()}};
+};
+
+TEST_F(HeadCommandChecksWindowTest, EveryQuestionWritesNothingOnNoAndGoesOnOnYes) {
+    const std::string notAccess = (folder / "notes.mdb").string();
+    test::writeBytes(notAccess, test::patternBytes(3000));
+    const struct {
+        const char* what;
+        std::string path;
+        std::u16string key;
+        const char* button;
+        QString question;
+    } cases[] = {
+        {"protect a file that is no plain Access file", notAccess, strongKey(), "cmdEncode",
+         "не похож на незашифрованную базу данных Access"},
+        {"protect a protected file", protectedWith("DateTestDatabase.mdb", "protected.mdb", strongKey()), strongKey(), "cmdEncode",
+         "возможно, он уже зашифрован"},
+        {"protect with a weak key", copyOf("nwind.mdb", "weak-key.mdb"), oldGeneratorKey(), "cmdEncode", "Ключ слабый"},
+        {"unprotect a plain file", copyOf("ASampleDatabase.accdb"), strongKey(), "CmdDecode",
+         "уже выглядит как незашифрованная база данных Access"},
+        {"unprotect with the wrong key", protectedWith("nwind.mdb", "protected-nwind.mdb", strongKey()), otherStrongKey(), "CmdDecode",
+         "скорее всего, ключ не тот"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes before = test::readBytes(c.path);
+        click(c.path, c.key, c.button, {false});
+        expectOnly({{Icon::Warning, c.question}});
+        EXPECT_TRUE(prompter.last().text.contains(QString::fromStdString(c.path)));
+        EXPECT_EQ(test::readBytes(c.path), before);
+        EXPECT_FALSE(test::anyJournalBeside(c.path));
+
+        click(c.path, c.key, c.button, {true});
+        expectOnly({{Icon::Warning, c.question}, {Icon::None, "Готово"}});
+        EXPECT_NE(test::readBytes(c.path), before);
+    }
+}
+
+TEST_F(HeadCommandChecksWindowTest, AWeakKeyOnAnotherFileIsAskedAfterTheFile) {
+    const std::string notAccess = (folder / "notes.mdb").string();
+    test::writeBytes(notAccess, test::patternBytes(3000));
+    click(notAccess, oldGeneratorKey(), "cmdEncode", {true, false});
+    expectOnly({{Icon::Warning, "не похож"}, {Icon::Warning, "Ключ слабый"}});
+    EXPECT_EQ(test::readBytes(notAccess), test::patternBytes(3000));
+}
+
+TEST_F(HeadCommandChecksWindowTest, UnprotectingNeverWarnsAboutTheKey) {
+    const std::string original = copyOf("nwind.mdb");
+    const Bytes plain = test::readBytes(original);
+    const std::string path = protectedWith("nwind.mdb", "old-key.mdb", oldGeneratorKey());
+    click(path, oldGeneratorKey(), "CmdDecode");
+    expectOnly({{Icon::None, "Готово"}});
+    EXPECT_EQ(test::readBytes(path), plain);
+}
+
+TEST_F(HeadCommandChecksWindowTest, EveryRefusalSaysWhyAndLeavesTheFileAlone) {
+    const std::string mdb = copyOf("nwind.mdb");
+    const std::string accdb = copyOf("ASampleDatabase.accdb");
+    const std::string damaged = copyOf("DateTestDatabase.mdb");
+    test::writeBytes(journalPathFor(damaged), test::patternBytes(500));
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<void()> arrange;
+        QString reason;
+        std::vector<const char*> buttons = {"cmdEncode", "CmdDecode"};
+    } cases[] = {
+        {"Access has the .mdb open", mdb, [&] { test::writeBytes(folder / "nwind.ldb", {}); }, "файл блокировки Access"},
+        {"Access has the .accdb open", accdb, [&] { test::writeBytes(folder / "ASampleDatabase.laccdb", {}); },
+         "файл блокировки Access"},
+        {"the journal cannot be created", mdb,
+         [&] {
+             setFileCallHook([&](FileOperation operation, const std::string& path) {
+                 return operation == FileOperation::Open && path == unfinishedJournalPathFor(mdb) ? EACCES : 0;
+             });
+         },
+         "не удалось создать служебный файл журнала",
+         {"cmdEncode"}},  // unprotecting this plain file would ask first
+        {"a damaged journal", damaged, [] {}, "но он повреждён"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes before = test::readBytes(c.path);
+        c.arrange();
+        for (const char* button : c.buttons) {
+            click(c.path, strongKey(), button, {true, true});
+            expectOnly({{Icon::Critical, c.reason}});
+            EXPECT_TRUE(prompter.last().text.contains("Файл не изменён."));
+            EXPECT_EQ(test::readBytes(c.path), before);
+        }
+        setFileCallHook({});
+        std::filesystem::remove(folder / "nwind.ldb");
+        std::filesystem::remove(folder / "ASampleDatabase.laccdb");
+    }
+}
+
+TEST_F(HeadCommandChecksWindowTest, ADatabaseLockedByAnotherHolderIsRefused) {
+    const std::string path = copyOf("nwind.mdb");
+    const Bytes before = test::readBytes(path);
+    File holder = File::open(path, File::Access::Read);
+    ASSERT_TRUE(holder.tryLockExclusive());
+    click(path, strongKey(), "cmdEncode");
+    expectOnly({{Icon::Critical, "сейчас работает другая программа"}});
+    EXPECT_EQ(test::readBytes(path), before);
+
+    holder.close();
+    click(path, strongKey(), "cmdEncode");
+    expectOnly({{Icon::None, "Готово"}});
+}
+
+TEST_F(HeadCommandChecksWindowTest, AnInterruptedCommandIsSettledAndReportedBeforeAnythingElse) {
+    const std::string path = copyOf("nwind.mdb");
+    const Bytes original = test::readBytes(path);
+
+    // Flushing the new head fails, and so does putting the original back: the journal stays.
+    setFileCallHook([&](FileOperation operation, const std::string& called) {
+        return operation == FileOperation::Flush && called == path ? EIO : 0;
+    });
+    click(path, strongKey(), "cmdEncode");
+    expectOnly({{Icon::Critical, "следующая команда над этим файлом восстановит его"}});
+    setFileCallHook({});
+
+    click(path, strongKey(), "CmdDecode");
+    expectOnly({{Icon::Information, "Предыдущее шифрование файла"}});
+    EXPECT_TRUE(prompter.last().text.contains("возвращён в точности"));
+    EXPECT_TRUE(prompter.last().text.contains("Запрошенная команда не выполнялась"));
+    EXPECT_EQ(test::readBytes(path), original);
+
+    // The journal cannot be removed once the new head is on the disk: the next click only removes it.
+    setFileCallHook([&](FileOperation operation, const std::string& called) {
+        return operation == FileOperation::Remove && called == journalPathFor(path) ? EIO : 0;
+    });
+    click(path, strongKey(), "cmdEncode");
+    expectOnly({{Icon::Critical, "Файл БД зашифрован полностью"}});
+    setFileCallHook({});
+    const Bytes protectedBytes = test::readBytes(path);
+    EXPECT_NE(protectedBytes, original);
+
+    click(path, strongKey(), "cmdEncode");
+    expectOnly({{Icon::Information, "зашифрован полностью"}});
+    EXPECT_EQ(test::readBytes(path), protectedBytes);
+    EXPECT_FALSE(test::anyJournalBeside(path));
+
+    click(path, strongKey(), "CmdDecode");
+    expectOnly({{Icon::None, "Готово"}});
+    EXPECT_EQ(test::readBytes(path), original);
+}
+
+}  // namespace
+}  // namespace kestravon
