@@ -96,21 +96,5 @@ TEST_F(MatchesNormalFileTest, EmptyTextFindsNothing) {
     EXPECT_FALSE(MatchesNormalFile(u"", u'\\'));
 }
 
-TEST(MatchesWildcards, StarsAndQuestionMarks) {
-    const struct {
-        std::u16string_view name, pattern;
-        bool expected;
-    } cases[] = {
-        {u"a.mdb", u"*.mdb", true},  {u"a.mdb", u"*.MDB", false}, {u"a.mdb", u"a.mdb", true},
-        {u"a.mdb", u"?.mdb", true},  {u"ab.mdb", u"?.mdb", false}, {u"a.mdb", u"*", true},
-        {u"", u"*", true},           {u"", u"?", false},           {u"abcabd", u"*abd", true},
-        {u"abcab", u"a*b*c", false}, {u"a.b.c", u"*.*.*", true},   {u"абв", u"а?в", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(matchesWildcards(c.name, c.pattern), c.expected)
-            << toUtf8(c.name) << " / " << toUtf8(c.pattern);
-    }
-}
-
 }  // namespace
 }  // namespace kestravon

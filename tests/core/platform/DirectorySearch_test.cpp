@@ -128,6 +128,8 @@ TEST(Wildcards, StarsAndQuestionMarks) {
         {u"a.mdb", u"?.mdb", true},   {u"ab.mdb", u"?.mdb", false}, {u"a.mdb", u"*.accdb", false},
         {u"a.b.mdb", u"*.mdb", true}, {u"", u"*", true},            {u"", u"?", false},
         {u"abc", u"a*b*c", true},     {u"abcb", u"a*b", true},      {u"abc", u"a*b", false},
+        {u"a.mdb", u"*.MDB", false},  {u"abcabd", u"*abd", true},   {u"abcab", u"a*b*c", false},
+        {u"a.b.c", u"*.*.*", true},   {u"абв", u"а?в", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matchesWildcards(c.name, c.pattern), c.matches) << toUtf8(c.name) << " " << toUtf8(c.pattern);
