@@ -8,12 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "PrompterQuestions.h"
 #include "QtOpenDialogBackend.h"
 #include "QtText.h"
 #include "WindowIcon.h"
 #include "modOpenFile.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/RandomSource.h"
+#include "protect/CommandText.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/KeyGeneration.h"
@@ -229,13 +231,22 @@ void frmMain::CmdDecode_Click() { runHeadCommand(HeadDirection::Unprotect); }
 void frmMain::runHeadCommand(HeadDirection direction) {
     const std::string path = toFileSystemPath(cmbPath->currentText());
     const std::u16string keyText = toU16(txtKeyHex->toPlainText());
+    PrompterQuestions questions(*prompter_);
+    HeadCommandResult result{};
     try {
-        kestravon::runHeadCommand(path, keyText, direction);
+        result = kestravon::runHeadCommand(path, keyText, direction, questions);
     } catch (const std::exception& failure) {
         prompter_->tell(QString::fromStdString(headCommandFailureText(failure)), Prompter::Icon::Critical);
         return;
     }
-    prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None);
+    switch (result.outcome) {
+        case HeadCommandResult::Outcome::Completed: prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None); break;
+        case HeadCommandResult::Outcome::Recovered:
+            prompter_->tell(QString::fromStdString(recoveryReportText(*result.recovery, path)),
+                            Prompter::Icon::Information);
+            break;
+        case HeadCommandResult::Outcome::Declined: break;  // the user said no; nothing was written
+    }
 }
 
 }  // namespace kestravon

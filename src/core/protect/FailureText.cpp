@@ -1,11 +1,11 @@
 #include "protect/FailureText.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#include <cstdio>
 #include "platform/Utf8.h"
-#include "protect/HeadCommand.h"
+#include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 
 namespace kestravon {
@@ -61,6 +61,45 @@ std::string operationText(FileOperation operation) {
     return "Ошибка при работе с файлом ";
 }
 
+std::string databaseInUseText(const DatabaseInUseError& failure) {
+    return "База данных открыта в другой программе: рядом с ней лежит файл блокировки Access " +
+           quoted(failure.path()) +
+           ". Закройте базу данных во всех программах и повторите команду. Если она нигде не открыта, файл "
+           "блокировки остался после сбоя: удалите его." + kFileUnchanged;
+}
+
+std::string unusableJournalText(const UnusableJournalError& failure) {
+    const std::string why = failure.reason() == UnusableJournalError::Reason::Damaged
+                                ? ", но он повреждён"
+                                : ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, "
+                                  "файл с тех пор заменён)";
+    return "Рядом с файлом БД лежит служебный файл журнала " + quoted(failure.path()) +
+           ", оставшийся от прерванной команды" + why +
+           ". По такому журналу программа файл БД не восстанавливает." + kFileUnchanged +
+           " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный "
+           "файл.";
+}
+
+std::string headWriteErrorText(const HeadWriteError& failure) {
+    if (failure.restored()) {
+        return fileErrorText(failure.cause()) + " Исходное содержимое восстановлено." + kFileUnchanged;
+    }
+    return fileErrorText(failure.cause()) +
+           " Восстановить исходное содержимое сразу тоже не удалось: первые 65 536 байт файла " +
+           quoted(failure.cause().path()) +
+           " могут быть повреждены. Журнал с исходным содержимым сохранён рядом с файлом, и следующая команда над "
+           "этим файлом восстановит его; если это не удастся, восстановите файл из резервной копии.";
+}
+
+std::string journalRemoveErrorText(const JournalRemoveError& failure) {
+    const std::string state = failure.settled() == JournalRemoveError::Settled::Original
+                                  ? "Файл БД в точности такой, каким был до команды"
+                                  : (failure.direction() == HeadDirection::Protect ? "Файл БД зашифрован полностью"
+                                                                                   : "Файл БД расшифрован полностью");
+    return state + ", но служебный файл журнала удалить не удалось. " + fileErrorText(failure.cause()) +
+           " Следующая команда над этим файлом только удалит журнал.";
+}
+
 }  // namespace
 
 std::string systemReasonText(int errorCode) {
@@ -99,16 +138,28 @@ std::string headCommandFailureText(const std::exception& failure) {
     if (const auto* missing = dynamic_cast<const MissingDatabaseError*>(&failure)) {
         return "Файл БД " + quoted(missing->path()) + " не найден." + kFileUnchanged;
     }
+    if (const auto* inUse = dynamic_cast<const DatabaseInUseError*>(&failure)) return databaseInUseText(*inUse);
+    if (const auto* locked = dynamic_cast<const DatabaseLockedError*>(&failure)) {
+        return "С файлом БД " + quoted(locked->path()) +
+               " сейчас работает другая программа: файл заблокирован. Дождитесь, пока она закончит, и повторите "
+               "команду." + kFileUnchanged;
+    }
+    if (const auto* unusable = dynamic_cast<const UnusableJournalError*>(&failure)) return unusableJournalText(*unusable);
     if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
         return fileErrorText(*fileError) + kFileUnchanged;
     }
-    if (const auto* writeError = dynamic_cast<const HeadWriteError*>(&failure)) {
-        if (writeError->restored()) {
-            return fileErrorText(writeError->cause()) + " Исходное содержимое восстановлено." + kFileUnchanged;
-        }
-        return fileErrorText(writeError->cause()) +
-               " Восстановить исходное содержимое тоже не удалось: первые 65 536 байт файла " +
-               quoted(writeError->cause().path()) + " могут быть повреждены. Восстановите файл из резервной копии.";
+    if (const auto* journalError = dynamic_cast<const JournalCreateError*>(&failure)) {
+        return "Рядом с файлом БД не удалось создать служебный файл журнала. " + fileErrorText(journalError->cause()) +
+               " Без журнала программа не меняет файл БД, чтобы сбой не мог его испортить." + kFileUnchanged;
+    }
+    if (const auto* writeError = dynamic_cast<const HeadWriteError*>(&failure)) return headWriteErrorText(*writeError);
+    if (const auto* recoveryError = dynamic_cast<const RecoveryError*>(&failure)) {
+        return "Не удалось восстановить файл БД после прерванной команды. " + fileErrorText(recoveryError->cause()) +
+               " Первые 65 536 байт файла могут быть повреждены. Журнал с исходным содержимым сохранён, и следующая "
+               "команда над этим файлом попробует ещё раз; если это не поможет, восстановите файл из резервной копии.";
+    }
+    if (const auto* removeError = dynamic_cast<const JournalRemoveError*>(&failure)) {
+        return journalRemoveErrorText(*removeError);
     }
     return std::string("Команда не выполнена: ") + failure.what() + kFileUnchanged;
 }

@@ -1,8 +1,14 @@
 #include "protect/HeadCommand.h"
 
+#include <cerrno>
 #include <span>
 
 #include "platform/File.h"
+#include "protect/AccessFile.h"
+#include "protect/HexKeyToString.h"
+#include "protect/JournalFile.h"
+#include "protect/OpenDatabase.h"
+#include "protect/WeakKey.h"
 
 namespace kestravon {
 namespace {
@@ -11,48 +17,114 @@ struct OriginalHead {
     ProtectedHead bytes{};  // zero beyond what was read, as the transform expects
     std::size_t bytesRead = 0;
     std::uint64_t fileLength = 0;
+
+    std::span<const std::uint8_t> read() const { return std::span(bytes).first(bytesRead); }
 };
 
 OriginalHead readHead(File& file) {
     OriginalHead original;
     original.fileLength = file.size();
     original.bytesRead = file.readAt(0, original.bytes);
+    // A file that changes while it is read is being written by a program that ignores the lock.
+    if (original.bytesRead != std::min<std::uint64_t>(original.fileLength, kProtectedHeadSize)) {
+        throw FileError(FileOperation::Read, file.path(), EBUSY);
+    }
     return original;
 }
 
-void writeHead(File& file, const ProtectedHead& head) {
-    file.writeAt(0, head);
-    file.flush();
+class Asking {
+public:
+    Asking(HeadCommandQuestions& questions, const std::string& path) : questions_(questions), path_(path) {}
+
+    bool confirm(HeadQuestion::Kind kind, std::size_t ownByteUnits = 0) {
+        return questions_.confirm({.kind = kind, .databasePath = path_, .ownByteUnits = ownByteUnits});
+    }
+
+private:
+    HeadCommandQuestions& questions_;
+    const std::string& path_;
+};
+
+bool protectConfirmed(Asking& asking, const OriginalHead& original, std::u16string_view keyText) {
+    if (!looksLikePlainAccessFile(original.read()) && !asking.confirm(HeadQuestion::Kind::ProtectUnusualFile)) {
+        return false;
+    }
+    const std::u16string keyString = HexKeyToString(keyText);
+    return !isWeakKeyString(keyString) ||
+           asking.confirm(HeadQuestion::Kind::ProtectWithWeakKey, ownByteUnitCount(keyString));
 }
 
-// Puts back exactly the bytes and the length the file had; false when even that fails.
-bool restoreHead(File& file, const OriginalHead& original) {
+// Unprotecting never questions the key's strength, so that files protected with old keys stay readable.
+bool unprotectConfirmed(Asking& asking, const OriginalHead& original, const ProtectedHead& result) {
+    if (looksLikePlainAccessFile(original.read())) return asking.confirm(HeadQuestion::Kind::UnprotectPlainFile);
+    if (!looksLikePlainAccessFile(result)) return asking.confirm(HeadQuestion::Kind::UnprotectGivesUnusualFile);
+    return true;
+}
+
+HeadJournal journalOf(HeadDirection direction, const OriginalHead& original, const ProtectedHead& newHead) {
+    const auto saved = original.read();
+    return {.direction = direction,
+            .originalLength = original.fileLength,
+            .originalHead = {saved.begin(), saved.end()},
+            .newHeadDigest = sha256(newHead)};
+}
+
+bool putBackQuietly(File& database, const OriginalHead& original) {
     try {
-        file.writeAt(0, std::span(original.bytes).first(original.bytesRead));
-        if (original.fileLength < kProtectedHeadSize) file.truncate(original.fileLength);
-        file.flush();
+        putBackOriginalHead(database, original.read(), original.fileLength);
         return true;
     } catch (const FileError&) {
         return false;
     }
 }
 
+void removeJournalQuietly(const std::string& path) {
+    try {
+        removeJournal(path);
+    } catch (const FileError&) {
+        // The next command finds the head as it was and only removes the journal.
+    }
+}
+
+void writeNewHead(File& database, HeadDirection direction, const OriginalHead& original, const ProtectedHead& head) {
+    const std::string& path = database.path();
+    try {
+        database.writeAt(0, head);
+        database.flush();
+    } catch (const FileError& failure) {
+        const bool restored = putBackQuietly(database, original);
+        // Without the original head back, the journal is what lets the next command put it back.
+        if (restored) removeJournalQuietly(path);
+        throw HeadWriteError(failure, restored);
+    }
+    try {
+        removeJournal(path);
+    } catch (const FileError& failure) {
+        throw JournalRemoveError(failure, direction, JournalRemoveError::Settled::Completed);
+    }
+}
+
 }  // namespace
 
-void runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction) {
-    if (path.empty()) throw NoDatabasePathError();
-    if (pathKind(path) == PathKind::Missing) throw MissingDatabaseError(path);
+HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
+                                 HeadCommandQuestions& questions) {
+    File database = openDatabaseForCommand(path);
+    if (auto report = recoverInterruptedCommand(database)) {
+        return {.outcome = HeadCommandResult::Outcome::Recovered, .recovery = report};
+    }
 
-    File file = File::open(path, File::Access::ReadWrite);
-    const OriginalHead original = readHead(file);
+    const OriginalHead original = readHead(database);
     ProtectedHead head = original.bytes;
     cipherHead(head, keyText, direction);
 
-    try {
-        writeHead(file, head);
-    } catch (const FileError& failure) {
-        throw HeadWriteError(failure, restoreHead(file, original));
-    }
+    Asking asking(questions, path);
+    const bool confirmed = direction == HeadDirection::Protect ? protectConfirmed(asking, original, keyText)
+                                                               : unprotectConfirmed(asking, original, head);
+    if (!confirmed) return {.outcome = HeadCommandResult::Outcome::Declined};
+
+    writeJournal(path, journalOf(direction, original, head));
+    writeNewHead(database, direction, original, head);
+    return {.outcome = HeadCommandResult::Outcome::Completed};
 }
 
 }  // namespace kestravon

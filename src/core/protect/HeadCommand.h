@@ -1,49 +1,37 @@
 #pragma once
-// Protecting or unprotecting a database file in place: read the head, cipher it in memory, write it
-// back completely and make it durable. The file keeps its other bytes, its identity and permissions;
-// a file shorter than the head grows to the head's size.
+// Protecting or unprotecting a database file in place: read the head, cipher it in memory, ask what needs
+// asking, journal the original head, write the new head completely and make it durable, drop the journal.
+// The file keeps its other bytes, its identity and permissions; a file shorter than the head grows to the
+// head's size.
 //
-// A command either completes or leaves the file as it was: every failure before the write changes
-// nothing, and a failed write puts the original head back before the failure is reported.
-#include <stdexcept>
+// A command either completes or leaves the file as it was. An interruption at any point (a failed call,
+// a crash, a power cut) is settled from the journal by the next command on the same file, which then does
+// only that: the user learns what happened before anything else is done.
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/FileError.h"
+#include "protect/HeadCommandError.h"
+#include "protect/HeadQuestion.h"
+#include "protect/HeadRecovery.h"
 #include "protect/ProtectedHead.h"
 
 namespace kestravon {
 
-class NoDatabasePathError : public std::runtime_error {
-public:
-    NoDatabasePathError() : std::runtime_error("no database path given") {}
+struct HeadCommandResult {
+    enum class Outcome {
+        Completed,  // the new head is on the disk
+        Declined,   // a question was answered no; nothing was written
+        Recovered,  // an interrupted command was settled instead, as the report says
+    };
+    Outcome outcome;
+    std::optional<RecoveryReport> recovery;
 };
 
-class MissingDatabaseError : public std::runtime_error {
-public:
-    explicit MissingDatabaseError(std::string path)
-        : std::runtime_error("no such database file: " + path), path_(std::move(path)) {}
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Writing the new head failed. When restored, the original head is back and the file is as it was.
-class HeadWriteError : public std::runtime_error {
-public:
-    HeadWriteError(FileError cause, bool restored)
-        : std::runtime_error(cause.what()), cause_(std::move(cause)), restored_(restored) {}
-    const FileError& cause() const { return cause_; }
-    bool restored() const { return restored_; }
-
-private:
-    FileError cause_;
-    bool restored_;
-};
-
-// Throws NoDatabasePathError, MissingDatabaseError, FileError or KeyTextError with the file unchanged,
-// or HeadWriteError.
-void runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction);
+// Throws, with the file unchanged, NoDatabasePathError, MissingDatabaseError, DatabaseInUseError,
+// DatabaseLockedError, UnusableJournalError, JournalCreateError, KeyTextError or FileError; throws
+// HeadWriteError, RecoveryError or JournalRemoveError, which say what the file holds.
+HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
+                                 HeadCommandQuestions& questions);
 
 }  // namespace kestravon

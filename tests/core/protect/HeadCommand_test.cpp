@@ -7,10 +7,12 @@
 #include <set>
 
 #include "KeyVectors.h"
+#include "ScriptedQuestions.h"
 #include "Sha256.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
 #include "protect/HexKeyToString.h"
+#include "protect/JournalFile.h"
 
 namespace kestravon {
 namespace {
@@ -35,10 +37,10 @@ Bytes xorWithKeystream(const Bytes& plain) {
     return result;
 }
 
-// Makes the calls of one kind fail at the given occurrences (counted from 1).
-void failCalls(FileOperation operation, std::set<int> occurrences) {
-    setFileCallHook([operation, occurrences, seen = 0](FileOperation called, const std::string&) mutable {
-        if (called != operation) return 0;
+// Makes the calls of one kind on one path fail at the given occurrences (counted from 1).
+void failCalls(FileOperation operation, const std::string& path, std::set<int> occurrences) {
+    setFileCallHook([=, seen = 0](FileOperation called, const std::string& calledPath) mutable {
+        if (called != operation || calledPath != path) return 0;
         return occurrences.count(++seen) ? EIO : 0;
     });
 }
@@ -54,6 +56,7 @@ protected:
     }
 
     test::TemporaryFolder folder;
+    test::ScriptedQuestions yes{true};
 };
 
 TEST_F(HeadCommandTest, TheKeyOfTheTestsIsTheVectorsKey) {
@@ -68,7 +71,7 @@ TEST_F(HeadCommandTest, ProtectingRealAccessFilesCiphersOnlyTheHead) {
         const Bytes original = test::readBytes(path);
         ASSERT_GT(original.size(), kProtectedHeadSize);
 
-        runHeadCommand(path.string(), kKeyText, HeadDirection::Protect);
+        runHeadCommand(path.string(), kKeyText, HeadDirection::Protect, yes);
         const Bytes protectedBytes = test::readBytes(path);
         ASSERT_EQ(protectedBytes.size(), original.size());
         const Bytes expectedHead = xorWithKeystream(Bytes(original.begin(), original.begin() + kProtectedHeadSize));
@@ -76,7 +79,7 @@ TEST_F(HeadCommandTest, ProtectingRealAccessFilesCiphersOnlyTheHead) {
         EXPECT_TRUE(std::equal(original.begin() + kProtectedHeadSize, original.end(),
                                protectedBytes.begin() + kProtectedHeadSize));
 
-        runHeadCommand(path.string(), kKeyText, HeadDirection::Unprotect);
+        runHeadCommand(path.string(), kKeyText, HeadDirection::Unprotect, yes);
         EXPECT_EQ(test::readBytes(path), original);
     }
 }
@@ -87,7 +90,7 @@ TEST_F(HeadCommandTest, FilesOfEveryLengthAroundTheHead) {
         const Bytes original = test::patternBytes(length, 7);
         const std::string path = fileWith(original);
 
-        runHeadCommand(path, kKeyText, HeadDirection::Protect);
+        runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
         const Bytes protectedBytes = test::readBytes(path);
         ASSERT_EQ(protectedBytes.size(), std::max(length, kProtectedHeadSize));
         const Bytes head(original.begin(), original.begin() + static_cast<long>(std::min(length, kProtectedHeadSize)));
@@ -98,7 +101,7 @@ TEST_F(HeadCommandTest, FilesOfEveryLengthAroundTheHead) {
                                    protectedBytes.begin() + kProtectedHeadSize));
         }
 
-        runHeadCommand(path, kKeyText, HeadDirection::Unprotect);
+        runHeadCommand(path, kKeyText, HeadDirection::Unprotect, yes);
         Bytes expected = original;
         if (expected.size() < kProtectedHeadSize) expected.resize(kProtectedHeadSize, 0);
         EXPECT_EQ(test::readBytes(path), expected);
@@ -108,18 +111,18 @@ TEST_F(HeadCommandTest, FilesOfEveryLengthAroundTheHead) {
 TEST_F(HeadCommandTest, ProtectingTwiceRestoresAndUnprotectingAPlainFileCiphersIt) {
     const Bytes original = test::patternBytes(100000);
     const std::string path = fileWith(original);
-    runHeadCommand(path, kKeyText, HeadDirection::Protect);
-    runHeadCommand(path, kKeyText, HeadDirection::Protect);
+    runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+    runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
     EXPECT_EQ(test::readBytes(path), original);
 
-    runHeadCommand(path, kKeyText, HeadDirection::Unprotect);
+    runHeadCommand(path, kKeyText, HeadDirection::Unprotect, yes);
     EXPECT_NE(test::readBytes(path), original);
 }
 
 TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringLeavesTheHeadAsItIs) {
     for (const std::u16string keyText : {u"", u"7", u"7F"}) {
         const std::string path = fileWith(test::patternBytes(1000));
-        runHeadCommand(path, keyText, HeadDirection::Protect);
+        runHeadCommand(path, keyText, HeadDirection::Protect, yes);
         Bytes expected = test::patternBytes(1000);
         expected.resize(kProtectedHeadSize, 0);  // a short file still grows, with zero bytes
         EXPECT_EQ(test::readBytes(path), expected);
@@ -131,7 +134,7 @@ TEST_F(HeadCommandTest, TheFileKeepsItsIdentityAndPermissions) {
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    runHeadCommand(path, kKeyText, HeadDirection::Protect);
+    runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -140,13 +143,13 @@ TEST_F(HeadCommandTest, TheFileKeepsItsIdentityAndPermissions) {
 
 TEST_F(HeadCommandTest, RefusalsLeaveEverythingAsItWas) {
     const std::string missing = (folder / "missing.mdb").string();
-    EXPECT_THROW(runHeadCommand(missing, kKeyText, HeadDirection::Protect), MissingDatabaseError);
+    EXPECT_THROW(runHeadCommand(missing, kKeyText, HeadDirection::Protect, yes), MissingDatabaseError);
     EXPECT_FALSE(std::filesystem::exists(missing));
 
-    EXPECT_THROW(runHeadCommand("", kKeyText, HeadDirection::Protect), NoDatabasePathError);
+    EXPECT_THROW(runHeadCommand("", kKeyText, HeadDirection::Protect, yes), NoDatabasePathError);
 
     try {
-        runHeadCommand(folder.path().string(), kKeyText, HeadDirection::Protect);
+        runHeadCommand(folder.path().string(), kKeyText, HeadDirection::Protect, yes);
         FAIL() << "a folder was accepted";
     } catch (const FileError& failure) {
         EXPECT_EQ(failure.errorCode(), EISDIR);
@@ -155,17 +158,17 @@ TEST_F(HeadCommandTest, RefusalsLeaveEverythingAsItWas) {
     const std::string path = fileWith(test::patternBytes(70000));
     std::u16string badKey = kKeyText;
     badKey[500] = u'Z';
-    EXPECT_THROW(runHeadCommand(path, badKey, HeadDirection::Protect), KeyTextError);
-    EXPECT_THROW(runHeadCommand(path, u"00 11 22 33", HeadDirection::Protect), KeyTextError);
+    EXPECT_THROW(runHeadCommand(path, badKey, HeadDirection::Protect, yes), KeyTextError);
+    EXPECT_THROW(runHeadCommand(path, u"00 11 22 33", HeadDirection::Protect, yes), KeyTextError);
     EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
 }
 
 TEST_F(HeadCommandTest, AFileThatCannotBeOpenedOrReadIsLeftAlone) {
     const std::string path = fileWith(test::patternBytes(70000));
     for (const FileOperation operation : {FileOperation::Open, FileOperation::Read, FileOperation::Inspect}) {
-        failCalls(operation, {1});
+        failCalls(operation, path, {1});
         try {
-            runHeadCommand(path, kKeyText, HeadDirection::Protect);
+            runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
             ADD_FAILURE() << "the command went through";
         } catch (const FileError& failure) {
             EXPECT_EQ(failure.operation(), operation);
@@ -188,28 +191,37 @@ TEST_F(HeadCommandTest, AFailedWriteOrFlushPutsTheOriginalHeadBack) {
     for (const auto& c : cases) {
         const Bytes original = test::patternBytes(c.length, 3);
         const std::string path = fileWith(original);
-        failCalls(c.operation, {1});
+        failCalls(c.operation, path, {1});
         try {
-            runHeadCommand(path, kKeyText, HeadDirection::Protect);
+            runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
             ADD_FAILURE() << "reported success";
         } catch (const HeadWriteError& failure) {
             EXPECT_TRUE(failure.restored());
             EXPECT_EQ(failure.cause().operation(), c.operation);
         }
         EXPECT_EQ(test::readBytes(path), original) << "length " << c.length;
+        EXPECT_FALSE(std::filesystem::exists(journalPathFor(path)));
     }
 }
 
-TEST_F(HeadCommandTest, AWriteThatCannotBeUndoneSaysSo) {
+TEST_F(HeadCommandTest, AWriteThatCannotBeUndoneAtOnceIsUndoneByTheNextCommand) {
     const std::string path = fileWith(test::patternBytes(70000));
-    failCalls(FileOperation::Flush, {1, 2});
+    failCalls(FileOperation::Flush, path, {1, 2});
     try {
-        runHeadCommand(path, kKeyText, HeadDirection::Protect);
+        runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
         FAIL() << "reported success";
     } catch (const HeadWriteError& failure) {
         EXPECT_FALSE(failure.restored());
         EXPECT_EQ(failure.cause().path(), path);
     }
+    EXPECT_TRUE(std::filesystem::exists(journalPathFor(path)));
+    setFileCallHook({});
+
+    const HeadCommandResult result = runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+    EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Recovered);
+    EXPECT_EQ(result.recovery->outcome, RecoveryOutcome::RolledBack);
+    EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
+    EXPECT_FALSE(std::filesystem::exists(journalPathFor(path)));
 }
 
 }  // namespace

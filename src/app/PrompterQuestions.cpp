@@ -1,0 +1,11 @@
+#include "PrompterQuestions.h"
+
+#include "protect/CommandText.h"
+
+namespace kestravon {
+
+bool PrompterQuestions::confirm(const HeadQuestion& question) {
+    return prompter_.ask(QString::fromStdString(headQuestionText(question)), Prompter::Icon::Warning);
+}
+
+}  // namespace kestravon

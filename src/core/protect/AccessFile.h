@@ -1,0 +1,18 @@
+#pragma once
+// What tells a plain Microsoft Access database from anything else, and where Access marks one as open.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kestravon {
+
+// Whether the bytes start as a plain Access database does: 00 01 00 00 and then "Standard Jet DB"
+// (Jet 3 and Jet 4, .mdb) or "Standard ACE DB" (.accdb). A protected head almost never does.
+bool looksLikePlainAccessFile(std::span<const std::uint8_t> head);
+
+// The lock file that Access keeps beside an open database (.ldb for .mdb, .laccdb for .accdb), when one
+// is there; nothing for a database without such a file or with another extension.
+std::optional<std::string> existingAccessLockFile(const std::string& databasePath);
+
+}  // namespace kestravon

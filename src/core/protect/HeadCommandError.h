@@ -1,0 +1,106 @@
+#pragma once
+// The named failures of a protect or unprotect command. Each says whether the database was changed;
+// FailureText turns them into what the user reads.
+#include <stdexcept>
+#include <string>
+
+#include "platform/FileError.h"
+#include "protect/ProtectedHead.h"
+
+namespace kestravon {
+
+class NoDatabasePathError : public std::runtime_error {
+public:
+    NoDatabasePathError() : std::runtime_error("no database path given") {}
+};
+
+// A failure that concerns one file, named by its path.
+class PathError : public std::runtime_error {
+public:
+    PathError(const std::string& what, std::string path) : std::runtime_error(what + ": " + path), path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class MissingDatabaseError : public PathError {
+public:
+    explicit MissingDatabaseError(std::string path) : PathError("no such database file", std::move(path)) {}
+};
+
+// Access keeps its lock file beside the database while it has the database open. The path is the lock file's.
+class DatabaseInUseError : public PathError {
+public:
+    explicit DatabaseInUseError(std::string lockFilePath)
+        : PathError("the database is open in Access", std::move(lockFilePath)) {}
+};
+
+// Another process holds the exclusive lock on the database. The path is the database's.
+class DatabaseLockedError : public PathError {
+public:
+    explicit DatabaseLockedError(std::string path) : PathError("another process holds the database", std::move(path)) {}
+};
+
+// A journal lies beside the database but cannot be used: it fails its own checks, or it does not fit the
+// database's length. Nothing was changed. The path is the journal's.
+class UnusableJournalError : public PathError {
+public:
+    enum class Reason { Damaged, DoesNotFit };
+    UnusableJournalError(std::string journalPath, Reason reason)
+        : PathError("the journal cannot be used", std::move(journalPath)), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// A file-layer failure with which the command stopped, and what the database holds because of it.
+class CommandFileError : public std::runtime_error {
+public:
+    explicit CommandFileError(FileError cause) : std::runtime_error(cause.what()), cause_(std::move(cause)) {}
+    const FileError& cause() const { return cause_; }
+
+private:
+    FileError cause_;
+};
+
+// The journal could not be written beside the database, so the database was not touched.
+class JournalCreateError : public CommandFileError {
+public:
+    using CommandFileError::CommandFileError;
+};
+
+// Writing the new head failed. When restored, the original head is back and the file is as it was; when
+// not, the journal stays beside the database so that the next command puts the original head back.
+class HeadWriteError : public CommandFileError {
+public:
+    HeadWriteError(FileError cause, bool restored) : CommandFileError(std::move(cause)), restored_(restored) {}
+    bool restored() const { return restored_; }
+
+private:
+    bool restored_;
+};
+
+// Settling an interrupted command from its journal failed part way; the journal stays for another attempt.
+class RecoveryError : public CommandFileError {
+public:
+    using CommandFileError::CommandFileError;
+};
+
+// The database holds a settled head (the completed result, or the original one), but its journal could not
+// be removed; the next command only removes it.
+class JournalRemoveError : public CommandFileError {
+public:
+    enum class Settled { Completed, Original };
+    JournalRemoveError(FileError cause, HeadDirection direction, Settled settled)
+        : CommandFileError(std::move(cause)), direction_(direction), settled_(settled) {}
+    HeadDirection direction() const { return direction_; }
+    Settled settled() const { return settled_; }
+
+private:
+    HeadDirection direction_;
+    Settled settled_;
+};
+
+}  // namespace kestravon

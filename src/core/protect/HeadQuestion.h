@@ -1,0 +1,29 @@
+#pragma once
+// The questions a protect or unprotect command asks before it writes anything, and the seam through
+// which a front end answers them (the window with its message boxes, a command-line tool on a terminal).
+#include <cstddef>
+#include <string>
+
+namespace kestravon {
+
+struct HeadQuestion {
+    enum class Kind {
+        ProtectUnusualFile,         // the file does not start like a plain Access database
+        ProtectWithWeakKey,         // too few units of the key string have a byte of their own
+        UnprotectPlainFile,         // the file already starts like a plain Access database
+        UnprotectGivesUnusualFile,  // the result would not start like one: most likely the wrong key
+    };
+
+    Kind kind;
+    std::string databasePath;
+    std::size_t ownByteUnits = 0;  // for ProtectWithWeakKey
+};
+
+class HeadCommandQuestions {
+public:
+    virtual ~HeadCommandQuestions() = default;
+    // True to go on; the safe answer, which a front end gives by default, is false.
+    virtual bool confirm(const HeadQuestion& question) = 0;
+};
+
+}  // namespace kestravon

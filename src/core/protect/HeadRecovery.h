@@ -1,0 +1,34 @@
+#pragma once
+// Settling a protect or unprotect command that was interrupted, from the journal it left beside the
+// database: when the new head is already complete the journal just goes; otherwise the original head and
+// length are put back first. Either way the database ends up exactly as before the command or exactly as
+// the completed command leaves it.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/File.h"
+#include "protect/ProtectedHead.h"
+
+namespace kestravon {
+
+enum class RecoveryOutcome { Finished, RolledBack };
+
+struct RecoveryReport {
+    HeadDirection interrupted;
+    RecoveryOutcome outcome;
+};
+
+// For a database opened with openDatabaseForCommand: nothing when it has no journal. Throws
+// UnusableJournalError or FileError with nothing changed, RecoveryError when putting the original head back
+// failed (the journal stays for another attempt), or JournalRemoveError once the head is settled.
+std::optional<RecoveryReport> recoverInterruptedCommand(File& database);
+
+// Opens and locks the database, then recovers as above.
+std::optional<RecoveryReport> recoverDatabase(const std::string& path);
+
+// Writes the original head back, gives the file its original length and flushes. Throws FileError.
+void putBackOriginalHead(File& database, std::span<const std::uint8_t> originalHead, std::uint64_t originalLength);
+
+}  // namespace kestravon

@@ -1,0 +1,14 @@
+#pragma once
+// Opening a database for a command that may change it: only an existing file, not while Access has it
+// open, and with an exclusive lock that lasts as long as the returned File is open.
+#include <string>
+
+#include "platform/File.h"
+
+namespace kestravon {
+
+// Throws NoDatabasePathError, MissingDatabaseError, DatabaseInUseError, DatabaseLockedError or FileError;
+// nothing is changed in any of these cases.
+File openDatabaseForCommand(const std::string& path);
+
+}  // namespace kestravon

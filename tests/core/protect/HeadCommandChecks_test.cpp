@@ -1,0 +1,133 @@
+// The questions and refusals with which a head command keeps a user from damaging a database.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "KeyVectors.h"
+#include "ScriptedQuestions.h"
+#include "TestFiles.h"
+#include "platform/File.h"
+#include "platform/FileCallHook.h"
+#include "protect/HeadCommand.h"
+#include "protect/JournalFile.h"
+
+namespace kestravon {
+namespace {
+
+using test::Bytes;
+using Kind = HeadQuestion::Kind;
+
+const std::u16string& strongKey() { return test::keyVector("cyrillic-exact").keyText; }
+const std::u16string& weakKey() { return test::keyVector("old-generator-style").keyText; }
+const std::u16string& otherStrongKey() { return test::keyVector("ascii-units").keyText; }
+
+class HeadCommandChecksTest : public ::testing::Test {
+protected:
+    void TearDown() override { setFileCallHook({}); }
+
+    std::string protectedCopy(const char* fixture) {
+        const std::string path = folder.copyOf(fixture).string();
+        test::ScriptedQuestions yes;
+        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        return path;
+    }
+
+    test::TemporaryFolder folder;
+};
+
+TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
+    const std::string plain = folder.copyOf("nwind.mdb").string();
+    const std::string plainAce = folder.copyOf("ASampleDatabase.accdb").string();
+    const std::string protectedFile = protectedCopy("DateTestDatabase.mdb");
+    const std::string notAccess = (folder / "notes.mdb").string();
+    test::writeBytes(notAccess, test::patternBytes(5000));
+    const struct {
+        const char* what;
+        std::string path;
+        std::u16string key;
+        HeadDirection direction;
+        std::vector<Kind> asked;
+    } cases[] = {
+        {"protect a plain file", plain, strongKey(), HeadDirection::Protect, {}},
+        {"protect a plain .accdb", plainAce, strongKey(), HeadDirection::Protect, {}},
+        {"protect a protected file", protectedFile, strongKey(), HeadDirection::Protect, {Kind::ProtectUnusualFile}},
+        {"protect another file", notAccess, strongKey(), HeadDirection::Protect, {Kind::ProtectUnusualFile}},
+        {"protect with a weak key", plain, weakKey(), HeadDirection::Protect, {Kind::ProtectWithWeakKey}},
+        {"protect with an empty key", plain, u"", HeadDirection::Protect, {Kind::ProtectWithWeakKey}},
+        {"both", notAccess, weakKey(), HeadDirection::Protect, {Kind::ProtectUnusualFile, Kind::ProtectWithWeakKey}},
+        {"unprotect with the right key", protectedFile, strongKey(), HeadDirection::Unprotect, {}},
+        {"unprotect with the wrong key", protectedFile, otherStrongKey(), HeadDirection::Unprotect,
+         {Kind::UnprotectGivesUnusualFile}},
+        {"unprotect a plain file", plain, strongKey(), HeadDirection::Unprotect, {Kind::UnprotectPlainFile}},
+        {"unprotect another file", notAccess, strongKey(), HeadDirection::Unprotect, {Kind::UnprotectGivesUnusualFile}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes before = test::readBytes(c.path);
+        test::ScriptedQuestions no(false);
+        const HeadCommandResult result = runHeadCommand(c.path, c.key, c.direction, no);
+        EXPECT_EQ(no.askedKinds(), std::vector<Kind>(c.asked.begin(), c.asked.begin() + (c.asked.empty() ? 0 : 1)))
+            << "a no to the first question ends the command";
+        for (const HeadQuestion& question : no.asked()) EXPECT_EQ(question.databasePath, c.path);
+        if (c.asked.empty()) {
+            EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Completed);
+            runHeadCommand(c.path, c.key, c.direction == HeadDirection::Protect ? HeadDirection::Unprotect : HeadDirection::Protect, no);
+        } else {
+            EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Declined);
+            EXPECT_FALSE(std::filesystem::exists(journalPathFor(c.path)));
+        }
+        EXPECT_EQ(test::readBytes(c.path), before);
+
+        test::ScriptedQuestions yes(true);
+        EXPECT_EQ(runHeadCommand(c.path, c.key, c.direction, yes).outcome, HeadCommandResult::Outcome::Completed);
+        EXPECT_EQ(yes.askedKinds(), c.asked);
+        test::writeBytes(c.path, before);
+    }
+}
+
+TEST_F(HeadCommandChecksTest, TheWeakKeyQuestionCountsTheUnitsWithAByteOfTheirOwn) {
+    const std::string path = folder.copyOf("nwind.mdb").string();
+    test::ScriptedQuestions no(false);
+    runHeadCommand(path, weakKey(), HeadDirection::Protect, no);
+    ASSERT_EQ(no.asked().size(), 1u);
+    EXPECT_LT(no.asked()[0].ownByteUnits, 20u);
+}
+
+TEST_F(HeadCommandChecksTest, AFileInUseIsRefusedUntouched) {
+    const std::string path = folder.copyOf("nwind.mdb").string();
+    const Bytes original = test::readBytes(path);
+    test::ScriptedQuestions yes;
+
+    test::writeBytes(folder / "nwind.ldb", {});
+    EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseInUseError);
+    std::filesystem::remove(folder / "nwind.ldb");
+
+    File holder = File::open(path, File::Access::Read);
+    ASSERT_TRUE(holder.tryLockExclusive());
+    EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseLockedError);
+    holder.close();
+
+    EXPECT_EQ(test::readBytes(path), original);
+    EXPECT_TRUE(yes.asked().empty());
+    EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
+}
+
+TEST_F(HeadCommandChecksTest, AFolderThatTakesNoJournalIsRefusedUntouched) {
+    const std::string path = folder.copyOf("nwind.mdb").string();
+    const Bytes original = test::readBytes(path);
+    for (const FileOperation refused : {FileOperation::Open, FileOperation::Write, FileOperation::Flush,
+                                        FileOperation::Close, FileOperation::Rename}) {
+        setFileCallHook([&](FileOperation operation, const std::string& called) {
+            const bool journalCall = called == unfinishedJournalPathFor(path) || called == journalPathFor(path);
+            return operation == refused && journalCall ? EACCES : 0;
+        });
+        test::ScriptedQuestions yes;
+        EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), JournalCreateError);
+        EXPECT_EQ(test::readBytes(path), original);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "something was left behind";
+    }
+}
+
+}  // namespace
+}  // namespace kestravon

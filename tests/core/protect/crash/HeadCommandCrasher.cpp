@@ -1,0 +1,53 @@
+// Runs one protect, unprotect or recovery on a database and kills itself with SIGKILL right at its Nth
+// file-layer call, before that call reaches the system. With N = 0 it runs to the end and prints how
+// many file-layer calls it made.
+//
+//   head_command_crasher protect|unprotect|recover DATABASE N
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "HeadCommandRun.h"
+#include "platform/FileCallHook.h"
+#include "protect/HeadRecovery.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|recover DATABASE N\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) return usage();
+    const std::string command = argv[1];
+    const std::string path = argv[2];
+    const long killAt = std::strtol(argv[3], nullptr, 10);
+
+    long calls = 0;
+    kestravon::setFileCallHook([&](kestravon::FileOperation, const std::string&) {
+        if (++calls == killAt) ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+
+    bool completed = false;
+    if (command == "recover") {
+        kestravon::recoverDatabase(path);
+        completed = true;
+    } else if (command == "protect" || command == "unprotect") {
+        const auto direction = command == "protect" ? kestravon::HeadDirection::Protect : kestravon::HeadDirection::Unprotect;
+        const kestravon::test::HeadCommandRun run = kestravon::test::runAnsweringYes(path, direction);
+        if (!run.result) std::fprintf(stderr, "%s\n", run.failureText.c_str());
+        completed = run.result && run.result->outcome == kestravon::HeadCommandResult::Outcome::Completed;
+    } else {
+        return usage();
+    }
+    std::printf("%ld\n", calls);
+    return completed ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Running a head command the way the fault and crash tests need it: every question answered yes, the
+// command's outcome or failure kept, and what the file should hold computed on a scratch copy.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "TestFiles.h"
+#include "protect/HeadCommand.h"
+
+namespace kestravon::test {
+
+// The key the fault and crash tests protect with.
+const std::u16string& faultTestKey();
+
+struct HeadCommandRun {
+    std::optional<HeadCommandResult> result;  // empty when the command failed
+    std::string failureText;                  // what the user read about the failure
+};
+
+HeadCommandRun runAnsweringYes(const std::string& path, HeadDirection direction);
+
+// What the file holds after the command completes on a file of these bytes.
+Bytes completedResult(const Bytes& original, HeadDirection direction);
+
+// The journal and the unfinished journal that a command may leave beside the database.
+bool anyJournalBeside(const std::string& databasePath);
+
+}  // namespace kestravon::test
