@@ -51,6 +51,8 @@ enum class PathKind { Missing, OrdinaryFile, Folder, Other };
 PathKind pathKind(const std::string& path);
 // The length of an ordinary file, or nothing when there is none under that path.
 std::optional<std::uint64_t> fileLength(const std::string& path);
+// Whether two paths lead to the very same file (through links too); false when either cannot be inspected.
+bool sameFile(const std::string& first, const std::string& second);
 // Renames from over to, replacing to in one step.
 void replaceFile(const std::string& from, const std::string& to);
 void removeFile(const std::string& path);

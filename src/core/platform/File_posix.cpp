@@ -161,6 +161,13 @@ std::optional<std::uint64_t> fileLength(const std::string& path) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
+bool sameFile(const std::string& first, const std::string& second) {
+    struct stat firstStatus {};
+    struct stat secondStatus {};
+    if (::stat(first.c_str(), &firstStatus) != 0 || ::stat(second.c_str(), &secondStatus) != 0) return false;
+    return firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
+
 void replaceFile(const std::string& from, const std::string& to) {
     passFileCallHook(FileOperation::Rename, to);
     if (::rename(from.c_str(), to.c_str()) != 0) fail(FileOperation::Rename, to);

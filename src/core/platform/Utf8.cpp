@@ -35,6 +35,27 @@ void appendUtf16(std::u16string& out, char32_t code) {
     }
 }
 
+struct DecodedCharacter {
+    char32_t code;
+    std::size_t length;
+    bool valid;  // false for a stray byte, a sequence cut short, an overlong form or a surrogate
+};
+
+DecodedCharacter decodeAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
+        valid = (next & 0xC0) == 0x80;
+        code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid && (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) valid = false;
+    return {code, static_cast<std::size_t>(length), valid};
+}
+
 }  // namespace
 
 std::string toUtf8(std::u16string_view text) {
@@ -59,21 +80,21 @@ std::u16string fromUtf8(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) valid = false;
-        appendUtf16(out, valid ? code : kReplacement);
-        i += valid ? static_cast<std::size_t>(length) : 1;
+        const DecodedCharacter character = decodeAt(text, i);
+        appendUtf16(out, character.valid ? character.code : kReplacement);
+        i += character.valid ? character.length : 1;
     }
     return out;
+}
+
+std::optional<std::size_t> firstMalformedUtf8Byte(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const DecodedCharacter character = decodeAt(text, i);
+        if (!character.valid) return i;
+        i += character.length;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kestravon

@@ -108,6 +108,24 @@ TEST_F(FileTest, PathKindsAndLengths) {
     EXPECT_EQ(fileLength(""), std::nullopt);
 }
 
+TEST_F(FileTest, SameFileFollowsLinksButNotEqualContent) {
+    const auto path = (folder / "data.bin").string();
+    const auto copy = (folder / "copy.bin").string();
+    const auto hardLink = (folder / "hard.bin").string();
+    const auto symbolicLink = (folder / "soft.bin").string();
+    test::writeBytes(path, {1, 2});
+    test::writeBytes(copy, {1, 2});
+    std::filesystem::create_hard_link(path, hardLink);
+    std::filesystem::create_symlink("data.bin", symbolicLink);
+
+    EXPECT_TRUE(sameFile(path, (folder.path() / "." / "data.bin").string()));
+    EXPECT_TRUE(sameFile(path, hardLink));
+    EXPECT_TRUE(sameFile(symbolicLink, path));
+    EXPECT_FALSE(sameFile(path, copy));
+    EXPECT_FALSE(sameFile(path, (folder / "nothing").string()));
+    EXPECT_FALSE(sameFile((folder / "nothing").string(), (folder / "nothing").string()));
+}
+
 TEST_F(FileTest, ReplacingAndRemoving) {
     const auto from = (folder / "new.bin").string();
     const auto to = (folder / "old.bin").string();

@@ -1,0 +1,160 @@
+/*
+ * libkestravon: what a database application needs to read a database file that Kestravon protected.
+ *
+ * Kestravon protects a file by combining its first 65,536 bytes (the head) by exclusive or with the
+ * RC4 keystream of a key derived from the user's key text; the rest of the file is not changed and
+ * nothing marks the file. This library derives that RC4 key from the key text, applies the head
+ * transform to bytes in memory, and writes a plain copy of a protected file. docs/key-derivation.md
+ * describes the derivation step by step for those who reproduce it themselves.
+ *
+ * Plain C (C89 and later) and C++. Every function is safe to call from several threads at once, holds
+ * no state between calls and never lets a C++ exception out: every failure is a kestravon_status.
+ *
+ * Key texts are given in UTF-8 (functions ending in _utf8) or UTF-16 (_utf16). A UTF-8 text is
+ * counted in bytes and a UTF-16 text in 16-bit units; KESTRAVON_NUL_TERMINATED as the length stands for
+ * "up to the terminating zero". A key text is used exactly as given: nothing is trimmed.
+ * Paths are NUL-terminated UTF-8, passed to the system as they are.
+ */
+#ifndef KESTRAVON_H
+#define KESTRAVON_H
+
+#include <stddef.h>
+
+#if defined(_WIN32)
+#  if defined(KESTRAVON_BUILDING_LIBRARY)
+#    define KESTRAVON_API __declspec(dllexport)
+#  else
+#    define KESTRAVON_API __declspec(dllimport)
+#  endif
+#elif defined(__GNUC__) && __GNUC__ >= 4
+#  define KESTRAVON_API __attribute__((visibility("default")))
+#else
+#  define KESTRAVON_API
+#endif
+
+/* C++ callers may rely on it: no function throws. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#  define KESTRAVON_NOTHROW noexcept
+#else
+#  define KESTRAVON_NOTHROW
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KESTRAVON_VERSION_MAJOR 0
+#define KESTRAVON_VERSION_MINOR 1
+#define KESTRAVON_VERSION_PATCH 0
+
+/* The size of the protected head: the first 65,536 bytes of a protected file. */
+#define KESTRAVON_HEAD_SIZE 65536
+
+/* The RC4 key schedule reads at most 256 key bytes: a key bytes buffer of this size always suffices. */
+#define KESTRAVON_RC4_KEY_BYTES_USED 256
+
+/* As a key text's length: the text ends at its first zero. */
+#define KESTRAVON_NUL_TERMINATED ((size_t)-1)
+
+/* Flag of kestravon_decipher_file_*: replace an existing output file. */
+#define KESTRAVON_OVERWRITE 1u
+
+typedef enum kestravon_status {
+    KESTRAVON_OK = 0,
+    /* A required pointer is null, a length or offset lies beyond the head, or a flag is unknown. */
+    KESTRAVON_ERROR_INVALID_ARGUMENT = 1,
+    /* The key text has a character that is not a hexadecimal digit where a key byte is read; the
+       position (from 1) of that character is reported. */
+    KESTRAVON_ERROR_KEY_TEXT_NOT_HEX = 2,
+    /* The key text ends in the middle of its last key byte (its length is 6 modulo 8); the reported
+       position is the one just past its end. */
+    KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT = 3,
+    /* The UTF-8 key text is not well formed; the position (from 1) of the first bad byte is reported. */
+    KESTRAVON_ERROR_KEY_TEXT_ENCODING = 4,
+    /* The key text has fewer than 3 characters, so it gives no key at all. */
+    KESTRAVON_ERROR_KEY_EMPTY = 5,
+    /* The key bytes buffer is smaller than the key bytes that take part in the key schedule. */
+    KESTRAVON_ERROR_BUFFER_TOO_SMALL = 6,
+    /* The input file does not exist. */
+    KESTRAVON_ERROR_INPUT_MISSING = 7,
+    /* The input file is shorter than the head (65,536 bytes), so it cannot be a protected file. */
+    KESTRAVON_ERROR_INPUT_TOO_SHORT = 8,
+    /* The output file exists and KESTRAVON_OVERWRITE was not given. */
+    KESTRAVON_ERROR_OUTPUT_EXISTS = 9,
+    /* The output path leads to the input file itself. */
+    KESTRAVON_ERROR_SAME_FILE = 10,
+    /* The system refused to open, read, write, flush or rename a file; its error number is reported. */
+    KESTRAVON_ERROR_IO = 11,
+    KESTRAVON_ERROR_OUT_OF_MEMORY = 12,
+    /* A failure the library does not foresee. */
+    KESTRAVON_ERROR_INTERNAL = 13
+} kestravon_status;
+
+typedef enum kestravon_language {
+    KESTRAVON_LANGUAGE_ENGLISH = 0,
+    KESTRAVON_LANGUAGE_RUSSIAN = 1
+} kestravon_language;
+
+/* The library's version, "major.minor.patch", as it was built (the header's macros tell the version
+   a program was compiled with). */
+KESTRAVON_API const char* kestravon_version(void) KESTRAVON_NOTHROW;
+
+/* A short description of a status, NUL-terminated UTF-8 text that lives as long as the program. An
+   unknown status or language gives a text that says so. */
+KESTRAVON_API const char* kestravon_status_text(kestravon_status status, kestravon_language language)
+    KESTRAVON_NOTHROW;
+
+/* Derives the RC4 key from a key text.
+ *
+ * On success *key_length is the RC4 key length, the key string's number of characters (256 for a key
+ * text of 1,024 digits), and key_bytes holds the first min(*key_length, key_bytes_size) key bytes.
+ * key_bytes_size must be at least min(*key_length, KESTRAVON_RC4_KEY_BYTES_USED): standard RC4 keyed
+ * with those bytes and that length reproduces the head transform.
+ *
+ * key_length may not be null; *key_length is also set when the buffer is too small. bad_position may
+ * be null; it receives the position for the key text errors, else 0. */
+KESTRAVON_API kestravon_status kestravon_derive_key_utf8(const char* key_text, size_t key_text_length,
+                                                         unsigned char* key_bytes, size_t key_bytes_size,
+                                                         size_t* key_length, size_t* bad_position)
+    KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_derive_key_utf16(const unsigned short* key_text, size_t key_text_length,
+                                                          unsigned char* key_bytes, size_t key_bytes_size,
+                                                          size_t* key_length, size_t* bad_position)
+    KESTRAVON_NOTHROW;
+
+/* Applies the head transform to size bytes that stand at file_offset in the file: each byte is
+ * combined with the keystream byte for its place, the keystream starting at the file's first byte.
+ * Protecting and unprotecting are this same transform. file_offset + size may not exceed
+ * KESTRAVON_HEAD_SIZE: bytes after the head are never enciphered. buffer may be null when size is 0.
+ * On failure the buffer is unchanged. bad_position as for kestravon_derive_key_*. */
+KESTRAVON_API kestravon_status kestravon_cipher_head_utf8(unsigned char* buffer, size_t size, size_t file_offset,
+                                                          const char* key_text, size_t key_text_length,
+                                                          size_t* bad_position) KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_cipher_head_utf16(unsigned char* buffer, size_t size, size_t file_offset,
+                                                           const unsigned short* key_text, size_t key_text_length,
+                                                           size_t* bad_position) KESTRAVON_NOTHROW;
+
+/* Writes a plain copy of the protected file input_path to output_path: the deciphered head followed
+ * by the rest of the input as it is. The input is only read. The copy appears under output_path only
+ * once it is complete and flushed to the disk; on failure nothing is left behind and an existing
+ * output file is as it was. A new output file is readable and writable by its owner only; a replaced
+ * one keeps its permissions.
+ *
+ * flags: 0, or KESTRAVON_OVERWRITE to replace an existing output file. The input is refused when it is
+ * shorter than the head, and the output when it is the input itself. bad_position as for
+ * kestravon_derive_key_*; system_error (may be null) receives the system's error number (errno) for
+ * KESTRAVON_ERROR_IO, else 0. */
+KESTRAVON_API kestravon_status kestravon_decipher_file_utf8(const char* input_path, const char* output_path,
+                                                            unsigned flags, const char* key_text,
+                                                            size_t key_text_length, size_t* bad_position,
+                                                            int* system_error) KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_decipher_file_utf16(const char* input_path, const char* output_path,
+                                                             unsigned flags, const unsigned short* key_text,
+                                                             size_t key_text_length, size_t* bad_position,
+                                                             int* system_error) KESTRAVON_NOTHROW;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KESTRAVON_H */
