@@ -132,32 +132,42 @@ ExitStatus runEncryptFile(const Arguments& arguments) { return runFileCipher(Fil
 
 ExitStatus runDecryptFile(const Arguments& arguments) { return runFileCipher(FileCipherDirection::Decrypt, arguments); }
 
-const std::vector<OptionSpec> kFileCipherOptions = {{"--key-file", true}, {"--base64", false}, {"--overwrite", false}};
+struct FileCipherText {
+    const char* name;
+    const char* summary;
+    const char* description;
+    const char* base64Option;
+};
+
+CommandDefinition fileCipherCommand(const FileCipherText& text, ExitStatus (*run)(const Arguments&)) {
+    return {.name = text.name,
+            .summary = text.summary,
+            .help = helpFor(text.name, text.description, text.base64Option),
+            .options = {{"--key-file", true}, {"--base64", false}, {"--overwrite", false}},
+            .operands = {"ВХОДНОЙ_ФАЙЛ", "ВЫХОДНОЙ_ФАЙЛ"},
+            .run = run};
+}
 
 }  // namespace
 
 CommandDefinition encryptFileCommand() {
-    return {.name = "encrypt-file",
-            .summary = "зашифровать файл целиком в новый файл",
-            .help = helpFor("encrypt-file",
-                            "Зашифровывает ВХОДНОЙ_ФАЙЛ целиком алгоритмом RC4 и записывает результат в\n"
-                            "ВЫХОДНОЙ_ФАЙЛ: байты или, с --base64, текст Base64 (строки по 76 символов через CR LF).\n",
-                            "записать результат текстом Base64"),
-            .options = kFileCipherOptions,
-            .operands = {"ВХОДНОЙ_ФАЙЛ", "ВЫХОДНОЙ_ФАЙЛ"},
-            .run = runEncryptFile};
+    return fileCipherCommand(
+        {.name = "encrypt-file",
+         .summary = "зашифровать файл целиком в новый файл",
+         .description = "Зашифровывает ВХОДНОЙ_ФАЙЛ целиком алгоритмом RC4 и записывает результат в\n"
+                        "ВЫХОДНОЙ_ФАЙЛ: байты или, с --base64, текст Base64 (строки по 76 символов через CR LF).\n",
+         .base64Option = "записать результат текстом Base64"},
+        runEncryptFile);
 }
 
 CommandDefinition decryptFileCommand() {
-    return {.name = "decrypt-file",
-            .summary = "расшифровать файл целиком в новый файл",
-            .help = helpFor("decrypt-file",
-                            "Расшифровывает ВХОДНОЙ_ФАЙЛ (байты или, с --base64, текст Base64), зашифрованный\n"
-                            "командой encrypt-file тем же ключом, и записывает результат в ВЫХОДНОЙ_ФАЙЛ.\n",
-                            "входной файл — текст Base64"),
-            .options = kFileCipherOptions,
-            .operands = {"ВХОДНОЙ_ФАЙЛ", "ВЫХОДНОЙ_ФАЙЛ"},
-            .run = runDecryptFile};
+    return fileCipherCommand(
+        {.name = "decrypt-file",
+         .summary = "расшифровать файл целиком в новый файл",
+         .description = "Расшифровывает ВХОДНОЙ_ФАЙЛ (байты или, с --base64, текст Base64), зашифрованный\n"
+                        "командой encrypt-file тем же ключом, и записывает результат в ВЫХОДНОЙ_ФАЙЛ.\n",
+         .base64Option = "входной файл — текст Base64"},
+        runDecryptFile);
 }
 
 }  // namespace kestravon::cli

@@ -15,6 +15,15 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The question as the window asks it, which names the window's key button, with the tool's own way.
+std::string questionText(const HeadQuestion& question) {
+    std::string text = headQuestionText(question);
+    if (question.kind == HeadQuestion::Kind::ProtectWithWeakKey) {
+        text += "\n(Надёжный ключ создаёт и команда kestravon-cli genkey.)";
+    }
+    return text;
+}
+
 }  // namespace
 
 TerminalQuestions::Mode TerminalQuestions::modeFor(bool answerYes) {
@@ -23,7 +32,7 @@ TerminalQuestions::Mode TerminalQuestions::modeFor(bool answerYes) {
 }
 
 bool TerminalQuestions::confirm(const HeadQuestion& question) {
-    const std::string text = headQuestionText(question);
+    const std::string text = questionText(question);
     switch (mode_) {
         case Mode::AnswerYes: printError(text + "\nОтвет «да» дан параметром --yes.\n"); return true;
         case Mode::AskOnTerminal: {

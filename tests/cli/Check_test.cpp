@@ -21,8 +21,7 @@ protected:
     ProcessResult check(const std::vector<std::string>& arguments) {
         std::vector<std::string> full = {"check"};
         full.insert(full.end(), arguments.begin(), arguments.end());
-        const ProcessResult result = runCli(full);
-        return result;
+        return runCli(full);
     }
 
     TemporaryFolder folder;

@@ -168,6 +168,7 @@ TEST_F(CliHeadCommandsTest, WithoutATerminalAQuestionIsRefusedUnlessYesIsGiven) 
     } cases[] = {
         {{"protect", "--key-file", key, protectedCopy}, "не похож на незашифрованную базу данных Access"},
         {{"protect", "--key-file", weakKey, plain}, "Ключ слабый"},
+        {{"protect", "--key-file", weakKey, plain}, "kestravon-cli genkey"},
         {{"unprotect", "--key-file", key, plain}, "уже выглядит как незашифрованная база данных Access"},
         {{"unprotect", "--key-file", wrongKey, protectedCopy}, "скорее всего, ключ не тот"},
     };
