@@ -12,6 +12,8 @@ namespace {
 constexpr std::array<std::uint8_t, 4> kVersionMark = {0x00, 0x01, 0x00, 0x00};
 constexpr std::string_view kJetName = "Standard Jet DB";
 constexpr std::string_view kAceName = "Standard ACE DB";
+constexpr std::size_t kVersionOffset = 0x14;
+constexpr std::uint8_t kJet3Version = 0;
 
 bool hasNameAt(std::span<const std::uint8_t> head, std::size_t offset, std::string_view name) {
     if (head.size() < offset + name.size()) return false;
@@ -41,11 +43,18 @@ std::optional<std::string> lockExtensionFor(const std::string& extension) {
 
 }  // namespace
 
-bool looksLikePlainAccessFile(std::span<const std::uint8_t> head) {
+bool looksLikePlainAccessFile(std::span<const std::uint8_t> head) { return plainAccessFormat(head).has_value(); }
+
+std::optional<AccessFormat> plainAccessFormat(std::span<const std::uint8_t> head) {
     if (head.size() < kVersionMark.size() || !std::equal(kVersionMark.begin(), kVersionMark.end(), head.begin())) {
-        return false;
+        return std::nullopt;
     }
-    return hasNameAt(head, kVersionMark.size(), kJetName) || hasNameAt(head, kVersionMark.size(), kAceName);
+    if (hasNameAt(head, kVersionMark.size(), kAceName)) return AccessFormat::Ace;
+    if (!hasNameAt(head, kVersionMark.size(), kJetName)) return std::nullopt;
+    // Jet 4 was the last Jet version, so any version byte but Jet 3's counts as Jet 4. A head that ends
+    // before the byte reads as Jet 3, as the head padded with zero bytes does.
+    const bool jet3 = head.size() <= kVersionOffset || head[kVersionOffset] == kJet3Version;
+    return jet3 ? AccessFormat::Jet3 : AccessFormat::Jet4;
 }
 
 std::optional<std::string> existingAccessLockFile(const std::string& databasePath) {

@@ -11,6 +11,13 @@ namespace kestravon {
 // (Jet 3 and Jet 4, .mdb) or "Standard ACE DB" (.accdb). A protected head almost never does.
 bool looksLikePlainAccessFile(std::span<const std::uint8_t> head);
 
+// The database engine that wrote a plain Access file: Jet 3 (Access 97), Jet 4 (Access 2000 to 2003) or
+// ACE (Access 2007 and later), told by the engine name and the version byte at offset 0x14.
+enum class AccessFormat { Jet3, Jet4, Ace };
+
+// The format of bytes that look like a plain Access database, and nothing for any other bytes.
+std::optional<AccessFormat> plainAccessFormat(std::span<const std::uint8_t> head);
+
 // The lock file that Access keeps beside an open database (.ldb for .mdb, .laccdb for .accdb), when one
 // is there; nothing for a database without such a file or with another extension.
 std::optional<std::string> existingAccessLockFile(const std::string& databasePath);

@@ -38,17 +38,20 @@ std::string headQuestionText(const HeadQuestion& question) {
     return {};
 }
 
-std::string recoveryReportText(const RecoveryReport& report, const std::string& databasePath) {
+std::string settledCommandText(const RecoveryReport& report, const std::string& databasePath) {
     const bool protecting = report.interrupted == HeadDirection::Protect;
     std::string text = std::string(protecting ? "Предыдущее шифрование" : "Предыдущая расшифровка") + " файла " +
                        quoted(databasePath) + (protecting ? " было прервано" : " была прервана");
     if (report.outcome == RecoveryOutcome::Finished) {
-        text += std::string(", но новое начало файла уже было записано целиком: файл ") +
-                (protecting ? "зашифрован" : "расшифрован") + " полностью.";
-    } else {
-        text += ". Файл возвращён в точности в то состояние, в котором был до неё.";
+        return text + ", но новое начало файла уже было записано целиком: файл " +
+               (protecting ? "зашифрован" : "расшифрован") + " полностью.";
     }
-    return text + " Запрошенная команда не выполнялась; повторите её, если она ещё нужна.";
+    return text + ". Файл возвращён в точности в то состояние, в котором был до " + (protecting ? "него." : "неё.");
+}
+
+std::string recoveryReportText(const RecoveryReport& report, const std::string& databasePath) {
+    return settledCommandText(report, databasePath) +
+           " Запрошенная команда не выполнялась; повторите её, если она ещё нужна.";
 }
 
 }  // namespace kestravon

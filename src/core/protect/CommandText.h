@@ -10,6 +10,10 @@ namespace kestravon {
 
 std::string headQuestionText(const HeadQuestion& question);
 
+// What settling an interrupted command did to the database.
+std::string settledCommandText(const RecoveryReport& report, const std::string& databasePath);
+
+// The same, for a command that settled an interrupted one instead of doing its own work.
 std::string recoveryReportText(const RecoveryReport& report, const std::string& databasePath);
 
 }  // namespace kestravon

@@ -33,6 +33,39 @@ TEST(AccessFile, OnlyThePlainAccessSignatureLooksPlain) {
     }
 }
 
+TEST(AccessFile, TheEngineOfAPlainAccessFile) {
+    const std::string jet = std::string("\x00\x01\x00\x00", 4) + "Standard Jet DB" + std::string(1, '\0');
+    const std::string ace = std::string("\x00\x01\x00\x00", 4) + "Standard ACE DB" + std::string(1, '\0');
+    const std::string version0 = std::string("\0", 1) + std::string(2, '\0');
+    const struct {
+        std::string head;
+        std::optional<AccessFormat> format;
+    } cases[] = {
+        {jet + version0, AccessFormat::Jet3},
+        {jet + "\x01", AccessFormat::Jet4},
+        {jet + "\x02", AccessFormat::Jet4},
+        {jet, AccessFormat::Jet3},  // ends before the version byte
+        {ace + "\x02", AccessFormat::Ace},
+        {ace + "\x05", AccessFormat::Ace},
+        {ace, AccessFormat::Ace},
+        {std::string("\x00\x01\x00\x00", 4) + "Standard Xyz DB\x00\x01", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plainAccessFormat(bytesOf(c.head)), c.format) << c.head.substr(4);
+
+    const struct {
+        const char* fixture;
+        AccessFormat format;
+    } fixtures[] = {
+        {"nwind.mdb", AccessFormat::Jet3},
+        {"DateTestDatabase.mdb", AccessFormat::Jet4},
+        {"ASampleDatabase.accdb", AccessFormat::Ace},
+    };
+    for (const auto& f : fixtures) {
+        EXPECT_EQ(plainAccessFormat(test::readBytes(test::testDataPath(f.fixture))), f.format) << f.fixture;
+    }
+}
+
 TEST(AccessFile, TheLockFileBesideAnAccessDatabase) {
     test::TemporaryFolder folder;
     const auto path = [&](const char* name) { return (folder / name).string(); };

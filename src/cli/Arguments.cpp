@@ -1,0 +1,58 @@
+#include "Arguments.h"
+
+#include <algorithm>
+
+namespace kestravon::cli {
+namespace {
+
+const OptionSpec* findOption(const std::vector<OptionSpec>& options, const std::string& name) {
+    const auto found = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
+    return found == options.end() ? nullptr : &*found;
+}
+
+std::string quoted(const std::string& text) { return "«" + text + "»"; }
+
+bool looksLikeOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+}  // namespace
+
+Arguments Arguments::parse(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& options) {
+    Arguments parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || !looksLikeOption(argument)) {
+            parsed.operands_.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        const OptionSpec* option = findOption(options, name);
+        if (option == nullptr) throw UsageError("неизвестный параметр " + quoted(name));
+        if (parsed.has(name)) throw UsageError("параметр " + quoted(name) + " указан дважды");
+
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!option->takesValue) throw UsageError("у параметра " + quoted(name) + " не бывает значения");
+            value = argument.substr(equals + 1);
+        } else if (option->takesValue) {
+            if (i + 1 == arguments.size()) throw UsageError("после параметра " + quoted(name) + " нет значения");
+            value = arguments[++i];
+        }
+        if (option->takesValue && value.empty()) throw UsageError("значение параметра " + quoted(name) + " пусто");
+        parsed.given_[name] = value;
+    }
+    return parsed;
+}
+
+std::optional<std::string> Arguments::value(const std::string& option) const {
+    const auto found = given_.find(option);
+    if (found == given_.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace kestravon::cli

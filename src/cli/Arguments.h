@@ -1,0 +1,37 @@
+#pragma once
+// A command's part of the command line: options (before, after or between the operands, "--name=value"
+// or "--name value", "--" ending them) and operands.
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestravon::cli {
+
+struct OptionSpec {
+    std::string name;         // "--key-file", "-o"
+    bool takesValue = false;  // else a flag
+};
+
+// A command line that the command cannot take; the text says what is wrong, in Russian.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& text) : std::runtime_error(text) {}
+};
+
+class Arguments {
+public:
+    // Throws UsageError for an unknown option, an option given twice, a value missing or given to a flag.
+    static Arguments parse(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& options);
+
+    bool has(const std::string& option) const { return given_.count(option) != 0; }
+    std::optional<std::string> value(const std::string& option) const;
+    const std::vector<std::string>& operands() const { return operands_; }
+
+private:
+    std::map<std::string, std::string> given_;  // flags with an empty value
+    std::vector<std::string> operands_;
+};
+
+}  // namespace kestravon::cli

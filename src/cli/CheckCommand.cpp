@@ -1,0 +1,125 @@
+// check: whether a file looks like a plain Access database, or would once deciphered with a key. It only
+// reads the file.
+#include "CommandDefinition.h"
+#include "CommandFailure.h"
+#include "Console.h"
+#include "KeyFile.h"
+#include "platform/File.h"
+#include "protect/AccessFile.h"
+#include "protect/FailureText.h"
+#include "protect/JournalFile.h"
+#include "protect/ProtectedHead.h"
+
+namespace kestravon::cli {
+namespace {
+
+const char* const kHelp = R"(Использование: kestravon-cli check [--key-file ФАЙЛ] ФАЙЛ_БД
+
+Без ключа говорит, похож ли ФАЙЛ_БД на незашифрованную базу данных Access и какой она
+версии: Jet 3 (Access 97), Jet 4 (Access 2000–2003) или ACE (Access 2007 и новее).
+С ключом говорит, превратит ли расшифровка этим ключом начало файла в такую базу данных,
+то есть подходит ли ключ. Файл только читается.
+
+Параметры:
+  --key-file ФАЙЛ  проверить ключ из ФАЙЛА; «-» — со стандартного ввода
+  --help           эта справка
+
+Коды завершения:
+  0  да: файл похож на незашифрованную базу данных Access (с ключом: станет похож после
+     расшифровки этим ключом)
+  1  ошибка: файл не удалось прочитать или ключ не распознан
+  2  неверная командная строка
+  3  нет
+)";
+
+std::string quoted(const std::string& path) { return "«" + path + "»"; }
+
+std::string formatName(AccessFormat format) {
+    switch (format) {
+        case AccessFormat::Jet3: return "Jet 3 (Access 97)";
+        case AccessFormat::Jet4: return "Jet 4 (Access 2000–2003)";
+        case AccessFormat::Ace: return "ACE (Access 2007 и новее)";
+    }
+    return {};
+}
+
+struct ReadHead {
+    ProtectedHead bytes{};  // zero beyond what was read, as a command pads it
+    std::size_t length = 0;
+
+    std::span<const std::uint8_t> read() const { return std::span(bytes).first(length); }
+};
+
+ReadHead readHead(const std::string& path) {
+    File file = File::open(path, File::Access::Read);
+    ReadHead head;
+    head.length = file.readAt(0, head.bytes);
+    return head;
+}
+
+void warnOfJournal(const std::string& path) {
+    const std::string journal = journalPathFor(path);
+    if (pathKind(journal) == PathKind::Missing) return;
+    printError("Рядом с файлом лежит журнал прерванной команды " + quoted(journal) +
+               ": начало файла может быть записано не до конца. Завершите или отмените ту команду: "
+               "kestravon-cli recover " + path + "\n");
+}
+
+ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
+    if (const auto format = plainAccessFormat(head.read())) {
+        printOutput("Файл " + quoted(path) + " похож на незашифрованную базу данных Access: " + formatName(*format) +
+                    ".\n");
+        return ExitStatus::Success;
+    }
+    printOutput("Файл " + quoted(path) +
+                " не похож на незашифрованную базу данных Access: возможно, он зашифрован или это не файл Access.\n");
+    return ExitStatus::Refused;
+}
+
+ExitStatus answerWithKey(const std::string& path, const ReadHead& head, std::u16string_view keyText) {
+    ProtectedHead deciphered = head.bytes;
+    cipherHead(deciphered, keyText, HeadDirection::Unprotect);
+    if (const auto format = plainAccessFormat(deciphered)) {
+        printOutput("Ключ подходит: после расшифровки этим ключом файл " + quoted(path) +
+                    " будет похож на базу данных Access: " + formatName(*format) + ".\n");
+        return ExitStatus::Success;
+    }
+    std::string answer = "Ключ не подходит: после расшифровки этим ключом файл " + quoted(path) +
+                         " не будет похож на базу данных Access.";
+    if (const auto format = plainAccessFormat(head.read())) {
+        answer += " Сам файл уже похож на незашифрованную базу данных Access: " + formatName(*format) + ".";
+    } else {
+        answer += " Скорее всего, файл зашифрован другим ключом или это не файл Access.";
+    }
+    printOutput(answer + "\n");
+    return ExitStatus::Refused;
+}
+
+ExitStatus runCheck(const Arguments& arguments) {
+    const std::string& path = arguments.operands().front();
+    std::optional<std::u16string> keyText;
+    if (const auto source = arguments.value("--key-file")) keyText = readKeyText(*source);
+    try {
+        const ReadHead head = readHead(path);
+        warnOfJournal(path);
+        return keyText ? answerWithKey(path, head, *keyText) : answerWithoutKey(path, head);
+    } catch (const FileError& failure) {
+        printError(fileErrorText(failure) + "\n");
+        return ExitStatus::Failure;
+    } catch (const std::exception& failure) {
+        return reportCommandFailure(failure);
+    }
+}
+
+}  // namespace
+
+CommandDefinition checkCommand() {
+    return {.name = "check",
+            .summary = "проверить, похож ли файл на базу данных Access и подходит ли к нему ключ",
+            .help = kHelp,
+            .options = {{"--key-file", true}},
+            .operands = {"ФАЙЛ_БД"},
+            .run = runCheck};
+}
+
+}  // namespace kestravon::cli

@@ -1,0 +1,25 @@
+// The whole-file commands' one call into the cipher: a fresh clsRC4, as every command of the window
+// makes one, and its EncryptFile_ or DecryptFile_ with 16-bit paths.
+#include <optional>
+
+#include "FileCipher.h"
+#include "OutputGrowthWatch.h"
+#include "cipher/clsRC4.h"
+#include "platform/Utf8.h"
+
+namespace kestravon::cli {
+
+bool cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress) {
+    std::optional<OutputGrowthWatch> watch;
+    if (progress) watch.emplace(request.inFile, progress);
+
+    clsRC4 cipher;
+    const std::u16string inFile = fromUtf8(request.inFile);
+    const std::u16string outFile = fromUtf8(request.outFile);
+    if (request.direction == FileCipherDirection::Encrypt) {
+        return cipher.EncryptFile_(inFile, outFile, request.overwrite, request.keyString, request.base64);
+    }
+    return cipher.DecryptFile_(inFile, outFile, request.overwrite, request.keyString, request.base64);
+}
+
+}  // namespace kestravon::cli

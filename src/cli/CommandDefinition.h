@@ -1,0 +1,38 @@
+#pragma once
+// What the tool knows of each of its commands: its name and help, what its command line may hold, and
+// the function that carries it out.
+#include <string>
+#include <vector>
+
+#include "Arguments.h"
+#include "ExitStatus.h"
+
+namespace kestravon::cli {
+
+struct CommandDefinition {
+    std::string name;
+    std::string summary;                // its line in the tool's help
+    std::string help;                   // what `kestravon-cli NAME --help` prints
+    std::vector<OptionSpec> options;    // besides --help
+    std::vector<std::string> operands;  // their names as the help writes them; each must be given, none empty
+    // May throw UsageError (exit status 2) or KeyFileError (exit status 1).
+    ExitStatus (*run)(const Arguments& arguments);
+};
+
+// The options a command requires; throws UsageError when one is missing.
+std::string requiredValue(const Arguments& arguments, const std::string& option);
+
+CommandDefinition genKeyCommand();
+CommandDefinition protectCommand();
+CommandDefinition unprotectCommand();
+CommandDefinition checkCommand();
+CommandDefinition recoverCommand();
+#ifdef KESTRAVON_CLI_FILE_CIPHER
+CommandDefinition encryptFileCommand();
+CommandDefinition decryptFileCommand();
+#endif
+
+// Every command, in the order the tool's help lists them.
+std::vector<CommandDefinition> allCommands();
+
+}  // namespace kestravon::cli

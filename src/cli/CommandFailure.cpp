@@ -1,0 +1,23 @@
+#include "CommandFailure.h"
+
+#include "Console.h"
+#include "protect/FailureText.h"
+#include "protect/HeadCommandError.h"
+
+namespace kestravon::cli {
+namespace {
+
+bool isSafetyRefusal(const std::exception& failure) {
+    return dynamic_cast<const DatabaseInUseError*>(&failure) != nullptr ||
+           dynamic_cast<const DatabaseLockedError*>(&failure) != nullptr ||
+           dynamic_cast<const UnusableJournalError*>(&failure) != nullptr;
+}
+
+}  // namespace
+
+ExitStatus reportCommandFailure(const std::exception& failure) {
+    printError(headCommandFailureText(failure) + "\n");
+    return isSafetyRefusal(failure) ? ExitStatus::Refused : ExitStatus::Failure;
+}
+
+}  // namespace kestravon::cli

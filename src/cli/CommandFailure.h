@@ -1,0 +1,13 @@
+#pragma once
+// Telling the user why a command on a database did not complete, and the exit status that goes with it.
+#include <exception>
+
+#include "ExitStatus.h"
+
+namespace kestravon::cli {
+
+// Refused for the refusals of the safety checks (Access's lock file, the database held by another
+// program, an unusable journal), Failure for everything else. Prints the reason on standard error.
+ExitStatus reportCommandFailure(const std::exception& failure);
+
+}  // namespace kestravon::cli

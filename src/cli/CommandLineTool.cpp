@@ -1,0 +1,137 @@
+#include "CommandLineTool.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "CommandDefinition.h"
+#include "Console.h"
+#include "KeyFile.h"
+
+namespace kestravon::cli {
+namespace {
+
+const char* const kToolName = "kestravon-cli";
+
+const char* const kToolDescription = R"(kestravon-cli — защита баз данных Microsoft Access (.mdb, .accdb): шифрует первые 65 536 байт
+файла алгоритмом RC4 длинным ключом и расшифровывает их тем же ключом, как окно программы.
+
+Использование: kestravon-cli КОМАНДА [ПАРАМЕТРЫ] [ФАЙЛЫ]
+
+Команды:
+)";
+
+const char* const kToolDetails = R"(
+Ключ никогда не берётся из командной строки, где его видят другие пользователи: его читают
+из файла ключа (--key-file ФАЙЛ) или со стандартного ввода (--key-file -).
+Сообщения об ошибках выводятся на стандартный поток ошибок.
+
+  kestravon-cli КОМАНДА --help   справка по команде
+  kestravon-cli --version        версия программы
+
+Коды завершения:
+  0  команда выполнена (check: ответ «да»)
+  1  ошибка: команда не выполнена, сообщение объясняет почему
+  2  неверная командная строка
+  3  отказ после проверки: вопрос без ответа «да», файл открыт в Access или занят
+     другой программой, журнал прерванной команды непригоден, файл для записи уже
+     существует, ответ check «нет»
+)";
+
+std::string quoted(const std::string& text) { return "«" + text + "»"; }
+
+std::string toolHelp(const std::vector<CommandDefinition>& commands) {
+    std::string help = kToolDescription;
+    for (const CommandDefinition& command : commands) {
+        help += "  " + command.name + std::string(14 - std::min<std::size_t>(command.name.size(), 13), ' ') +
+                command.summary + "\n";
+    }
+    return help + kToolDetails;
+}
+
+int usageFailure(const std::string& where, const std::string& reason, const std::string& helpCommand) {
+    printError(where + ": " + reason + ".\nСправка: " + helpCommand + "\n");
+    return exitCodeOf(ExitStatus::Usage);
+}
+
+bool asksForHelp(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") return false;
+        if (argument == "--help" || argument == "-h") return true;
+    }
+    return false;
+}
+
+void checkOperands(const CommandDefinition& command, const Arguments& arguments) {
+    const auto& given = arguments.operands();
+    if (given.size() < command.operands.size()) throw UsageError("не указан " + command.operands[given.size()]);
+    if (given.size() > command.operands.size()) throw UsageError("лишний аргумент " + quoted(given[command.operands.size()]));
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i].empty()) throw UsageError(command.operands[i] + " пуст");
+    }
+}
+
+int runCommand(const CommandDefinition& command, const std::vector<std::string>& arguments) {
+    const std::string where = std::string(kToolName) + " " + command.name;
+    if (asksForHelp(arguments)) {
+        printOutput(command.help);
+        return exitCodeOf(ExitStatus::Success);
+    }
+    try {
+        const Arguments parsed = Arguments::parse(arguments, command.options);
+        checkOperands(command, parsed);
+        return exitCodeOf(command.run(parsed));
+    } catch (const UsageError& failure) {
+        return usageFailure(where, failure.what(), where + " --help");
+    } catch (const KeyFileError& failure) {
+        printError(std::string(failure.what()) + "\n");
+        return exitCodeOf(ExitStatus::Failure);
+    }
+}
+
+}  // namespace
+
+std::string requiredValue(const Arguments& arguments, const std::string& option) {
+    if (const auto value = arguments.value(option)) return *value;
+    throw UsageError("не указан параметр " + option);
+}
+
+std::vector<CommandDefinition> allCommands() {
+    std::vector<CommandDefinition> commands = {genKeyCommand(), protectCommand(), unprotectCommand(), checkCommand(),
+                                               recoverCommand()};
+#ifdef KESTRAVON_CLI_FILE_CIPHER
+    commands.push_back(encryptFileCommand());
+    commands.push_back(decryptFileCommand());
+#endif
+    return commands;
+}
+
+int runCommandLine(const std::vector<std::string>& arguments) {
+    const std::vector<CommandDefinition> commands = allCommands();
+    const std::string helpCommand = std::string(kToolName) + " --help";
+    if (arguments.empty()) return usageFailure(kToolName, "не указана команда", helpCommand);
+
+    const std::string& first = arguments.front();
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (first == "help" && arguments.size() > 1) return runCommandLine({arguments[1], "--help"});
+        printOutput(toolHelp(commands));
+        return exitCodeOf(ExitStatus::Success);
+    }
+    if (first == "--version") {
+        printOutput(std::string(kToolName) + " " + KESTRAVON_VERSION + "\n");
+        return exitCodeOf(ExitStatus::Success);
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const CommandDefinition& c) { return c.name == first; });
+    if (command == commands.end()) {
+        const std::string what = first.rfind('-', 0) == 0 ? "неизвестный параметр " : "неизвестная команда ";
+        return usageFailure(kToolName, what + quoted(first), helpCommand);
+    }
+    try {
+        return runCommand(*command, {arguments.begin() + 1, arguments.end()});
+    } catch (const std::exception& failure) {
+        printError(std::string("Непредвиденная ошибка: ") + failure.what() + "\n");
+        return exitCodeOf(ExitStatus::Failure);
+    }
+}
+
+}  // namespace kestravon::cli

@@ -1,0 +1,16 @@
+#pragma once
+// What kestravon-cli tells its caller through its exit status.
+
+namespace kestravon::cli {
+
+enum class ExitStatus {
+    Success = 0,  // the command did its work (check: the answer is yes)
+    Failure = 1,  // the command could not do its work; the message says why
+    Usage = 2,    // the command line is wrong
+    Refused = 3,  // a check stopped the command: a question not answered yes, Access's lock file, the file
+                  // held by another program, an unusable journal, an existing output file, check's no
+};
+
+inline int exitCodeOf(ExitStatus status) { return static_cast<int>(status); }
+
+}  // namespace kestravon::cli

@@ -1,0 +1,27 @@
+#pragma once
+// What encrypt-file and decrypt-file ask of the cipher: clsRC4's EncryptFile_ or DecryptFile_ on one
+// file, with a report of how far it has come. Defined in ClsRC4FileCipher.cpp.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kestravon::cli {
+
+enum class FileCipherDirection { Encrypt, Decrypt };
+
+struct FileCipherRequest {
+    FileCipherDirection direction = FileCipherDirection::Encrypt;
+    std::string inFile;  // UTF-8 paths, as the command line gives them
+    std::string outFile;
+    bool overwrite = false;
+    std::u16string keyString;  // what HexKeyToString makes of the key text
+    bool base64 = false;       // OutputIn64 for Encrypt, IsFileIn64 for Decrypt
+};
+
+// Called now and then with the number of output bytes written so far.
+using FileCipherProgress = std::function<void(std::uint64_t outputBytes)>;
+
+// True when the output file was written; false for any failure, with both files as they were.
+bool cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress);
+
+}  // namespace kestravon::cli

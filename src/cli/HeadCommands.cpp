@@ -1,0 +1,94 @@
+// protect and unprotect: the window's two buttons, with the same checks, journal and recovery.
+#include "CommandDefinition.h"
+#include "CommandFailure.h"
+#include "Console.h"
+#include "KeyFile.h"
+#include "TerminalQuestions.h"
+#include "protect/CommandText.h"
+#include "protect/HeadCommand.h"
+
+namespace kestravon::cli {
+namespace {
+
+const char* const kExitStatuses = R"(
+Коды завершения:
+  0  готово: новое начало файла записано на диск целиком
+  1  ошибка: команда не выполнена (сообщение говорит, изменён ли файл), или вместо неё
+     завершена либо отменена прерванная команда над этим файлом, и её нужно повторить
+  2  неверная командная строка
+  3  отказ после проверки: вопрос остался без ответа «да», файл открыт в Access
+     или занят другой программой, журнал прерванной команды непригоден; файл не изменён
+)";
+
+const char* const kCommonHelp = R"(
+Ключ читается из файла ключа (UTF-8; метка порядка байтов и перевод строки после ключа
+не мешают) или, с --key-file -, со стандартного ввода; в командной строке его не передают.
+
+Перед записью команда задаёт вопросы, если файл или ключ необычны. Когда стандартный ввод —
+терминал, вопросы задаются на нём (y/N, по умолчанию «нет»); иначе команда без --yes
+отказывается. Исходное начало файла сохраняется в журнале рядом с файлом, пока новое не
+записано целиком; прерванную команду завершает или отменяет следующая команда над файлом
+(или kestravon-cli recover).
+
+Параметры:
+  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА; «-» — со стандартного ввода
+  --yes            ответить «да» на все вопросы
+  --help           эта справка
+)";
+
+std::string helpFor(const std::string& name, const std::string& what) {
+    return "Использование: kestravon-cli " + name + " --key-file ФАЙЛ [--yes] ФАЙЛ_БД\n\n" + what + "\n" + kCommonHelp +
+           kExitStatuses;
+}
+
+ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
+    const std::string& path = arguments.operands().front();
+    const std::u16string keyText = readKeyText(requiredValue(arguments, "--key-file"));
+    TerminalQuestions questions(TerminalQuestions::modeFor(arguments.has("--yes")));
+
+    HeadCommandResult result{};
+    try {
+        result = runHeadCommand(path, keyText, direction, questions);
+    } catch (const std::exception& failure) {
+        return reportCommandFailure(failure);
+    }
+    switch (result.outcome) {
+        case HeadCommandResult::Outcome::Completed: printOutput("Готово\n"); return ExitStatus::Success;
+        case HeadCommandResult::Outcome::Recovered:
+            printError(recoveryReportText(*result.recovery, path) + "\n");
+            return ExitStatus::Failure;
+        case HeadCommandResult::Outcome::Declined:
+            printError(questions.leftUnanswered() ? "Файл не изменён.\n" : "Команда отменена. Файл не изменён.\n");
+            return ExitStatus::Refused;
+    }
+    return ExitStatus::Failure;
+}
+
+ExitStatus runProtect(const Arguments& arguments) { return runHead(HeadDirection::Protect, arguments); }
+
+ExitStatus runUnprotect(const Arguments& arguments) { return runHead(HeadDirection::Unprotect, arguments); }
+
+const std::vector<OptionSpec> kHeadOptions = {{"--key-file", true}, {"--yes", false}};
+
+}  // namespace
+
+CommandDefinition protectCommand() {
+    return {.name = "protect",
+            .summary = "зашифровать начало файла БД (первые 65 536 байт) ключом",
+            .help = helpFor("protect", "Зашифровывает первые 65 536 байт файла БД на месте, как кнопка «шифровать»."),
+            .options = kHeadOptions,
+            .operands = {"ФАЙЛ_БД"},
+            .run = runProtect};
+}
+
+CommandDefinition unprotectCommand() {
+    return {.name = "unprotect",
+            .summary = "расшифровать начало файла БД тем же ключом",
+            .help = helpFor("unprotect",
+                            "Расшифровывает первые 65 536 байт файла БД на месте, как кнопка «расшифровать»."),
+            .options = kHeadOptions,
+            .operands = {"ФАЙЛ_БД"},
+            .run = runUnprotect};
+}
+
+}  // namespace kestravon::cli

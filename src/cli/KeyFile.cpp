@@ -1,0 +1,88 @@
+#include "KeyFile.h"
+
+#include <string_view>
+#include <system_error>
+
+#include "Console.h"
+#include "platform/File.h"
+#include "platform/Utf8.h"
+#include "protect/FailureText.h"
+#include "protect/HexKeyToString.h"
+
+namespace kestravon::cli {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+const char* const kNothingDone = " Команда не выполнялась.";
+
+bool fromStandardInput(const std::string& source) { return source == kStandardInputName; }
+
+// Where the key stands, for the messages: "в файле ключа «…»" or "на стандартном вводе".
+std::string placeOf(const std::string& source) {
+    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа «" + source + "»";
+}
+
+std::string tooLongText(const std::string& source) {
+    return "Ключ не прочитан: " + placeOf(source) + " больше " + std::to_string(kLargestKeyFile / 1024) +
+           " КБ текста, а ключ занимает 1 024 символа. Проверьте, тот ли это файл." + kNothingDone;
+}
+
+std::string keyFileBytes(const std::string& path) {
+    try {
+        File file = File::open(path, File::Access::Read);
+        std::string bytes(kLargestKeyFile + 1, '\0');
+        const std::size_t count =
+            file.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+        if (count > kLargestKeyFile) throw KeyFileError(tooLongText(path));
+        bytes.resize(count);
+        return bytes;
+    } catch (const FileError& failure) {
+        throw KeyFileError("Ключ не прочитан. " + fileErrorText(failure) + kNothingDone);
+    }
+}
+
+std::string standardInputBytes() {
+    if (inputIsTerminal()) {
+        printError("Введите ключ (его не видно на экране) и нажмите Enter: ");
+        return readHiddenInputLine().value_or(std::string());
+    }
+    try {
+        return readAllInput(kLargestKeyFile);
+    } catch (const InputTooLongError&) {
+        throw KeyFileError(tooLongText(kStandardInputName));
+    } catch (const std::system_error& failure) {
+        throw KeyFileError("Ключ не прочитан: стандартный ввод недоступен (" + systemReasonText(failure.code().value()) +
+                           ")." + kNothingDone);
+    }
+}
+
+// An empty key string leaves the cipher without a key, and its keystream is all zero: a command would
+// report success on a file that it left as it was. A text that does not convert is reported by the command.
+bool givesNoKey(std::u16string_view keyText) {
+    try {
+        return HexKeyToString(keyText).empty();
+    } catch (const KeyTextError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::u16string readKeyText(const std::string& source) {
+    std::string bytes = fromStandardInput(source) ? standardInputBytes() : keyFileBytes(source);
+    if (bytes.rfind(kByteOrderMark, 0) == 0) bytes.erase(0, kByteOrderMark.size());
+    if (const auto bad = firstMalformedUtf8Byte(bytes)) {
+        throw KeyFileError("Ключ не прочитан: текст " + placeOf(source) + " не в кодировке UTF-8 (байт " +
+                           std::to_string(*bad + 1) + ")." + kNothingDone);
+    }
+    std::u16string keyText = fromUtf8(bytes);
+    if (givesNoKey(keyText)) {
+        throw KeyFileError("Ключа нет: " + placeOf(source) + " слишком мало символов (" +
+                           std::to_string(keyText.size()) +
+                           "), чтобы из них получился ключ; ключ — это 1 024 шестнадцатеричные цифры. Новый ключ "
+                           "создаёт команда genkey." + kNothingDone);
+    }
+    return keyText;
+}
+
+}  // namespace kestravon::cli

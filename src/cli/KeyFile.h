@@ -1,0 +1,29 @@
+#pragma once
+// The key of a command, read from a key file or from standard input ("-"), never from the command line
+// where other users can see it.
+//
+// The file is UTF-8 text; a UTF-8 byte-order mark at its start is dropped, and everything else reaches
+// the key conversion unchanged, as the window's key box passes on its text: a key of 1,024 digits
+// followed by one line break (LF or CR LF) converts exactly as without it.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace kestravon::cli {
+
+inline constexpr const char* kStandardInputName = "-";
+
+// Larger than any key text; a longer file is taken for a wrong file rather than read into memory.
+inline constexpr std::size_t kLargestKeyFile = 1024 * 1024;
+
+// The key could not be read or is no key; the text says why, in Russian.
+class KeyFileError : public std::runtime_error {
+public:
+    explicit KeyFileError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// The key text from the named source. On a terminal, standard input gives one line, typed unseen.
+// Throws KeyFileError, also for a text too short to give any key.
+std::u16string readKeyText(const std::string& source);
+
+}  // namespace kestravon::cli

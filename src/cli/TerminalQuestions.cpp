@@ -1,0 +1,62 @@
+#include "TerminalQuestions.h"
+
+#include <array>
+#include <string_view>
+
+#include "Console.h"
+#include "protect/CommandText.h"
+
+namespace kestravon::cli {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The question as the window asks it, which names the window's key button, with the tool's own way.
+std::string questionText(const HeadQuestion& question) {
+    std::string text = headQuestionText(question);
+    if (question.kind == HeadQuestion::Kind::ProtectWithWeakKey) {
+        text += "\n(Надёжный ключ создаёт и команда kestravon-cli genkey.)";
+    }
+    return text;
+}
+
+}  // namespace
+
+TerminalQuestions::Mode TerminalQuestions::modeFor(bool answerYes) {
+    if (answerYes) return Mode::AnswerYes;
+    return inputIsTerminal() ? Mode::AskOnTerminal : Mode::RefuseUnasked;
+}
+
+bool TerminalQuestions::confirm(const HeadQuestion& question) {
+    const std::string text = questionText(question);
+    switch (mode_) {
+        case Mode::AnswerYes: printError(text + "\nОтвет «да» дан параметром --yes.\n"); return true;
+        case Mode::AskOnTerminal: {
+            printError(text + " [y/N] ");
+            const auto answer = readInputLine();
+            if (!answer) printError("\n");
+            return answer && isYesAnswer(*answer);
+        }
+        case Mode::RefuseUnasked:
+            printError(text + "\nСтандартный ввод — не терминал, и ответить на вопрос некому, поэтому ответ «нет». "
+                              "Чтобы ответить «да» на все вопросы, запустите команду с параметром --yes.\n");
+            leftUnanswered_ = true;
+            return false;
+    }
+    return false;
+}
+
+bool isYesAnswer(const std::string& answer) {
+    static constexpr std::array<std::string_view, 10> kYes = {"y", "Y", "yes", "Yes", "YES", "д", "Д", "да", "Да", "ДА"};
+    const std::string given = trimmed(answer);
+    for (const std::string_view yes : kYes) {
+        if (given == yes) return true;
+    }
+    return false;
+}
+
+}  // namespace kestravon::cli

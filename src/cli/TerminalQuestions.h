@@ -1,0 +1,32 @@
+#pragma once
+// The tool's answers to a protect or unprotect command's questions: yes to every one with --yes; else
+// asked on the terminal (y/N, no by default) when standard input is one; else no, since nobody can answer.
+#include <optional>
+#include <string>
+
+#include "protect/HeadQuestion.h"
+
+namespace kestravon::cli {
+
+class TerminalQuestions final : public HeadCommandQuestions {
+public:
+    enum class Mode { AnswerYes, AskOnTerminal, RefuseUnasked };
+
+    explicit TerminalQuestions(Mode mode) : mode_(mode) {}
+    // AnswerYes with --yes, else by whether standard input is a terminal.
+    static Mode modeFor(bool answerYes);
+
+    bool confirm(const HeadQuestion& question) override;
+
+    // Whether a question was left unanswered for want of a terminal (rather than answered no).
+    bool leftUnanswered() const { return leftUnanswered_; }
+
+private:
+    Mode mode_;
+    bool leftUnanswered_ = false;
+};
+
+// Whether a typed answer means yes: y, yes, д or да in either case.
+bool isYesAnswer(const std::string& answer);
+
+}  // namespace kestravon::cli

@@ -1,0 +1,45 @@
+#pragma once
+// Running the real kestravon-cli in the tests, and the keys and files they give it.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProcessRun.h"
+#include "TestFiles.h"
+
+namespace kestravon::test {
+
+inline constexpr int kSuccess = 0;
+inline constexpr int kFailure = 1;
+inline constexpr int kUsage = 2;
+inline constexpr int kRefused = 3;
+
+inline ProcessResult runCli(const std::vector<std::string>& arguments, const std::string& input = {}) {
+    return runProcess(KESTRAVON_CLI, arguments, input);
+}
+
+inline TerminalResult runCliOnTerminal(const std::vector<std::string>& arguments,
+                                       const std::vector<TerminalStep>& steps) {
+    return runOnTerminal(KESTRAVON_CLI, arguments, steps);
+}
+
+// A strong key as the window would hold it, as UTF-8 text.
+std::string strongKeyText();
+// A key text that the protect command questions as weak.
+std::string weakKeyText();
+// Another strong key, which does not unprotect what the first one protected.
+std::string otherKeyText();
+
+// Writes a key file of exactly these bytes and gives its path.
+std::string writeKeyFile(const TemporaryFolder& folder, const std::string& bytes, const char* name = "key.txt");
+
+// A copy of the fixture as a protect command with the strong key leaves it when interrupted after writing
+// the first `writtenBytes` bytes of the new head: the journal beside it, the head partly new.
+std::string interruptedProtectOf(const TemporaryFolder& folder, const char* fixture, std::size_t writtenBytes);
+
+// What the tool printed, for a failure message.
+std::string printed(const ProcessResult& result);
+
+bool contains(const std::string& text, const std::string& part);
+
+}  // namespace kestravon::test

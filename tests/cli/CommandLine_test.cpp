@@ -1,0 +1,104 @@
+// The tool's command line: its help, its version, and what it says to a command line it cannot take.
+#include <gtest/gtest.h>
+
+#include "CliRun.h"
+
+namespace kestravon::test {
+namespace {
+
+const std::vector<std::string> kCommands = {"genkey", "protect", "unprotect", "check", "recover"};
+
+TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
+    for (const char* asked : {"--help", "-h", "help"}) {
+        const ProcessResult result = runCli({asked});
+        EXPECT_EQ(result.exitCode, kSuccess) << asked;
+        EXPECT_TRUE(result.errors.empty()) << asked;
+        for (const std::string& command : kCommands) EXPECT_TRUE(contains(result.output, "  " + command + " ")) << command;
+        for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
+            EXPECT_TRUE(contains(result.output, status)) << status;
+        }
+        EXPECT_TRUE(contains(result.output, "--key-file")) << result.output;
+    }
+}
+
+TEST(CommandLine, EveryCommandHasItsOwnHelpWithItsExitStatuses) {
+    for (const std::string& command : kCommands) {
+        for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
+                 {command, "--help"}, {command, "-h"}, {"help", command}, {command, "--key-file", "k", "--help", "x"}}) {
+            const ProcessResult result = runCli(asked);
+            EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+            EXPECT_TRUE(contains(result.output, "Использование: kestravon-cli " + command)) << result.output;
+            EXPECT_TRUE(contains(result.output, "Коды завершения:")) << command;
+            EXPECT_TRUE(contains(result.output, "\n  2  неверная командная строка")) << command;
+        }
+    }
+}
+
+TEST(CommandLine, TheVersion) {
+    const ProcessResult result = runCli({"--version"});
+    EXPECT_EQ(result.exitCode, kSuccess);
+    EXPECT_TRUE(contains(result.output, "kestravon-cli ")) << result.output;
+    EXPECT_EQ(result.output.back(), '\n');
+}
+
+TEST(CommandLine, AWrongCommandLineIsAUsageErrorOnStandardErrorAndChangesNothing) {
+    TemporaryFolder folder;
+    const std::string database = folder.copyOf("nwind.mdb").string();
+    const std::string key = writeKeyFile(folder, strongKeyText());
+    const Bytes original = readBytes(database);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{}, "не указана команда"},
+        {{"encipher"}, "неизвестная команда «encipher»"},
+        {{"--verbose"}, "неизвестный параметр «--verbose»"},
+        {{"protect", database}, "не указан параметр --key-file"},
+        {{"protect", "--key-file", key}, "не указан ФАЙЛ_БД"},
+        {{"protect", "--key-file", key, database, database}, "лишний аргумент"},
+        {{"protect", "--key-file"}, "после параметра «--key-file» нет значения"},
+        {{"protect", "--key-file=", database}, "значение параметра «--key-file» пусто"},
+        {{"protect", "--key-file", key, "--key-file", key, database}, "указан дважды"},
+        {{"protect", "--yes=no", "--key-file", key, database}, "не бывает значения"},
+        {{"protect", "--force", "--key-file", key, database}, "неизвестный параметр «--force»"},
+        {{"protect", "--key-file", key, ""}, "ФАЙЛ_БД пуст"},
+        {{"unprotect", "--key-file", key, "-o", "x", database}, "неизвестный параметр «-o»"},
+        {{"check", "--yes", database}, "неизвестный параметр «--yes»"},
+        {{"recover"}, "не указан ФАЙЛ_БД"},
+        {{"recover", "--key-file", key, database}, "неизвестный параметр «--key-file»"},
+        {{"genkey", "extra"}, "лишний аргумент «extra»"},
+        {{"genkey", "-o"}, "после параметра «-o» нет значения"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = runCli(c.arguments);
+        EXPECT_EQ(result.exitCode, kUsage) << printed(result);
+        EXPECT_TRUE(result.output.empty()) << printed(result);
+        EXPECT_TRUE(contains(result.errors, c.says)) << printed(result) << "\nlacks: " << c.says;
+        EXPECT_TRUE(contains(result.errors, "--help")) << printed(result);
+    }
+    EXPECT_EQ(readBytes(database), original);
+}
+
+TEST(CommandLine, OptionsMayStandAnywhereAndTwoDashesEndThem) {
+    TemporaryFolder folder;
+    const std::string key = writeKeyFile(folder, strongKeyText());
+    const std::string database = folder.copyOf("DateTestDatabase.mdb").string();
+    const std::string dashed = (folder / "-db.mdb").string();
+    std::filesystem::copy_file(database, dashed);
+
+    EXPECT_EQ(runCli({"protect", database, "--key-file", key}).exitCode, kSuccess);
+    EXPECT_EQ(runCli({"unprotect", "--key-file=" + key, database}).exitCode, kSuccess);
+    EXPECT_EQ(readBytes(database), readBytes(testDataPath("DateTestDatabase.mdb")));
+
+    // A relative name that starts with a dash is a file only after "--".
+    const auto previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const ProcessResult asOption = runCli({"check", "-db.mdb"});
+    const ProcessResult asFile = runCli({"check", "--", "-db.mdb"});
+    std::filesystem::current_path(previousFolder);
+    EXPECT_EQ(asOption.exitCode, kUsage) << printed(asOption);
+    EXPECT_EQ(asFile.exitCode, kSuccess) << printed(asFile);
+}
+
+}  // namespace
+}  // namespace kestravon::test

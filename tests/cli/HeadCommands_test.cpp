@@ -1,0 +1,204 @@
+// protect and unprotect from the command line: the window's head transform with its refusals, questions,
+// journal and recovery.
+#include <gtest/gtest.h>
+
+#include "CliRun.h"
+#include "HeadCommandRun.h"
+#include "ScriptedQuestions.h"
+#include "platform/File.h"
+#include "platform/Utf8.h"
+#include "protect/HeadCommand.h"
+#include "protect/JournalFile.h"
+
+namespace kestravon::test {
+namespace {
+
+const char* const kFixtures[] = {"nwind.mdb", "DateTestDatabase.mdb", "ASampleDatabase.accdb"};
+
+class CliHeadCommandsTest : public ::testing::Test {
+protected:
+    // Runs protect or unprotect with the key file and expects the file as it was, and no journal.
+    void expectRefused(const std::vector<std::string>& arguments, int exitCode, const std::string& says,
+                       const std::string& input = {}) {
+        const std::string database = arguments.back();
+        const Bytes before = readBytes(database);
+        const ProcessResult result = runCli(arguments, input);
+        EXPECT_EQ(result.exitCode, exitCode) << printed(result);
+        EXPECT_TRUE(contains(result.errors, says)) << printed(result) << "\nlacks: " << says;
+        EXPECT_TRUE(result.output.empty()) << printed(result);
+        EXPECT_EQ(readBytes(database), before);
+        EXPECT_FALSE(anyJournalBeside(database));
+    }
+
+    TemporaryFolder folder;
+    const std::string key = writeKeyFile(folder, strongKeyText());
+};
+
+TEST_F(CliHeadCommandsTest, ProtectAndUnprotectEveryFixtureAsTheWindowDoes) {
+    for (const char* fixture : kFixtures) {
+        const std::string database = folder.copyOf(fixture).string();
+        const Bytes original = readBytes(database);
+
+        const ProcessResult protectedRun = runCli({"protect", "--key-file", key, database});
+        EXPECT_EQ(protectedRun.exitCode, kSuccess) << printed(protectedRun);
+        EXPECT_EQ(protectedRun.output, "Готово\n");
+        EXPECT_TRUE(protectedRun.errors.empty()) << protectedRun.errors;
+        EXPECT_EQ(readBytes(database), completedResult(original, HeadDirection::Protect)) << fixture;
+
+        const ProcessResult unprotectedRun = runCli({"unprotect", "--key-file", key, database});
+        EXPECT_EQ(unprotectedRun.exitCode, kSuccess) << printed(unprotectedRun);
+        EXPECT_EQ(readBytes(database), original) << fixture;
+        EXPECT_FALSE(anyJournalBeside(database));
+    }
+}
+
+TEST_F(CliHeadCommandsTest, UnprotectsWithAKeyOnStandardInputWhatTheWindowsCoreProtected) {
+    for (const char* fixture : kFixtures) {
+        const std::string database = folder.copyOf(fixture).string();
+        const Bytes original = readBytes(database);
+        ScriptedQuestions yes;
+        ASSERT_EQ(runHeadCommand(database, fromUtf8(strongKeyText()), HeadDirection::Protect, yes).outcome,
+                  HeadCommandResult::Outcome::Completed);
+        ASSERT_NE(readBytes(database), original);
+
+        const ProcessResult result = runCli({"unprotect", "--key-file", "-", database}, strongKeyText() + "\n");
+        EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+        EXPECT_EQ(readBytes(database), original) << fixture;
+    }
+}
+
+// The key box passes its text on unchanged; so does a key file, but for a byte-order mark.
+TEST_F(CliHeadCommandsTest, AKeyFileReadsAsTheKeyBoxReadsItsText) {
+    const Bytes protectedForm = completedResult(readBytes(testDataPath("DateTestDatabase.mdb")), HeadDirection::Protect);
+    std::string lowerCase = strongKeyText();
+    for (char& c : lowerCase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string bytes;
+        bool converts;
+    } cases[] = {
+        {strongKeyText() + "\n", true},          // 1,025 units: the last is ignored
+        {strongKeyText() + "\r\n", true},        // 1,026 units: the last two are ignored
+        {bom + strongKeyText() + "\r\n", true},  // the mark is not part of the text
+        {lowerCase, true},
+        {strongKeyText() + "\n\n", true},
+        {strongKeyText() + "\r\n\r\n", false},  // 1,028 units: all are read, and CR is no digit
+        {std::string(" ").append(strongKeyText()), false},
+        {bom + bom + strongKeyText(), false},  // a second mark is text
+    };
+    for (const auto& c : cases) {
+        const std::string database = folder.copyOf("DateTestDatabase.mdb").string();
+        const std::string keyFile = writeKeyFile(folder, c.bytes, "form.key");
+        const ProcessResult result = runCli({"protect", "--key-file", keyFile, database});
+        if (c.converts) {
+            EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+            EXPECT_EQ(readBytes(database), protectedForm);
+        } else {
+            EXPECT_EQ(result.exitCode, kFailure) << printed(result);
+            EXPECT_TRUE(contains(result.errors, "Ключ не распознан")) << result.errors;
+            EXPECT_EQ(readBytes(database), readBytes(testDataPath("DateTestDatabase.mdb")));
+        }
+        std::filesystem::remove(database);
+    }
+}
+
+TEST_F(CliHeadCommandsTest, AKeyThatCannotBeReadOrIsNoKeyChangesNothing) {
+    const std::string database = folder.copyOf("nwind.mdb").string();
+    const struct {
+        std::string keyFile;
+        std::string input;
+        std::string says;
+    } cases[] = {
+        {(folder / "missing.key").string(), "", "Не удалось открыть файл"},
+        {writeKeyFile(folder, "", "empty.key"), "", "Ключа нет: в файле ключа"},
+        {writeKeyFile(folder, "AB", "short.key"), "", "слишком мало символов (2)"},
+        {writeKeyFile(folder, "\xEF\xBB\xBF", "mark.key"), "", "Ключа нет"},
+        {writeKeyFile(folder, strongKeyText().substr(0, 10) + "\xC0\xAF", "latin1.key"), "", "не в кодировке UTF-8 (байт 11)"},
+        {writeKeyFile(folder, std::string(1024 * 1024 + 1, 'A'), "large.key"), "", "больше 1024 КБ"},
+        {"-", "", "Ключа нет: на стандартном вводе"},
+        {"-", std::string(1024 * 1024 + 1, 'A'), "на стандартном вводе больше 1024 КБ"},
+        {folder.path().string(), "", "это папка"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"protect", "unprotect"}) {
+            expectRefused({command, "--key-file", c.keyFile, "--yes", database}, kFailure, c.says, c.input);
+        }
+    }
+}
+
+TEST_F(CliHeadCommandsTest, TheSafetyChecksRefuseAndChangeNothing) {
+    const std::string database = folder.copyOf("nwind.mdb").string();
+
+    writeBytes(folder / "nwind.ldb", {});
+    expectRefused({"protect", "--key-file", key, "--yes", database}, kRefused, "файл блокировки Access");
+    std::filesystem::remove(folder / "nwind.ldb");
+
+    {
+        File holder = File::open(database, File::Access::ReadWrite);
+        ASSERT_TRUE(holder.tryLockExclusive());
+        expectRefused({"unprotect", "--key-file", key, "--yes", database}, kRefused, "файл заблокирован");
+    }
+
+    const Bytes damagedJournal = patternBytes(200);
+    writeBytes(journalPathFor(database), damagedJournal);
+    const ProcessResult damaged = runCli({"protect", "--key-file", key, "--yes", database});
+    EXPECT_EQ(damaged.exitCode, kRefused) << printed(damaged);
+    EXPECT_TRUE(contains(damaged.errors, "повреждён")) << damaged.errors;
+    EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
+    EXPECT_EQ(readBytes(journalPathFor(database)), damagedJournal);
+    std::filesystem::remove(journalPathFor(database));
+
+    const std::string missing = (folder / "missing.mdb").string();
+    const ProcessResult notFound = runCli({"protect", "--key-file", key, missing});
+    EXPECT_EQ(notFound.exitCode, kFailure) << printed(notFound);
+    EXPECT_TRUE(contains(notFound.errors, "«" + missing + "» не найден")) << notFound.errors;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CliHeadCommandsTest, WithoutATerminalAQuestionIsRefusedUnlessYesIsGiven) {
+    const std::string plain = folder.copyOf("nwind.mdb").string();
+    const std::string weakKey = writeKeyFile(folder, weakKeyText(), "weak.key");
+    const std::string wrongKey = writeKeyFile(folder, otherKeyText(), "other.key");
+    const std::string protectedCopy = folder.copyOf("ASampleDatabase.accdb").string();
+    ASSERT_EQ(runCli({"protect", "--key-file", key, protectedCopy}).exitCode, kSuccess);
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string asks;
+    } cases[] = {
+        {{"protect", "--key-file", key, protectedCopy}, "не похож на незашифрованную базу данных Access"},
+        {{"protect", "--key-file", weakKey, plain}, "Ключ слабый"},
+        {{"protect", "--key-file", weakKey, plain}, "kestravon-cli genkey"},
+        {{"unprotect", "--key-file", key, plain}, "уже выглядит как незашифрованная база данных Access"},
+        {{"unprotect", "--key-file", wrongKey, protectedCopy}, "скорее всего, ключ не тот"},
+    };
+    for (const auto& c : cases) {
+        expectRefused(c.arguments, kRefused, c.asks);
+        const ProcessResult result = runCli(c.arguments);
+        EXPECT_TRUE(contains(result.errors, "--yes")) << result.errors;
+        EXPECT_TRUE(contains(result.errors, "Файл не изменён.")) << result.errors;
+    }
+
+    // --yes answers each of them; so protecting the protected file again unprotects it.
+    const ProcessResult again = runCli({"protect", "--yes", "--key-file", key, protectedCopy});
+    EXPECT_EQ(again.exitCode, kSuccess) << printed(again);
+    EXPECT_TRUE(contains(again.errors, "не похож на незашифрованную базу данных Access")) << again.errors;
+    EXPECT_TRUE(contains(again.errors, "--yes")) << again.errors;
+    EXPECT_EQ(readBytes(protectedCopy), readBytes(testDataPath("ASampleDatabase.accdb")));
+}
+
+TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOneIsNotDone) {
+    const Bytes original = readBytes(testDataPath("nwind.mdb"));
+    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 1000);
+
+    const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", database});
+    EXPECT_EQ(result.exitCode, kFailure) << printed(result);
+    EXPECT_TRUE(contains(result.errors, "Предыдущее шифрование файла")) << result.errors;
+    EXPECT_TRUE(contains(result.errors, "Запрошенная команда не выполнялась")) << result.errors;
+    EXPECT_TRUE(result.output.empty());
+    EXPECT_EQ(readBytes(database), original);
+    EXPECT_FALSE(anyJournalBeside(database));
+}
+
+}  // namespace
+}  // namespace kestravon::test

@@ -1,0 +1,74 @@
+// On a terminal the tool asks its questions (y/N, no by default) and reads a typed key without showing it.
+#include <gtest/gtest.h>
+
+#include "CliRun.h"
+#include "HeadCommandRun.h"
+
+namespace kestravon::test {
+namespace {
+
+class CliTerminalTest : public ::testing::Test {
+protected:
+    // A protected copy, which protecting again makes the tool ask about.
+    std::string protectedCopy() {
+        const std::string database = folder.copyOf("DateTestDatabase.mdb").string();
+        EXPECT_EQ(runCli({"protect", "--key-file", key, database}).exitCode, kSuccess);
+        return database;
+    }
+
+    TemporaryFolder folder;
+    const std::string key = writeKeyFile(folder, strongKeyText());
+    const Bytes plain = readBytes(testDataPath("DateTestDatabase.mdb"));
+};
+
+TEST_F(CliTerminalTest, AQuestionIsAskedAndOnlyYesGoesOn) {
+    const struct {
+        std::vector<TerminalStep> typed;
+        int exitCode;
+    } cases[] = {
+        {{{"[y/N] ", "y\n"}}, kSuccess},
+        {{{"[y/N] ", "Да\n"}}, kSuccess},
+        {{{"[y/N] ", " yes \n"}}, kSuccess},
+        {{{"[y/N] ", "n\n"}}, kRefused},
+        {{{"[y/N] ", "\n"}}, kRefused},  // no is the default
+        {{{"[y/N] ", "yep\n"}}, kRefused},
+        {{}, kRefused},  // the input ends unanswered
+    };
+    for (const auto& c : cases) {
+        const std::string database = protectedCopy();
+        const Bytes before = readBytes(database);
+        const TerminalResult result = runCliOnTerminal({"protect", "--key-file", key, database}, c.typed);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.screen;
+        EXPECT_TRUE(contains(result.screen, "не похож на незашифрованную базу данных Access")) << result.screen;
+        if (c.exitCode == kSuccess) {
+            EXPECT_TRUE(contains(result.screen, "Готово")) << result.screen;
+            EXPECT_EQ(readBytes(database), plain);  // protected twice with the same key
+        } else {
+            EXPECT_TRUE(contains(result.screen, "Команда отменена. Файл не изменён.")) << result.screen;
+            EXPECT_EQ(readBytes(database), before);
+        }
+        EXPECT_FALSE(anyJournalBeside(database));
+        std::filesystem::remove(database);
+    }
+}
+
+TEST_F(CliTerminalTest, AKeyTypedOnTheTerminalIsNotShownAndTheQuestionsStillAreAnswered) {
+    const std::string database = protectedCopy();
+    const std::string typedKey = strongKeyText();
+    const TerminalResult result = runCliOnTerminal(
+        {"unprotect", "--key-file", "-", database}, {{"Введите ключ", typedKey + "\n"}});
+    EXPECT_EQ(result.exitCode, kSuccess) << result.screen;
+    EXPECT_FALSE(contains(result.screen, typedKey.substr(0, 16))) << result.screen;
+    EXPECT_EQ(readBytes(database), plain);
+
+    // The terminal shows typing again once the key is read: the answer to the question is echoed.
+    ASSERT_EQ(runCli({"protect", "--key-file", key, database}).exitCode, kSuccess);
+    const TerminalResult declined = runCliOnTerminal(
+        {"protect", "--key-file", "-", database}, {{"Введите ключ", typedKey + "\n"}, {"[y/N] ", "no-thanks\n"}});
+    EXPECT_EQ(declined.exitCode, kRefused) << declined.screen;
+    EXPECT_TRUE(contains(declined.screen, "no-thanks")) << declined.screen;
+    EXPECT_FALSE(contains(declined.screen, typedKey.substr(0, 16))) << declined.screen;
+}
+
+}  // namespace
+}  // namespace kestravon::test
