@@ -94,10 +94,16 @@ std::optional<LoadedForWriting> loadForWriting(const std::string& path) {
     return LoadedForWriting{IniDocument::parse(content), std::move(content)};
 }
 
+// The rename is what writes the value: from then on every read finds it, so a failure after it only
+// costs durability, and reporting the write as failed would tell the caller something untrue.
 void replaceContent(const std::string& path, const std::string& content) {
     ReplacementFile replacement(path);
     replacement.file().writeAt(0, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
-    replacement.commit();
+    try {
+        replacement.commit();
+    } catch (const FileError&) {
+        if (!replacement.replaced()) throw;
+    }
 }
 
 }  // namespace
