@@ -23,6 +23,9 @@ public:
 
     // Flushes the new content, renames it over the target and flushes the folder.
     void commit();
+    // Whether the target holds the new content: true once commit() has renamed it, even when flushing
+    // the folder failed after that. A crash may then still leave the old target, but whole.
+    bool replaced() const { return committed_; }
 
 private:
     static File createTemporaryBeside(const std::string& target, std::string& temporaryPath,

@@ -1,13 +1,10 @@
 #include "settings/ProfileFile.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/File.h"
 #include "platform/FileError.h"
@@ -16,6 +13,7 @@
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
 #include "settings/IniNames.h"
+#include "settings/ProfileRead.h"
 
 namespace kestravon {
 namespace {
@@ -42,27 +40,6 @@ std::optional<IniDocument> readDocument(const char* fileName) {
     } catch (const FileError&) {
         return std::nullopt;
     }
-}
-
-std::uint32_t placeText(std::string_view text, char* buffer, std::uint32_t size) {
-    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), size - 1));
-    std::memcpy(buffer, text.data(), count);
-    buffer[count] = '\0';
-    return count;
-}
-
-std::uint32_t placeList(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
-    std::string list;
-    for (const std::string& name : names) list.append(name).push_back('\0');
-    if (size < 2) {
-        buffer[0] = '\0';
-        return 0;
-    }
-    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(list.size(), size - 2));
-    std::memcpy(buffer, list.data(), count);
-    buffer[count] = '\0';
-    buffer[count + 1] = '\0';
-    return count;
 }
 
 bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -94,10 +71,16 @@ std::optional<LoadedForWriting> loadForWriting(const std::string& path) {
     return LoadedForWriting{IniDocument::parse(content), std::move(content)};
 }
 
+// The rename is what writes the value: from then on every read finds it, so a failure after it only
+// costs durability, and reporting the write as failed would tell the caller something untrue.
 void replaceContent(const std::string& path, const std::string& content) {
     ReplacementFile replacement(path);
     replacement.file().writeAt(0, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
-    replacement.commit();
+    try {
+        replacement.commit();
+    } catch (const FileError&) {
+        if (!replacement.replaced()) throw;
+    }
 }
 
 }  // namespace
@@ -105,16 +88,8 @@ void replaceContent(const std::string& path, const std::string& content) {
 std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText, char* buffer,
                                        std::uint32_t size, const char* fileName) {
     if (buffer == nullptr || size == 0) return 0;
-    const std::string_view fallback = ini::trimTrailingBlanks(defaultText ? defaultText : "");
     const std::optional<IniDocument> document = readDocument(fileName);
-    if (!document) return placeText(fallback, buffer, size);
-    if (section == nullptr) return placeList(document->sectionNames(), buffer, size);
-    if (key == nullptr) {
-        const auto keys = document->keyNames(section);
-        return keys ? placeList(*keys, buffer, size) : placeText(fallback, buffer, size);
-    }
-    const auto value = document->value(section, key);
-    return placeText(value ? std::string_view(*value) : fallback, buffer, size);
+    return readProfileString(document ? &*document : nullptr, section, key, defaultText, buffer, size);
 }
 
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* fileName) {

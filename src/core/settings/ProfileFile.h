@@ -27,7 +27,8 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 // the section name, "=" in the key, a key starting with ";" or "[" — each would change the file's
 // structure. A missing folder, a file or folder that may not be written, and any failure of the file
 // system give 0 too and leave the old file exactly as it was: the new content replaces it whole, through
-// a flushed temporary file in the same folder, keeping its permissions.
+// a flushed temporary file in the same folder, keeping its permissions. Once it has replaced the file,
+// the write is done: a failure to flush the folder after that is not reported.
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* fileName);
 
 }  // namespace kestravon

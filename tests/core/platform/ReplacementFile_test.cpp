@@ -119,6 +119,23 @@ TEST_F(ReplacementFileTest, ADroppedOrFailedReplacementLeavesOnlyTheOldTarget) {
     }
 }
 
+TEST_F(ReplacementFileTest, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheTargetReplaced) {
+    const std::string target = (folder / "set.ini").string();
+    test::writeBytes(target, {1, 2, 3});
+    ReplacementFile replacement(target);
+    const Bytes content = {7};
+    replacement.file().writeAt(0, content);
+    EXPECT_FALSE(replacement.replaced());
+    setFileCallHook([&](FileOperation operation, const std::string& path) {
+        return operation == FileOperation::Flush && path != replacement.temporaryPath() ? EIO : 0;
+    });
+    EXPECT_THROW(replacement.commit(), FileError);
+    setFileCallHook({});
+    EXPECT_TRUE(replacement.replaced());
+    EXPECT_EQ(test::readBytes(target), content);
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+
 TEST_F(ReplacementFileTest, AMissingFolderIsAFailure) {
     EXPECT_THROW(ReplacementFile((folder / "no" / "set.ini").string()), FileError);
 }

@@ -3,8 +3,7 @@
 // next command has settled the journal, exactly the completed result.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
+#include "FileCallFaults.h"
 #include "HeadCommandRun.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
@@ -14,27 +13,8 @@ namespace kestravon {
 namespace {
 
 using test::Bytes;
-
-enum class FailureMode { OnlyThatCall, ThatCallAndAllAfter };
-
-int countFileCalls(const std::function<void()>& operation) {
-    int calls = 0;
-    setFileCallHook([&](FileOperation, const std::string&) {
-        ++calls;
-        return 0;
-    });
-    operation();
-    setFileCallHook({});
-    return calls;
-}
-
-void failCall(int failing, FailureMode mode) {
-    setFileCallHook([=, seen = 0](FileOperation, const std::string&) mutable {
-        ++seen;
-        const bool fails = mode == FailureMode::OnlyThatCall ? seen == failing : seen >= failing;
-        return fails ? EIO : 0;
-    });
-}
+using test::countFileCalls;
+using test::failCall;
 
 bool says(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -69,10 +49,10 @@ TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
         const int calls = countFileCalls([&] { test::runAnsweringYes(path, scenario.direction); });
         ASSERT_GT(calls, 10) << scenario.name;
 
-        for (const auto mode : {FailureMode::OnlyThatCall, FailureMode::ThatCallAndAllAfter}) {
+        for (const auto mode : test::kEveryFailureMode) {
             for (int failing = 1; failing <= calls; ++failing) {
                 SCOPED_TRACE(testing::Message() << scenario.name << ", call " << failing << " of " << calls
-                                                << (mode == FailureMode::OnlyThatCall ? " fails" : " and all after fail"));
+                                                << test::describe(mode));
                 test::writeBytes(path, scenario.original);
                 failCall(failing, mode);
                 const test::HeadCommandRun run = test::runAnsweringYes(path, scenario.direction);
@@ -116,7 +96,7 @@ TEST_F(FaultInjectionTest, NoFailedCallDuringRecoveryLosesOrGarblesTheFile) {
     const int calls = countFileCalls([&] { recoverDatabase(path); });
     ASSERT_GT(calls, 5);
 
-    for (const auto mode : {FailureMode::OnlyThatCall, FailureMode::ThatCallAndAllAfter}) {
+    for (const auto mode : test::kEveryFailureMode) {
         for (int failing = 1; failing <= calls; ++failing) {
             SCOPED_TRACE(testing::Message() << "recovery call " << failing << " of " << calls);
             interrupt();
