@@ -22,6 +22,9 @@ public:
 
     // Flushes the new content, renames it over the target and flushes the folder.
     void commit();
+    // Whether commit() got as far as the rename: the target then holds the new content, even when
+    // making the rename durable failed afterwards.
+    bool replacedTarget() const { return committed_; }
 
 private:
     std::string target_;

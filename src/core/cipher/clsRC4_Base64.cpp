@@ -1,0 +1,85 @@
+// The Base64 members of clsRC4.
+#include <algorithm>
+
+#include "cipher/Base64LineEncoder.h"
+#include "cipher/Base64StreamDecoder.h"
+#include "cipher/clsRC4.h"
+#include "platform/cp1251.h"
+
+namespace kestravon {
+namespace {
+
+// Long inputs go through the codec in pieces that stay in the processor's cache.
+constexpr std::size_t kBytesPerPiece = 57 * 64;
+constexpr std::size_t kUnitsPerPiece = 4096;
+
+void appendWidened(std::u16string& text, const std::uint8_t* characters, std::size_t count) {
+    const std::size_t start = text.size();
+    text.resize(start + count);
+    std::copy_n(characters, count, text.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
+}  // namespace
+
+std::u16string clsRC4::Decode64(const std::u16string& sInput) {
+    if (sInput.empty()) return {};
+    const std::vector<std::uint8_t> bytes = DecodeArray64(sInput);
+    return cp1251::toText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::uint8_t> clsRC4::DecodeArray64(std::u16string_view sInput) {
+    useBase64Tables();
+    Base64StreamDecoder decoder(Base64Reverse);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(Base64StreamDecoder::maxBytesFor(sInput.size()) + Base64StreamDecoder::maxBytesFor(kUnitsPerPiece));
+    auto decodeInto = [&bytes](auto decodeStep, std::size_t room) {
+        const std::size_t start = bytes.size();
+        bytes.resize(start + room);
+        bytes.resize(start + decodeStep(bytes.data() + start));
+    };
+    for (std::size_t offset = 0; offset < sInput.size(); offset += kUnitsPerPiece) {
+        const std::u16string_view piece = sInput.substr(offset, kUnitsPerPiece);
+        decodeInto([&](std::uint8_t* out) { return decoder.decode(std::span(piece.data(), piece.size()), out); },
+                   Base64StreamDecoder::maxBytesFor(piece.size()));
+    }
+    decodeInto([&](std::uint8_t* out) { return decoder.finish(out); }, Base64StreamDecoder::maxBytesFor(0));
+    return bytes;
+}
+
+std::u16string clsRC4::Encode64(const std::u16string& sInput) {
+    if (sInput.empty()) return {};
+    const std::string bytes = cp1251::toBytes(sInput);
+    return EncodeArray64(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::u16string clsRC4::EncodeArray64(std::span<const std::uint8_t> bytInput) noexcept {
+    try {
+        useBase64Tables();
+        Base64LineEncoder encoder(Base64Alphabet);
+        std::u16string text;
+        text.reserve(static_cast<std::size_t>(Base64LineEncoder::textLength(bytInput.size())));
+        std::vector<std::uint8_t> characters(Base64LineEncoder::maxTextFor(kBytesPerPiece));
+        for (std::size_t offset = 0; offset < bytInput.size(); offset += kBytesPerPiece) {
+            const auto piece = bytInput.subspan(offset, std::min(kBytesPerPiece, bytInput.size() - offset));
+            appendWidened(text, characters.data(), encoder.encode(piece, characters.data()));
+        }
+        appendWidened(text, characters.data(), encoder.finish(characters.data()));
+        return text;
+    } catch (...) {
+        return {};
+    }
+}
+
+void clsRC4::InitBase64Tables() {
+    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t value = 0; value < 64; ++value) {
+        Base64Alphabet[value] = static_cast<std::uint8_t>(kAlphabet[value]);
+        Base64Reverse[Base64Alphabet[value]] = static_cast<std::uint8_t>(value);
+    }
+}
+
+void clsRC4::useBase64Tables() {
+    if (Base64Reverse['/'] != 63) InitBase64Tables();
+}
+
+}  // namespace kestravon
