@@ -20,8 +20,13 @@ bool processorOffersAvx2() {
 }  // namespace
 
 const Base64Kernels& portableBase64Kernels() {
-    static const Base64Kernels kernels{"portable", base64_portable::encodeGroups, base64_portable::decodeGroups,
-                                       base64_portable::keepUnits, base64_portable::keepBytes};
+    static const Base64Kernels kernels{"portable",
+                                       base64_portable::encodeGroups,
+                                       base64_portable::encodeLines,
+                                       base64_portable::encodeLinesWide,
+                                       base64_portable::decodeGroups,
+                                       base64_portable::keepUnits,
+                                       base64_portable::keepBytes};
     return kernels;
 }
 

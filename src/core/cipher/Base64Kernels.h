@@ -27,6 +27,13 @@ struct Base64Kernels {
     void (*encodeGroups)(const std::uint8_t* bytes, std::size_t groupCount, std::uint8_t* text,
                          const Base64AlphabetTable& alphabet);
 
+    // Encodes lineCount whole lines of 57 bytes, writing each as CR LF followed by its 76 characters,
+    // as lines that continue a text do.
+    void (*encodeLines)(const std::uint8_t* bytes, std::size_t lineCount, std::uint8_t* text,
+                        const Base64AlphabetTable& alphabet);
+    void (*encodeLinesWide)(const std::uint8_t* bytes, std::size_t lineCount, char16_t* text,
+                            const Base64AlphabetTable& alphabet);
+
     // Decodes groupCount groups of four characters into three bytes each, every character taking
     // its value from the table. Writes up to kBase64KernelSlack bytes beyond its output.
     void (*decodeGroups)(const std::uint8_t* text, std::size_t groupCount, std::uint8_t* bytes,
@@ -43,6 +50,8 @@ struct Base64Kernels {
 const Base64Kernels& portableBase64Kernels();
 // The fastest form that this processor runs.
 const Base64Kernels& bestBase64Kernels();
+inline constexpr std::size_t kBase64BytesPerLine = kBase64LineLength / 4 * 3;
+
 // Every form that this processor runs, the portable one first.
 std::vector<const Base64Kernels*> availableBase64Kernels();
 

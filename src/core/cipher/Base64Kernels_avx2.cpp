@@ -2,6 +2,7 @@
 // called after the processor has been found to offer it.
 #include <immintrin.h>
 
+#include <array>
 #include <cstring>
 
 #include "cipher/Base64Avx2.h"
@@ -44,6 +45,47 @@ void encodeGroups(const std::uint8_t* bytes, std::size_t groupCount, std::uint8_
         done += 8;
     }
     base64_portable::encodeGroups(bytes + 3 * done, groupCount - done, text + 4 * done, alphabet);
+}
+
+inline void store(std::uint8_t* text, __m256i characters) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(text), characters);
+}
+
+inline void store(char16_t* text, __m256i characters) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(text), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(characters)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(text + 16),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(characters, 1)));
+}
+
+// A line of 57 bytes is three steps at bytes 0, 24 and 33, the last one overlapping the second, so
+// that its 76 characters come out without a narrower tail. The third step reads 4 bytes past the
+// line; for the last line those bytes come from a copy.
+template <typename Character>
+void encodeLinesOf(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
+                   const Base64AlphabetTable&) {
+    for (std::size_t l = 0; l < lineCount; ++l, bytes += kBase64BytesPerLine, text += kBase64LineLength + 2) {
+        text[0] = static_cast<Character>(kCarriageReturn);
+        text[1] = static_cast<Character>(kLineFeed);
+        store(text + 2, encodeStep(bytes));
+        store(text + 2 + 32, encodeStep(bytes + 24));
+        if (l + 1 < lineCount) {
+            store(text + 2 + 44, encodeStep(bytes + 33));
+        } else {
+            std::uint8_t tail[32] = {};
+            std::memcpy(tail, bytes + 33, 24);
+            store(text + 2 + 44, encodeStep(tail));
+        }
+    }
+}
+
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, std::uint8_t* text,
+                 const Base64AlphabetTable& alphabet) {
+    encodeLinesOf(bytes, lineCount, text, alphabet);
+}
+
+void encodeLinesWide(const std::uint8_t* bytes, std::size_t lineCount, char16_t* text,
+                     const Base64AlphabetTable& alphabet) {
+    encodeLinesOf(bytes, lineCount, text, alphabet);
 }
 
 // Whether all 32 characters are in the standard alphabet; if so, their 6-bit values.
@@ -96,84 +138,118 @@ void decodeGroups(const std::uint8_t* text, std::size_t groupCount, std::uint8_t
     base64_portable::decodeGroups(text + 4 * done, groupCount - done, bytes + 3 * done, values);
 }
 
-// One step of keeping: 32 characters already narrowed to bytes, and the mask of those that are
-// "=" or CR. Runs between them are copied whole; returns how many characters the step consumed
-// (33 when its last CR took the LF after it).
-template <typename Character>
-std::size_t keepStep(const Character* characters, __m256i narrowed, std::uint32_t specials,
-                     std::uint8_t* kept, std::size_t& k) {
-    if (specials == 0) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + k), narrowed);
-        k += 32;
-        return 32;
-    }
-    alignas(32) std::uint8_t block[64];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(block), narrowed);
-    std::size_t start = 0;
-    while (specials != 0) {
-        const std::size_t p = static_cast<std::size_t>(__builtin_ctz(specials));
-        specials &= specials - 1;
-        std::memcpy(kept + k, block + start, 32);
-        k += p - start;
-        if (characters[p] == kBase64Padding) {
-            start = p + 1;
-        } else if (characters[p + 1] == kLineFeed) {
-            start = p + 2;
-        } else {
-            start = p;  // a lone CR stays and goes with the next run
+// For each pattern of eight bits, the positions of its set bits in order: the shuffle that packs
+// the kept bytes of eight to the front.
+constexpr auto kPackingShuffles = [] {
+    std::array<std::uint64_t, 256> shuffles{};
+    for (unsigned keep = 0; keep < 256; ++keep) {
+        std::uint64_t shuffle = 0x8080808080808080;
+        unsigned k = 0;
+        for (unsigned position = 0; position < 8; ++position) {
+            if ((keep & (1u << position)) == 0) continue;
+            shuffle &= ~(std::uint64_t{0xFF} << (8 * k));
+            shuffle |= std::uint64_t{position} << (8 * k);
+            ++k;
         }
+        shuffles[keep] = shuffle;
     }
-    if (start < 32) {
-        std::memcpy(kept + k, block + start, 32);
-        k += 32 - start;
-        return 32;
+    return shuffles;
+}();
+
+// Writes the bytes of the 16 whose bits are set in keep, in order; writes 16 bytes in all.
+inline std::uint8_t* packKept(__m128i bytes, unsigned keep, std::uint8_t* out) {
+    if (keep == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        return out + 16;
     }
-    return start;
+    const unsigned low = keep & 0xFF;
+    const unsigned high = keep >> 8;
+    const __m128i shuffle = _mm_set_epi64x(static_cast<long long>(kPackingShuffles[high] + 0x0808080808080808),
+                                           static_cast<long long>(kPackingShuffles[low]));
+    const __m128i packed = _mm_shuffle_epi8(bytes, shuffle);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+    out += __builtin_popcount(low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(packed, packed));
+    return out + __builtin_popcount(high);
+}
+
+// Which of 32 characters go: every "=", and every CR whose next character is a LF together with
+// that LF. The LF of a pair may be the first character of the next 32; pairCarry takes it there.
+inline std::uint32_t charactersToDrop(std::uint32_t carriageReturns, std::uint32_t lineFeeds, bool lineFeedNext,
+                                      std::uint32_t paddings, std::uint32_t& pairCarry) {
+    const std::uint64_t followingLineFeeds = (std::uint64_t{lineFeeds} | (std::uint64_t{lineFeedNext} << 32)) >> 1;
+    const std::uint64_t pairs = carriageReturns & followingLineFeeds;
+    const auto drop = static_cast<std::uint32_t>(paddings | pairs | (pairs << 1)) | pairCarry;
+    pairCarry = static_cast<std::uint32_t>(pairs >> 31);
+    return drop;
+}
+
+inline std::uint32_t byteMask(__m256i matches) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(matches)); }
+
+// 32 characters as bytes, and their codes for recognising CR, LF and "=".
+struct LoadedCharacters {
+    __m256i bytes;
+    __m256i codes;
+};
+
+inline LoadedCharacters loadCharacters(const std::uint8_t* at) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return {bytes, bytes};
+}
+
+inline LoadedCharacters loadCharacters(const char16_t* at) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16));
+    // Packing works within 128-bit lanes; the permutation puts the 32 results back in order.
+    auto pack = [](__m256i a, __m256i b) { return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8); };
+    const __m256i lowByte = _mm256_set1_epi16(0xFF);
+    // Saturated, a unit above 255 becomes 255 and no longer looks like CR, LF or "=".
+    return {pack(_mm256_and_si256(first, lowByte), _mm256_and_si256(second, lowByte)), pack(first, second)};
+}
+
+// Steps of 32 characters, as long as a step's last CR can see the character after it; the rest is
+// left to the portable loop. Steps without CR or "=" are copied whole.
+template <typename Character>
+KeptCharacters keepInSteps(const Character* characters, std::size_t count, std::uint8_t* kept) {
+    const __m256i carriageReturn = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+    const __m256i lineFeed = _mm256_set1_epi8(static_cast<char>(kLineFeed));
+    const __m256i padding = _mm256_set1_epi8(static_cast<char>(kBase64Padding));
+    std::size_t i = 0;
+    std::uint8_t* out = kept;
+    std::uint32_t pairCarry = 0;
+    for (; count - i >= 33; i += 32) {
+        const LoadedCharacters loaded = loadCharacters(characters + i);
+        const __m256i carriageReturns = _mm256_cmpeq_epi8(loaded.codes, carriageReturn);
+        const __m256i paddings = _mm256_cmpeq_epi8(loaded.codes, padding);
+        const __m256i specials = _mm256_or_si256(carriageReturns, paddings);
+        if (pairCarry == 0 && _mm256_testz_si256(specials, specials)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), loaded.bytes);
+            out += 32;
+            continue;
+        }
+        const std::uint32_t drop = charactersToDrop(byteMask(carriageReturns),
+                                                    byteMask(_mm256_cmpeq_epi8(loaded.codes, lineFeed)),
+                                                    characters[i + 32] == kLineFeed, byteMask(paddings), pairCarry);
+        out = packKept(_mm256_castsi256_si128(loaded.bytes), ~drop & 0xFFFF, out);
+        out = packKept(_mm256_extracti128_si256(loaded.bytes, 1), ~drop >> 16, out);
+    }
+    i += pairCarry;  // the LF of a pair that the last step's CR began
+    const KeptCharacters rest = base64_portable::keepBytesOrUnits(characters + i, count - i, out);
+    return {i + rest.consumed, static_cast<std::size_t>(out - kept) + rest.kept};
 }
 
 KeptCharacters keepUnits(const char16_t* units, std::size_t count, std::uint8_t* kept) {
-    const __m256i padding = _mm256_set1_epi16(static_cast<short>(kBase64Padding));
-    const __m256i carriageReturn = _mm256_set1_epi16(static_cast<short>(kCarriageReturn));
-    const __m256i lowByte = _mm256_set1_epi16(0xFF);
-    std::size_t i = 0;
-    std::size_t k = 0;
-    while (count - i >= 33) {  // a CR at the step's end still sees the character after it
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i));
-        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + i + 16));
-        const __m256i firstSpecials =
-            _mm256_or_si256(_mm256_cmpeq_epi16(first, padding), _mm256_cmpeq_epi16(first, carriageReturn));
-        const __m256i secondSpecials =
-            _mm256_or_si256(_mm256_cmpeq_epi16(second, padding), _mm256_cmpeq_epi16(second, carriageReturn));
-        // Packing works within 128-bit lanes; the permutation puts the 32 results back in order.
-        const __m256i narrowed = _mm256_permute4x64_epi64(
-            _mm256_packus_epi16(_mm256_and_si256(first, lowByte), _mm256_and_si256(second, lowByte)), 0xD8);
-        const auto specials = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-            _mm256_permute4x64_epi64(_mm256_packs_epi16(firstSpecials, secondSpecials), 0xD8)));
-        i += keepStep(units + i, narrowed, specials, kept, k);
-    }
-    const KeptCharacters rest = base64_portable::keepUnits(units + i, count - i, kept + k);
-    return {i + rest.consumed, k + rest.kept};
+    return keepInSteps(units, count, kept);
 }
 
 KeptCharacters keepBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t* kept) {
-    const __m256i padding = _mm256_set1_epi8(static_cast<char>(kBase64Padding));
-    const __m256i carriageReturn = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
-    std::size_t i = 0;
-    std::size_t k = 0;
-    while (count - i >= 33) {
-        const __m256i characters = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        const auto specials = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
-            _mm256_cmpeq_epi8(characters, padding), _mm256_cmpeq_epi8(characters, carriageReturn))));
-        i += keepStep(bytes + i, characters, specials, kept, k);
-    }
-    const KeptCharacters rest = base64_portable::keepBytes(bytes + i, count - i, kept + k);
-    return {i + rest.consumed, k + rest.kept};
+    return keepInSteps(bytes, count, kept);
 }
 
 }  // namespace
 
 const Base64Kernels& avx2Base64Kernels() {
-    static const Base64Kernels kernels{"avx2", encodeGroups, decodeGroups, keepUnits, keepBytes};
+    static const Base64Kernels kernels{"avx2", encodeGroups, encodeLines, encodeLinesWide, decodeGroups, keepUnits, keepBytes};
     return kernels;
 }
 

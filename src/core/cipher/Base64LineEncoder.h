@@ -17,23 +17,32 @@ public:
 
     // Writes the text of the bytes that complete groups of three; up to two bytes wait for the next
     // call. Returns the number of characters written; text needs room for maxTextFor(bytes.size()).
-    std::size_t encode(std::span<const std::uint8_t> bytes, std::uint8_t* text);
+    // Characters are std::uint8_t or char16_t.
+    template <typename Character>
+    std::size_t encode(std::span<const std::uint8_t> bytes, Character* text);
     // Writes the last group, padded with "=", if bytes are waiting; text needs room for maxTextFor(0).
-    std::size_t finish(std::uint8_t* text);
+    template <typename Character>
+    std::size_t finish(Character* text);
 
     static std::size_t maxTextFor(std::size_t byteCount);
     // The length of the whole text for an input of byteCount bytes.
     static std::uint64_t textLength(std::uint64_t byteCount);
 
 private:
-    std::uint8_t* writeGroups(const std::uint8_t* bytes, std::size_t groupCount, std::uint8_t* text);
-    std::uint8_t* startCharacters(std::uint8_t* text);
+    // Groups are encoded into the scratch run first and then copied out line by line.
+    static constexpr std::size_t kGroupsPerRun = kBase64LineLength / 4 * 64;
+
+    template <typename Character>
+    Character* writeGroups(const std::uint8_t* bytes, std::size_t groupCount, Character* text);
+    template <typename Character>
+    Character* writeCharacters(const std::uint8_t* characters, std::size_t count, Character* text);
 
     const Base64AlphabetTable& alphabet_;
     const Base64Kernels& kernels_;
     std::array<std::uint8_t, 3> waiting_{};
     std::size_t waitingCount_ = 0;
     std::size_t column_ = 0;  // characters on the current line
+    std::array<std::uint8_t, 4 * kGroupsPerRun> run_;
 };
 
 }  // namespace kestravon

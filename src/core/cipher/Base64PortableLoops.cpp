@@ -1,5 +1,7 @@
 #include "cipher/Base64PortableLoops.h"
 
+#include <algorithm>
+
 namespace kestravon::base64_portable {
 namespace {
 
@@ -27,7 +29,29 @@ KeptCharacters keepCharacters(const Character* characters, std::size_t count, st
     return {i, k};
 }
 
+template <typename Character>
+void encodeLinesOf(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
+                   const Base64AlphabetTable& alphabet) {
+    std::uint8_t line[kBase64LineLength];
+    for (std::size_t l = 0; l < lineCount; ++l, bytes += kBase64BytesPerLine, text += kBase64LineLength + 2) {
+        text[0] = static_cast<Character>(kCarriageReturn);
+        text[1] = static_cast<Character>(kLineFeed);
+        encodeGroups(bytes, kBase64LineLength / 4, line, alphabet);
+        std::copy_n(line, kBase64LineLength, text + 2);
+    }
+}
+
 }  // namespace
+
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, std::uint8_t* text,
+                 const Base64AlphabetTable& alphabet) {
+    encodeLinesOf(bytes, lineCount, text, alphabet);
+}
+
+void encodeLinesWide(const std::uint8_t* bytes, std::size_t lineCount, char16_t* text,
+                     const Base64AlphabetTable& alphabet) {
+    encodeLinesOf(bytes, lineCount, text, alphabet);
+}
 
 void encodeGroups(const std::uint8_t* bytes, std::size_t groupCount, std::uint8_t* text,
                   const Base64AlphabetTable& alphabet) {

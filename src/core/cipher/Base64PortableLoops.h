@@ -7,9 +7,20 @@ namespace kestravon::base64_portable {
 
 void encodeGroups(const std::uint8_t* bytes, std::size_t groupCount, std::uint8_t* text,
                   const Base64AlphabetTable& alphabet);
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, std::uint8_t* text,
+                 const Base64AlphabetTable& alphabet);
+void encodeLinesWide(const std::uint8_t* bytes, std::size_t lineCount, char16_t* text,
+                     const Base64AlphabetTable& alphabet);
 void decodeGroups(const std::uint8_t* text, std::size_t groupCount, std::uint8_t* bytes,
                   const Base64ValueTable& values);
 KeptCharacters keepUnits(const char16_t* units, std::size_t count, std::uint8_t* kept);
 KeptCharacters keepBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t* kept);
+
+inline KeptCharacters keepBytesOrUnits(const char16_t* units, std::size_t count, std::uint8_t* kept) {
+    return keepUnits(units, count, kept);
+}
+inline KeptCharacters keepBytesOrUnits(const std::uint8_t* bytes, std::size_t count, std::uint8_t* kept) {
+    return keepBytes(bytes, count, kept);
+}
 
 }  // namespace kestravon::base64_portable

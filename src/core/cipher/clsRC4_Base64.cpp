@@ -4,6 +4,7 @@
 #include "cipher/Base64LineEncoder.h"
 #include "cipher/Base64StreamDecoder.h"
 #include "cipher/clsRC4.h"
+#include "platform/LargePages.h"
 #include "platform/cp1251.h"
 
 namespace kestravon {
@@ -12,12 +13,6 @@ namespace {
 // Long inputs go through the codec in pieces that stay in the processor's cache.
 constexpr std::size_t kBytesPerPiece = 57 * 64;
 constexpr std::size_t kUnitsPerPiece = 4096;
-
-void appendWidened(std::u16string& text, const std::uint8_t* characters, std::size_t count) {
-    const std::size_t start = text.size();
-    text.resize(start + count);
-    std::copy_n(characters, count, text.begin() + static_cast<std::ptrdiff_t>(start));
-}
 
 }  // namespace
 
@@ -32,6 +27,7 @@ std::vector<std::uint8_t> clsRC4::DecodeArray64(std::u16string_view sInput) {
     Base64StreamDecoder decoder(Base64Reverse);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(Base64StreamDecoder::maxBytesFor(sInput.size()) + Base64StreamDecoder::maxBytesFor(kUnitsPerPiece));
+    preferLargePages(bytes.data(), bytes.capacity());
     auto decodeInto = [&bytes](auto decodeStep, std::size_t room) {
         const std::size_t start = bytes.size();
         bytes.resize(start + room);
@@ -57,13 +53,21 @@ std::u16string clsRC4::EncodeArray64(std::span<const std::uint8_t> bytInput) noe
         useBase64Tables();
         Base64LineEncoder encoder(Base64Alphabet);
         std::u16string text;
-        text.reserve(static_cast<std::size_t>(Base64LineEncoder::textLength(bytInput.size())));
-        std::vector<std::uint8_t> characters(Base64LineEncoder::maxTextFor(kBytesPerPiece));
+        text.reserve(static_cast<std::size_t>(Base64LineEncoder::textLength(bytInput.size())) +
+                     Base64LineEncoder::maxTextFor(kBytesPerPiece));
+        preferLargePages(text.data(), text.capacity() * sizeof(char16_t));
+        // The string grows piece by piece, so that clearing each piece before it is written stays
+        // in the cache and the text's memory is written only once.
+        auto writeInto = [&text](std::size_t room, auto write) {
+            const std::size_t start = text.size();
+            text.resize(start + room);
+            text.resize(start + write(text.data() + start));
+        };
         for (std::size_t offset = 0; offset < bytInput.size(); offset += kBytesPerPiece) {
             const auto piece = bytInput.subspan(offset, std::min(kBytesPerPiece, bytInput.size() - offset));
-            appendWidened(text, characters.data(), encoder.encode(piece, characters.data()));
+            writeInto(Base64LineEncoder::maxTextFor(piece.size()), [&](char16_t* out) { return encoder.encode(piece, out); });
         }
-        appendWidened(text, characters.data(), encoder.finish(characters.data()));
+        writeInto(Base64LineEncoder::maxTextFor(0), [&](char16_t* out) { return encoder.finish(out); });
         return text;
     } catch (...) {
         return {};

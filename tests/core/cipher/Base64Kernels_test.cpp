@@ -198,6 +198,28 @@ TEST(Base64StreamDecoder, PiecesGiveTheBytesOfTheWholeWhereverTheyAreCut) {
     }
 }
 
+// The decoder also cuts long pieces into parts of its own; a CR may end such a part too.
+TEST(Base64StreamDecoder, APairAcrossTheDecodersOwnPartsIsStillAPair) {
+    for (const Base64Kernels* form : availableBase64Kernels()) {
+        for (std::size_t lead = 0; lead < 4; ++lead) {
+            for (std::size_t before = 4080; before < 4100; ++before) {
+                for (const char16_t* after : {u"\nQUJD", u"QUJD", u"\r\nQUJD"}) {
+                    const std::u16string first(lead, u'x');
+                    const std::u16string second = std::u16string(before, u'A') + u'\r' + after;
+                    Base64StreamDecoder decoder(standardValues(), *form);
+                    Bytes bytes(2 * Base64StreamDecoder::maxBytesFor(first.size() + second.size()));
+                    std::size_t written = decoder.decode(std::span(first.data(), first.size()), bytes.data());
+                    written += decoder.decode(std::span(second.data(), second.size()), bytes.data() + written);
+                    written += decoder.finish(bytes.data() + written);
+                    bytes.resize(written);
+                    ASSERT_EQ(bytes, *test::referenceBase64Bytes(first + second))
+                        << form->name << ", " << lead << " + " << before << " + " << test::printable(after);
+                }
+            }
+        }
+    }
+}
+
 TEST(Base64StreamDecoder, APairSplitAcrossPiecesIsStillAPair) {
     const struct {
         std::vector<std::u16string> pieces;
