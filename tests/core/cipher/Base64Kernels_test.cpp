@@ -145,6 +145,31 @@ TEST_F(Base64KernelsTest, EveryFormKeepsTheSameCharactersForEveryLengthUpTo300An
     }
 }
 
+// The vector forms work in steps of 32 and hand the rest to the portable loop; a pair may straddle
+// two steps or a step and the rest.
+TEST_F(Base64KernelsTest, EveryFormKeepsAlikeWhereverABreakStands) {
+    for (const std::u16string breakText : {u"\r\n", u"\r", u"=", u"\r\r\n", u"\r=\n"}) {
+        for (std::size_t length = 30; length <= 100; ++length) {
+            for (std::size_t at = 0; at + breakText.size() <= length; ++at) {
+                std::u16string units(length, u'Q');
+                units.replace(at, breakText.size(), breakText);
+                const Bytes bytes(units.begin(), units.end());
+                auto keep = [&](const Base64Kernels& form, std::uint8_t* kept, bool asUnits) {
+                    const KeptCharacters result = asUnits ? form.keepUnits(units.data(), length, kept)
+                                                          : form.keepBytes(bytes.data(), length, kept);
+                    kept[result.kept] = static_cast<std::uint8_t>(result.consumed);
+                    return result.kept + 1;
+                };
+                for (const bool asUnits : {true, false}) {
+                    expectSameOutput(length + 1, [&](const Base64Kernels& form, std::uint8_t* kept) {
+                        return keep(form, kept, asUnits);
+                    }, test::printable(breakText) + " at " + std::to_string(at) + " of " + std::to_string(length));
+                }
+            }
+        }
+    }
+}
+
 TEST(Base64LineEncoder, PiecesGiveTheTextOfTheWholeWhereverTheyAreCut) {
     std::mt19937 random(4);
     for (const Base64Kernels* form : availableBase64Kernels()) {
