@@ -3,11 +3,8 @@
 //
 // The files go to the folder named by KESTRAVON_BENCH_FOLDER, else to the current folder. Our
 // output is flushed to the disk before it replaces the target, openssl's is not; the ratio against
-// "openssl + fsync" compares the same amount of work.
+// "openssl + fsync" compares the same amount of work. Both sides read the input from the page cache.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,8 +16,6 @@
 #include "SideBySide.h"
 #include "WorkerProcess.h"
 
-extern char** environ;
-
 namespace kestravon::bench {
 namespace {
 
@@ -29,29 +24,6 @@ constexpr std::uint64_t kFileSize = std::uint64_t{1} << 30;
 std::filesystem::path benchFolder() {
     const char* folder = std::getenv("KESTRAVON_BENCH_FOLDER");
     return folder != nullptr ? std::filesystem::path(folder) : std::filesystem::current_path();
-}
-
-struct ProcessResult {
-    double seconds;
-    double peakMiB;
-};
-
-ProcessResult runProcess(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + arguments[0]);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error(arguments[0] + " failed");
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
 void flushToDisk(const std::filesystem::path& path) {
@@ -79,8 +51,8 @@ const std::filesystem::path& inputFile() {
         std::filesystem::path path = benchFolder() / "kestravon-bench-input.bin";
         Input() {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            for (std::uint64_t written = 0; written < kFileSize; written += 64 << 20) {
-                const std::vector<std::uint8_t> block = randomBytes(64 << 20, written);
+            for (std::uint64_t written = 0; written < kFileSize; written += 1 << 20) {
+                const std::vector<std::uint8_t> block = randomBytes(1 << 20, written);
                 out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
             }
             if (!out) throw std::runtime_error("cannot write " + path.string());
@@ -95,17 +67,25 @@ void EncryptFile_vs_openssl_enc(benchmark::State& state) {
     const std::filesystem::path in = inputFile();
     const std::filesystem::path ours = benchFolder() / "kestravon-bench-ours.out";
     const std::filesystem::path theirs = benchFolder() / "kestravon-bench-openssl.out";
-    const std::vector<std::string> ourCommand = {selfPath(), kEncryptFileWorker, in, ours, inBase64 ? "1" : "0"};
+    const std::vector<std::string> ourCommand = encryptFileCommand(in, ours, inBase64);
     const std::vector<std::string> peerCommand = {"openssl", "enc", "-rc4", "-K", kKeyHex, "-provider", "legacy",
                                                   "-provider", "default", "-in", in, "-out", theirs};
+    // With OutputIn64 also against openssl's own Base64 output (lines of 64 characters).
+    std::vector<std::string> peerBase64Command = peerCommand;
+    peerBase64Command.push_back("-a");
+    double peerBase64Seconds = 0;
     Totals totals;
     double peerFlushSeconds = 0;
     double peakMiB = 0;
     double peerPeakMiB = 0;
     for (auto _ : state) {
-        const ProcessResult our = runProcess(ourCommand);
-        const ProcessResult peer = runProcess(peerCommand);
+        const ProcessResult our = runMeasured(ourCommand);
+        const ProcessResult peer = runMeasured(peerCommand);
         peerFlushSeconds += secondsFor([&] { flushToDisk(theirs); });
+        if (inBase64) {
+            peerBase64Seconds += runMeasured(peerBase64Command).seconds;
+            flushToDisk(theirs);
+        }
         totals.ourSeconds += our.seconds;
         totals.peerSeconds += peer.seconds;
         ++totals.iterations;
@@ -115,6 +95,7 @@ void EncryptFile_vs_openssl_enc(benchmark::State& state) {
     }
     reportSideBySide(state, totals, kFileSize);
     state.counters["ratio_to_openssl+fsync"] = (totals.peerSeconds + peerFlushSeconds) / totals.ourSeconds;
+    if (inBase64) state.counters["ratio_to_openssl_-a"] = peerBase64Seconds / totals.ourSeconds;
     state.counters["peak_MiB"] = peakMiB;
     state.counters["peer_peak_MiB"] = peerPeakMiB;
     if (!inBase64 && !sameContent(ours, theirs)) throw std::runtime_error("EncryptFile_ and openssl enc differ");

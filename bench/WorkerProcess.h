@@ -1,15 +1,23 @@
 #pragma once
-// The benchmark program started again to do one piece of work in a fresh process.
+// The benchmark program started again to do one piece of work in a process of its own.
 #include <string>
+#include <vector>
 
 namespace kestravon::bench {
 
-inline const std::string kEncryptFileWorker = "--encrypt-file";
+struct ProcessResult {
+    double seconds;
+    double peakMiB;  // the peak resident memory of the command's process
+};
 
-// Runs the work that the arguments ask for; nothing when they ask for none.
-bool isWorker(int argc, char** argv);
-int runWorker(int argc, char** argv);
+// Runs a command through a fresh launcher process, so that the peak memory that the system reports
+// for the command is the command's own and not inherited from the benchmark's.
+ProcessResult runMeasured(const std::vector<std::string>& command);
 
-std::string selfPath();
+// `kestravon_bench --encrypt-file IN OUT BASE64` enciphers IN into OUT with the benchmark key.
+std::vector<std::string> encryptFileCommand(const std::string& in, const std::string& out, bool inBase64);
+
+// Runs the work that the arguments ask for; false when they ask for none.
+bool runAsWorker(int argc, char** argv, int& exitCode);
 
 }  // namespace kestravon::bench

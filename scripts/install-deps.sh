@@ -14,6 +14,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libssl-dev
+  openssl
   fonts-dejavu-core
 )
 

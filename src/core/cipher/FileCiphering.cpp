@@ -40,6 +40,7 @@ public:
 
     void write(std::span<const std::uint8_t> bytes) {
         replacement_.file().writeAt(written_, bytes);
+        replacement_.file().startFlush(written_, bytes.size());
         written_ += bytes.size();
     }
     // Once the rename is done the new file is in place and the old one gone; a failure to flush the

@@ -16,8 +16,10 @@ public:
     void apply(std::span<std::uint8_t> bytes);
 
 private:
+    static constexpr std::size_t kRunLength = 16;
+
     void applyByteByByte(std::uint8_t* bytes, std::size_t count);
-    void applyInRunsOfEight(std::uint8_t* bytes, std::size_t runs);
+    void applyInRuns(std::uint8_t* bytes, std::size_t runs);
 
     // 32-bit entries: the loads and stores of the byte loop then need no widening or merging.
     std::array<std::uint32_t, 256> state_;

@@ -14,6 +14,16 @@ namespace {
 constexpr std::size_t kBytesPerPiece = 57 * 64;
 constexpr std::size_t kUnitsPerPiece = 4096;
 
+// Grows the container by what write puts into room new places at its end. Results grow piece by
+// piece, so that clearing each piece before it is written stays in the cache and the result's
+// memory is written only once.
+template <typename Container, typename Write>
+void appendWritten(Container& container, std::size_t room, Write write) {
+    const std::size_t start = container.size();
+    container.resize(start + room);
+    container.resize(start + write(container.data() + start));
+}
+
 }  // namespace
 
 std::u16string clsRC4::Decode64(const std::u16string& sInput) {
@@ -28,17 +38,12 @@ std::vector<std::uint8_t> clsRC4::DecodeArray64(std::u16string_view sInput) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(Base64StreamDecoder::maxBytesFor(sInput.size()) + Base64StreamDecoder::maxBytesFor(kUnitsPerPiece));
     preferLargePages(bytes.data(), bytes.capacity());
-    auto decodeInto = [&bytes](auto decodeStep, std::size_t room) {
-        const std::size_t start = bytes.size();
-        bytes.resize(start + room);
-        bytes.resize(start + decodeStep(bytes.data() + start));
-    };
     for (std::size_t offset = 0; offset < sInput.size(); offset += kUnitsPerPiece) {
         const std::u16string_view piece = sInput.substr(offset, kUnitsPerPiece);
-        decodeInto([&](std::uint8_t* out) { return decoder.decode(std::span(piece.data(), piece.size()), out); },
-                   Base64StreamDecoder::maxBytesFor(piece.size()));
+        appendWritten(bytes, Base64StreamDecoder::maxBytesFor(piece.size()),
+                      [&](std::uint8_t* out) { return decoder.decode(std::span(piece.data(), piece.size()), out); });
     }
-    decodeInto([&](std::uint8_t* out) { return decoder.finish(out); }, Base64StreamDecoder::maxBytesFor(0));
+    appendWritten(bytes, Base64StreamDecoder::maxBytesFor(0), [&](std::uint8_t* out) { return decoder.finish(out); });
     return bytes;
 }
 
@@ -56,18 +61,12 @@ std::u16string clsRC4::EncodeArray64(std::span<const std::uint8_t> bytInput) noe
         text.reserve(static_cast<std::size_t>(Base64LineEncoder::textLength(bytInput.size())) +
                      Base64LineEncoder::maxTextFor(kBytesPerPiece));
         preferLargePages(text.data(), text.capacity() * sizeof(char16_t));
-        // The string grows piece by piece, so that clearing each piece before it is written stays
-        // in the cache and the text's memory is written only once.
-        auto writeInto = [&text](std::size_t room, auto write) {
-            const std::size_t start = text.size();
-            text.resize(start + room);
-            text.resize(start + write(text.data() + start));
-        };
         for (std::size_t offset = 0; offset < bytInput.size(); offset += kBytesPerPiece) {
             const auto piece = bytInput.subspan(offset, std::min(kBytesPerPiece, bytInput.size() - offset));
-            writeInto(Base64LineEncoder::maxTextFor(piece.size()), [&](char16_t* out) { return encoder.encode(piece, out); });
+            appendWritten(text, Base64LineEncoder::maxTextFor(piece.size()),
+                          [&](char16_t* out) { return encoder.encode(piece, out); });
         }
-        writeInto(Base64LineEncoder::maxTextFor(0), [&](char16_t* out) { return encoder.finish(out); });
+        appendWritten(text, Base64LineEncoder::maxTextFor(0), [&](char16_t* out) { return encoder.finish(out); });
         return text;
     } catch (...) {
         return {};
