@@ -22,8 +22,8 @@ bool processorOffersAvx2() {
 const Base64Kernels& portableBase64Kernels() {
     static const Base64Kernels kernels{"portable",
                                        base64_portable::encodeGroups,
-                                       base64_portable::encodeLines,
-                                       base64_portable::encodeLinesWide,
+                                       base64_portable::encodeLines<std::uint8_t>,
+                                       base64_portable::encodeLines<char16_t>,
                                        base64_portable::decodeGroups,
                                        base64_portable::keepUnits,
                                        base64_portable::keepBytes};

@@ -61,7 +61,7 @@ inline void store(char16_t* text, __m256i characters) {
 // that its 76 characters come out without a narrower tail. The third step reads 4 bytes past the
 // line; for the last line those bytes come from a copy.
 template <typename Character>
-void encodeLinesOf(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
                    const Base64AlphabetTable&) {
     for (std::size_t l = 0; l < lineCount; ++l, bytes += kBase64BytesPerLine, text += kBase64LineLength + 2) {
         text[0] = static_cast<Character>(kCarriageReturn);
@@ -76,16 +76,6 @@ void encodeLinesOf(const std::uint8_t* bytes, std::size_t lineCount, Character* 
             store(text + 2 + 44, encodeStep(tail));
         }
     }
-}
-
-void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, std::uint8_t* text,
-                 const Base64AlphabetTable& alphabet) {
-    encodeLinesOf(bytes, lineCount, text, alphabet);
-}
-
-void encodeLinesWide(const std::uint8_t* bytes, std::size_t lineCount, char16_t* text,
-                     const Base64AlphabetTable& alphabet) {
-    encodeLinesOf(bytes, lineCount, text, alphabet);
 }
 
 // Whether all 32 characters are in the standard alphabet; if so, their 6-bit values.
@@ -249,7 +239,8 @@ KeptCharacters keepBytes(const std::uint8_t* bytes, std::size_t count, std::uint
 }  // namespace
 
 const Base64Kernels& avx2Base64Kernels() {
-    static const Base64Kernels kernels{"avx2", encodeGroups, encodeLines, encodeLinesWide, decodeGroups, keepUnits, keepBytes};
+    static const Base64Kernels kernels{"avx2",       encodeGroups, encodeLines<std::uint8_t>, encodeLines<char16_t>,
+                                       decodeGroups, keepUnits,    keepBytes};
     return kernels;
 }
 

@@ -29,9 +29,10 @@ KeptCharacters keepCharacters(const Character* characters, std::size_t count, st
     return {i, k};
 }
 
+}  // namespace
+
 template <typename Character>
-void encodeLinesOf(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
-                   const Base64AlphabetTable& alphabet) {
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text, const Base64AlphabetTable& alphabet) {
     std::uint8_t line[kBase64LineLength];
     for (std::size_t l = 0; l < lineCount; ++l, bytes += kBase64BytesPerLine, text += kBase64LineLength + 2) {
         text[0] = static_cast<Character>(kCarriageReturn);
@@ -41,17 +42,8 @@ void encodeLinesOf(const std::uint8_t* bytes, std::size_t lineCount, Character* 
     }
 }
 
-}  // namespace
-
-void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, std::uint8_t* text,
-                 const Base64AlphabetTable& alphabet) {
-    encodeLinesOf(bytes, lineCount, text, alphabet);
-}
-
-void encodeLinesWide(const std::uint8_t* bytes, std::size_t lineCount, char16_t* text,
-                     const Base64AlphabetTable& alphabet) {
-    encodeLinesOf(bytes, lineCount, text, alphabet);
-}
+template void encodeLines(const std::uint8_t*, std::size_t, std::uint8_t*, const Base64AlphabetTable&);
+template void encodeLines(const std::uint8_t*, std::size_t, char16_t*, const Base64AlphabetTable&);
 
 void encodeGroups(const std::uint8_t* bytes, std::size_t groupCount, std::uint8_t* text,
                   const Base64AlphabetTable& alphabet) {

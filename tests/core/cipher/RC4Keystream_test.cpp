@@ -41,25 +41,17 @@ Bytes randomBytes(std::mt19937& random, std::size_t length) {
     return bytes;
 }
 
-TEST(RC4Keystream, MatchesTheTextbookLoopForEveryLengthUpTo300) {
+TEST(RC4Keystream, MatchesTheTextbookLoopForEveryLengthUpTo300AndLong) {
     std::mt19937 random(6);
-    for (std::size_t length = 0; length <= 300; ++length) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= 300; ++length) lengths.push_back(length);
+    lengths.insert(lengths.end(), {65536, 1000003});
+    for (const std::size_t length : lengths) {
         const auto state = keySchedule(randomBytes(random, 1 + length % 40));
         Bytes data = randomBytes(random, length);
         const Bytes expected = textbookRC4(state, data);
         RC4Keystream(state).apply(data);
         ASSERT_EQ(data, expected) << "length " << length;
-    }
-}
-
-TEST(RC4Keystream, MatchesTheTextbookLoopOnLongInputs) {
-    std::mt19937 random(7);
-    for (const std::size_t length : {65536u, 1000003u}) {
-        const auto state = keySchedule(randomBytes(random, 16));
-        Bytes data = randomBytes(random, length);
-        const Bytes expected = textbookRC4(state, data);
-        RC4Keystream(state).apply(data);
-        EXPECT_EQ(data, expected) << "length " << length;
     }
 }
 
