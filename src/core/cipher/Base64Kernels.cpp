@@ -26,7 +26,9 @@ const Base64Kernels& portableBase64Kernels() {
                                        base64_portable::encodeLines<char16_t>,
                                        base64_portable::decodeGroups,
                                        base64_portable::keepUnits,
-                                       base64_portable::keepBytes};
+                                       base64_portable::keepBytes,
+                                       base64_portable::decodeNoLines<char16_t>,
+                                       base64_portable::decodeNoLines<std::uint8_t>};
     return kernels;
 }
 

@@ -45,12 +45,20 @@ struct Base64Kernels {
     // to kBase64KernelSlack characters beyond what it keeps.
     KeptCharacters (*keepUnits)(const char16_t* units, std::size_t count, std::uint8_t* kept);
     KeptCharacters (*keepBytes)(const std::uint8_t* bytes, std::size_t count, std::uint8_t* kept);
+
+    // A shortcut for text as this codec writes it: decodes the lines at the start of the text that
+    // are 76 characters of the standard alphabet followed by CR LF, and returns how many. A form
+    // may decode none; the ones left go through keeping and decodeGroups with the same result.
+    // Writes up to kBase64KernelSlack bytes beyond its output.
+    std::size_t (*decodeLinesOfUnits)(const char16_t* units, std::size_t count, std::uint8_t* bytes);
+    std::size_t (*decodeLinesOfBytes)(const std::uint8_t* text, std::size_t count, std::uint8_t* bytes);
 };
 
 const Base64Kernels& portableBase64Kernels();
 // The fastest form that this processor runs.
 const Base64Kernels& bestBase64Kernels();
 inline constexpr std::size_t kBase64BytesPerLine = kBase64LineLength / 4 * 3;
+inline constexpr std::size_t kBase64CharactersPerBrokenLine = kBase64LineLength + 2;
 
 // Every form that this processor runs, the portable one first.
 std::vector<const Base64Kernels*> availableBase64Kernels();

@@ -236,11 +236,35 @@ KeptCharacters keepBytes(const std::uint8_t* bytes, std::size_t count, std::uint
     return keepInSteps(bytes, count, kept);
 }
 
+// A line is decoded in three steps at characters 0, 32 and 44, the last one overlapping the second,
+// as the encoder writes it.
+template <typename Character>
+std::size_t decodeLines(const Character* characters, std::size_t count, std::uint8_t* bytes) {
+    std::size_t lines = 0;
+    for (; count >= kBase64CharactersPerBrokenLine; ++lines, count -= kBase64CharactersPerBrokenLine) {
+        const Character* const line = characters + lines * kBase64CharactersPerBrokenLine;
+        if (line[kBase64LineLength] != kCarriageReturn || line[kBase64LineLength + 1] != kLineFeed) break;
+        __m256i first;
+        __m256i second;
+        __m256i third;
+        if (!standardValues(loadCharacters(line).codes, first) || !standardValues(loadCharacters(line + 32).codes, second) ||
+            !standardValues(loadCharacters(line + 44).codes, third)) {
+            break;
+        }
+        std::uint8_t* const out = bytes + lines * kBase64BytesPerLine;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packValues(first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24), packValues(second));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 33), packValues(third));
+    }
+    return lines;
+}
+
 }  // namespace
 
 const Base64Kernels& avx2Base64Kernels() {
     static const Base64Kernels kernels{"avx2",       encodeGroups, encodeLines<std::uint8_t>, encodeLines<char16_t>,
-                                       decodeGroups, keepUnits,    keepBytes};
+                                       decodeGroups, keepUnits,    keepBytes,
+                                       decodeLines<char16_t>,      decodeLines<std::uint8_t>};
     return kernels;
 }
 

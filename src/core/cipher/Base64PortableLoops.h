@@ -15,6 +15,12 @@ void decodeGroups(const std::uint8_t* text, std::size_t groupCount, std::uint8_t
 KeptCharacters keepUnits(const char16_t* units, std::size_t count, std::uint8_t* kept);
 KeptCharacters keepBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t* kept);
 
+// Leaves all lines to the general path.
+template <typename Character>
+std::size_t decodeNoLines(const Character*, std::size_t, std::uint8_t*) {
+    return 0;
+}
+
 inline KeptCharacters keepBytesOrUnits(const char16_t* units, std::size_t count, std::uint8_t* kept) {
     return keepUnits(units, count, kept);
 }

@@ -16,6 +16,25 @@ KeptCharacters keep(const Base64Kernels& kernels, const std::uint8_t* bytes, std
     return kernels.keepBytes(bytes, count, kept);
 }
 
+std::size_t decodeLines(const Base64Kernels& kernels, const char16_t* units, std::size_t count, std::uint8_t* bytes) {
+    return kernels.decodeLinesOfUnits(units, count, bytes);
+}
+
+std::size_t decodeLines(const Base64Kernels& kernels, const std::uint8_t* text, std::size_t count, std::uint8_t* bytes) {
+    return kernels.decodeLinesOfBytes(text, count, bytes);
+}
+
+// How far the general path goes before trying whole lines again: just past the next line break if
+// one is near, so that the text's own lines line up again, else as far as it can.
+template <typename Character>
+std::size_t partUpToNextLineBreak(std::span<const Character> characters, std::size_t from, std::size_t room) {
+    const std::size_t end = std::min(characters.size(), from + std::min(room, kBase64CharactersPerBrokenLine + 2));
+    for (std::size_t i = from; i + 1 < end; ++i) {
+        if (characters[i] == kCarriageReturn && characters[i + 1] == kLineFeed) return i + 2 - from;
+    }
+    return std::min(characters.size() - from, room);
+}
+
 }  // namespace
 
 Base64StreamDecoder::Base64StreamDecoder(const Base64ValueTable& values, const Base64Kernels& kernels)
@@ -49,7 +68,15 @@ std::size_t Base64StreamDecoder::decodePiece(std::span<const Character> characte
 
     std::uint8_t* out = bytes;
     while (i < count) {
-        const std::size_t part = std::min(count - i, kKeptCapacity - keptCount_);
+        // Whole standard lines need no keeping, when no characters of an unfinished group wait.
+        if (keptCount_ == 0) {
+            const std::size_t lines = decodeLines(kernels_, characters.data() + i, count - i, out);
+            i += lines * kBase64CharactersPerBrokenLine;
+            out += lines * kBase64BytesPerLine;
+            keptTotal_ += lines * kBase64LineLength;
+            if (i == count) break;
+        }
+        const std::size_t part = partUpToNextLineBreak(characters, i, kKeptCapacity - keptCount_);
         const KeptCharacters result = keep(kernels_, characters.data() + i, part, kept_.data() + keptCount_);
         keptCount_ += result.kept;
         keptTotal_ += result.kept;

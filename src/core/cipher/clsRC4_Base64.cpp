@@ -12,7 +12,7 @@ namespace {
 
 // Long inputs go through the codec in pieces that stay in the processor's cache.
 constexpr std::size_t kBytesPerPiece = 57 * 64;
-constexpr std::size_t kUnitsPerPiece = 4096;
+constexpr std::size_t kUnitsPerPiece = 78 * 52;  // whole lines of text as EncodeArray64 writes it
 
 // Grows the container by what write puts into room new places at its end. Results grow piece by
 // piece, so that clearing each piece before it is written stays in the cache and the result's

@@ -223,6 +223,44 @@ TEST(Base64StreamDecoder, PiecesGiveTheBytesOfTheWholeWhereverTheyAreCut) {
     }
 }
 
+// Text as the encoder writes it takes a shortcut through whole lines; a line that is slightly off
+// must leave the shortcut and come back to it where the lines line up again.
+TEST(Base64StreamDecoder, TextWithLinesSlightlyOffDecodesLikeTheReference) {
+    std::mt19937 random(9);
+    const std::u16string oddities = u"=\r\n!\u0142\u010D";
+    for (const Base64Kernels* form : availableBase64Kernels()) {
+        for (int trial = 0; trial < 300; ++trial) {
+            const Bytes original = randomBytes(random, random() % 2000);
+            std::u16string text = test::referenceBase64Text(original);
+            for (int change = static_cast<int>(random() % 4); change > 0 && !text.empty(); --change) {
+                const std::size_t at = random() % text.size();
+                if (random() % 2 == 0) {
+                    text[at] = oddities[random() % oddities.size()];
+                } else {
+                    text.insert(at, 1, oddities[random() % oddities.size()]);
+                }
+            }
+            const auto expected = test::referenceBase64Bytes(text);
+            Base64StreamDecoder decoder(standardValues(), *form);
+            Bytes bytes(2 * Base64StreamDecoder::maxBytesFor(text.size()) + 64);
+            std::size_t written = 0;
+            for (std::size_t offset = 0; offset < text.size();) {
+                const std::size_t piece = std::min<std::size_t>(random() % 2 == 0 ? 78 * (1 + random() % 5) : 1 + random() % 300,
+                                                                text.size() - offset);
+                written += decoder.decode(std::span(text.data() + offset, piece), bytes.data() + written);
+                offset += piece;
+            }
+            if (!expected) {
+                ASSERT_THROW(decoder.finish(bytes.data() + written), Base64InputError);
+                continue;
+            }
+            written += decoder.finish(bytes.data() + written);
+            bytes.resize(written);
+            ASSERT_EQ(bytes, *expected) << form->name << ", trial " << trial;
+        }
+    }
+}
+
 // The decoder also cuts long pieces into parts of its own; a CR may end such a part too.
 TEST(Base64StreamDecoder, APairAcrossTheDecodersOwnPartsIsStillAPair) {
     for (const Base64Kernels* form : availableBase64Kernels()) {
