@@ -79,6 +79,12 @@ TEST(clsRC4Base64, TextWithoutCharactersToDecodeIsAFailure) {
     EXPECT_EQ(cipher.DecodeArray64(u"\r"), Bytes{});  // a lone CR is a character, though it gives no byte
 }
 
+TEST(clsRC4Base64, TextOfWholeLinesWithABreakAfterTheLastDecodes) {
+    clsRC4 cipher;
+    const Bytes bytes = test::patternBytes(114);
+    EXPECT_EQ(cipher.DecodeArray64(cipher.EncodeArray64(bytes) + u"\r\n"), bytes);
+}
+
 TEST(clsRC4Base64, BreaksLinesAfter76Characters) {
     clsRC4 cipher;
     const struct {
