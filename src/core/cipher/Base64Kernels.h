@@ -15,6 +15,10 @@ namespace kestravon {
 // How much a kernel may write beyond the end of what it produces; output buffers leave this room.
 inline constexpr std::size_t kBase64KernelSlack = 32;
 
+inline constexpr std::size_t kBase64BytesPerLine = kBase64LineLength / 4 * 3;
+// A line followed by its CR LF.
+inline constexpr std::size_t kBase64CharactersPerBrokenLine = kBase64LineLength + 2;
+
 struct KeptCharacters {
     std::size_t consumed;  // input characters dealt with
     std::size_t kept;      // characters written
@@ -57,9 +61,6 @@ struct Base64Kernels {
 const Base64Kernels& portableBase64Kernels();
 // The fastest form that this processor runs.
 const Base64Kernels& bestBase64Kernels();
-inline constexpr std::size_t kBase64BytesPerLine = kBase64LineLength / 4 * 3;
-inline constexpr std::size_t kBase64CharactersPerBrokenLine = kBase64LineLength + 2;
-
 // Every form that this processor runs, the portable one first.
 std::vector<const Base64Kernels*> availableBase64Kernels();
 
