@@ -170,26 +170,33 @@ TEST_F(Base64KernelsTest, EveryFormKeepsAlikeWhereverABreakStands) {
     }
 }
 
-TEST(Base64LineEncoder, PiecesGiveTheTextOfTheWholeWhereverTheyAreCut) {
-    std::mt19937 random(4);
+// Pieces up to two lines long put the cuts everywhere: within groups, within lines, at line ends.
+template <typename Character>
+void expectPiecesGiveTheWholeText(std::mt19937& random) {
     for (const Base64Kernels* form : availableBase64Kernels()) {
         for (std::size_t length = 0; length <= 300; ++length) {
             const Bytes bytes = randomBytes(random, length);
-            const std::u16string expected = test::referenceBase64Text(bytes);
             Base64LineEncoder encoder(standardAlphabet(), *form);
-            Bytes text(Base64LineEncoder::maxTextFor(length) * 2);
+            std::basic_string<Character> text(Base64LineEncoder::maxTextFor(length) * 2, Character{});
             std::size_t written = 0;
             for (std::size_t offset = 0; offset < length;) {
-                const std::size_t piece = std::min<std::size_t>(random() % 80, length - offset);
+                const std::size_t piece = std::min<std::size_t>(random() % 120, length - offset);
                 written += encoder.encode(std::span(bytes).subspan(offset, piece), text.data() + written);
                 offset += piece;
             }
             written += encoder.finish(text.data() + written);
-            ASSERT_EQ(std::u16string(text.begin(), text.begin() + static_cast<long>(written)), expected)
+            text.resize(written);
+            ASSERT_EQ(std::u16string(text.begin(), text.end()), test::referenceBase64Text(bytes))
                 << form->name << ", length " << length;
             ASSERT_EQ(written, Base64LineEncoder::textLength(length));
         }
     }
+}
+
+TEST(Base64LineEncoder, PiecesGiveTheTextOfTheWholeWhereverTheyAreCut) {
+    std::mt19937 random(4);
+    expectPiecesGiveTheWholeText<std::uint8_t>(random);
+    expectPiecesGiveTheWholeText<char16_t>(random);
 }
 
 TEST(Base64StreamDecoder, PiecesGiveTheBytesOfTheWholeWhereverTheyAreCut) {
