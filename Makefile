@@ -2,12 +2,16 @@
 # make test           installs what is missing, builds and runs every test.
 # make test-sanitize  the same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60).
+# make bench          builds the benchmarks in their own folder and runs them beside OpenSSL;
+#                     BENCH_ARGS passes options such as --benchmark_filter=RC4.
 # make package        builds the Debian package into $(BUILD_DIR)/.
 # make test-windows   installs what is missing, cross-builds the Qt-free core and its tests for Windows
 #                     (64 and 32 bits) and runs the 64-bit tests under Wine; not part of make test.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
+BENCH_DIR ?= build-bench
+BENCH_ARGS ?=
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
@@ -17,7 +21,7 @@ WINDOWS_32_BUILD_DIR ?= build-windows-i686
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test build deps package test-windows build-windows windows-deps test-sanitize fuzz
+.PHONY: run test build deps package test-windows build-windows windows-deps test-sanitize fuzz bench
 
 run: build
 	$(BUILD_DIR)/src/app/kestravon
@@ -31,6 +35,11 @@ package: build
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DKESTRAVON_BUILD_APP=OFF -DKESTRAVON_BUILD_TESTS=OFF -DKESTRAVON_BUILD_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target kestravon_bench
+	cd $(BENCH_DIR) && ./bench/kestravon_bench $(BENCH_ARGS)
 
 deps:
 	@bash scripts/install-deps.sh

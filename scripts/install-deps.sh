@@ -15,6 +15,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libssl-dev
+  openssl
   fonts-dejavu-core
   desktop-file-utils
   dpkg-dev

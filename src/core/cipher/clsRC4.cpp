@@ -1,8 +1,17 @@
 #include "cipher/clsRC4.h"
 
+#include "cipher/RC4Keystream.h"
 #include "platform/cp1251.h"
 
 namespace kestravon {
+
+void clsRC4::DecryptByte(std::span<std::uint8_t> byteArray, const std::u16string& Key) {
+    EncryptByte(byteArray, Key);
+}
+
+void clsRC4::EncryptByte(std::span<std::uint8_t> byteArray, const std::u16string& Key) {
+    startKeystream(Key).apply(byteArray);
+}
 
 void clsRC4::Key(const std::u16string& New_Value) {
     if (New_Value == CurrentKey) return;
@@ -22,27 +31,9 @@ void clsRC4::Key(const std::u16string& New_Value) {
     }
 }
 
-void clsRC4::EncryptByte(std::span<std::uint8_t> byteArray, const std::u16string& Key) {
-    if (!Key.empty()) this->Key(Key);
-
-    std::array<std::uint8_t, 256> state;
-    for (std::size_t i = 0; i < 256; ++i) state[i] = static_cast<std::uint8_t>(SBox[i]);
-
-    std::uint8_t x = 0;
-    std::uint8_t y = 0;
-    for (std::uint8_t& byte : byteArray) {
-        x = static_cast<std::uint8_t>(x + 1);
-        const std::uint8_t sx = state[x];
-        y = static_cast<std::uint8_t>(y + sx);
-        const std::uint8_t sy = state[y];
-        state[x] = sy;
-        state[y] = sx;
-        byte ^= state[static_cast<std::uint8_t>(sx + sy)];
-    }
-}
-
-void clsRC4::DecryptByte(std::span<std::uint8_t> byteArray, const std::u16string& Key) {
-    EncryptByte(byteArray, Key);
+RC4Keystream clsRC4::startKeystream(const std::u16string& key) {
+    if (!key.empty()) Key(key);
+    return RC4Keystream(SBox);
 }
 
 }  // namespace kestravon

@@ -34,6 +34,10 @@ public:
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Makes the written bytes durable on the disk.
     void flush();
+    // Starts writing a range to the disk without waiting for it, so that a long output reaches the
+    // disk while more is being written and the final flush() has little left to do. Where the
+    // system has no such call, flush() does all the work.
+    void startFlush(std::uint64_t offset, std::uint64_t length);
     std::uint64_t size();
     void truncate(std::uint64_t length);
     // An exclusive lock that other processes respect; false when another one holds it. Until it ends with

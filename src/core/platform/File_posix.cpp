@@ -98,6 +98,18 @@ void File::flush() {
     if (::fsync(handle_) != 0) fail(FileOperation::Flush, path_);
 }
 
+void File::startFlush(std::uint64_t offset, std::uint64_t length) {
+    passFileCallHook(FileOperation::Flush, path_);
+#if defined(__linux__)
+    if (::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE) != 0) {
+        fail(FileOperation::Flush, path_);
+    }
+#else
+    (void)offset;
+    (void)length;
+#endif
+}
+
 std::uint64_t File::size() {
     passFileCallHook(FileOperation::Inspect, path_);
     struct stat status {};

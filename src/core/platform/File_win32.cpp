@@ -120,6 +120,9 @@ void File::flush() {
     if (!::FlushFileBuffers(handle_)) failWithLastWindowsError(FileOperation::Flush, path_);
 }
 
+// Windows has no call that starts writing a range without waiting for it; flush() does the whole work.
+void File::startFlush(std::uint64_t, std::uint64_t) { passFileCallHook(FileOperation::Flush, path_); }
+
 std::uint64_t File::size() {
     passFileCallHook(FileOperation::Inspect, path_);
     LARGE_INTEGER length{};
