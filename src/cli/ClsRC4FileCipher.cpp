@@ -1,17 +1,15 @@
 // The whole-file commands' one call into the cipher: a fresh clsRC4, as every command of the window
 // makes one, and its EncryptFile_ or DecryptFile_ with 16-bit paths.
-#include <optional>
-
 #include "FileCipher.h"
-#include "OutputGrowthWatch.h"
+#include "cipher/FileCiphering.h"
 #include "cipher/clsRC4.h"
 #include "platform/Utf8.h"
 
 namespace kestravon::cli {
 
 bool cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress) {
-    std::optional<OutputGrowthWatch> watch;
-    if (progress) watch.emplace(request.inFile, progress);
+    const FileCipherProgressScope reporting(
+        [&progress](std::uint64_t inputBytesDone, std::uint64_t) { if (progress) progress(inputBytesDone); });
 
     clsRC4 cipher;
     const std::u16string inFile = fromUtf8(request.inFile);

@@ -27,10 +27,8 @@ CommandDefinition protectCommand();
 CommandDefinition unprotectCommand();
 CommandDefinition checkCommand();
 CommandDefinition recoverCommand();
-#ifdef KESTRAVON_CLI_FILE_CIPHER
 CommandDefinition encryptFileCommand();
 CommandDefinition decryptFileCommand();
-#endif
 
 // Every command, in the order the tool's help lists them.
 std::vector<CommandDefinition> allCommands();

@@ -96,13 +96,8 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 }
 
 std::vector<CommandDefinition> allCommands() {
-    std::vector<CommandDefinition> commands = {genKeyCommand(), protectCommand(), unprotectCommand(), checkCommand(),
-                                               recoverCommand()};
-#ifdef KESTRAVON_CLI_FILE_CIPHER
-    commands.push_back(encryptFileCommand());
-    commands.push_back(decryptFileCommand());
-#endif
-    return commands;
+    return {genKeyCommand(),  protectCommand(),     unprotectCommand(),  checkCommand(),
+            recoverCommand(), encryptFileCommand(), decryptFileCommand()};
 }
 
 int runCommandLine(const std::vector<std::string>& arguments) {

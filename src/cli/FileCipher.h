@@ -18,8 +18,8 @@ struct FileCipherRequest {
     bool base64 = false;       // OutputIn64 for Encrypt, IsFileIn64 for Decrypt
 };
 
-// Called now and then with the number of output bytes written so far.
-using FileCipherProgress = std::function<void(std::uint64_t outputBytes)>;
+// Called after each block with the number of input bytes ciphered so far.
+using FileCipherProgress = std::function<void(std::uint64_t inputBytes)>;
 
 // True when the output file was written; false for any failure, with both files as they were.
 bool cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress);

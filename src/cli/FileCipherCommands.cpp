@@ -15,7 +15,6 @@
 namespace kestravon::cli {
 namespace {
 
-constexpr std::uint64_t kBase64LineLength = 76;
 
 const char* const kExitStatuses = R"(
 Коды завершения:
@@ -74,23 +73,12 @@ std::optional<ExitStatus> refusal(const FileCipherRequest& request) {
     return std::nullopt;
 }
 
-// The output's length, for the progress bar; for Base64 input only an estimate.
-std::uint64_t expectedOutputLength(const FileCipherRequest& request, std::uint64_t inputLength) {
-    if (!request.base64) return inputLength;
-    if (request.direction == FileCipherDirection::Encrypt) {
-        const std::uint64_t characters = (inputLength + 2) / 3 * 4;
-        const std::uint64_t lines = (characters + kBase64LineLength - 1) / kBase64LineLength;
-        return characters + 2 * (lines - 1);
-    }
-    return inputLength * kBase64LineLength / (kBase64LineLength + 2) / 4 * 3;
-}
-
 bool cipherShowingProgress(const FileCipherRequest& request) {
     const std::uint64_t inputLength = fileLength(request.inFile).value_or(0);
     if (!wantsProgressBar(inputLength)) return cipherWholeFile(request, {});
     ProgressBar bar(request.direction == FileCipherDirection::Encrypt ? "Шифрование" : "Расшифровка",
-                    expectedOutputLength(request, inputLength));
-    const bool written = cipherWholeFile(request, [&](std::uint64_t outputBytes) { bar.update(outputBytes); });
+                    inputLength);
+    const bool written = cipherWholeFile(request, [&](std::uint64_t inputBytes) { bar.update(inputBytes); });
     if (written) bar.finish();
     return written;
 }

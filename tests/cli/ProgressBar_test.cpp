@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "OutputGrowthWatch.h"
 #include "TestFiles.h"
 #include "platform/ReplacementFile.h"
 
@@ -35,28 +34,6 @@ TEST(ProgressBar, ABarLeftUnfinishedStillEndsItsLine) {
         bar.update(10);
     }
     EXPECT_EQ(screen, "\rРасшифровка [------------------------------]   0%\n");
-}
-
-TEST(OutputGrowthWatch, ReportsTheSizeOfTheOutputBeforeEachWriteButNotOfTheInput) {
-    test::TemporaryFolder folder;
-    const std::string input = (folder / "in.bin").string();
-    test::writeBytes(input, test::patternBytes(10));
-    std::vector<std::uint64_t> reported;
-    {
-        const OutputGrowthWatch watch(input, [&](std::uint64_t length) { reported.push_back(length); });
-        File same = File::open(input, File::Access::ReadWrite);
-        same.writeAt(0, test::patternBytes(4));
-        ReplacementFile output((folder / "out.bin").string());
-        const test::Bytes block = test::patternBytes(1000);
-        for (int i = 0; i < 3; ++i) output.file().writeAt(static_cast<std::uint64_t>(i) * block.size(), block);
-        output.commit();
-    }
-    EXPECT_EQ(reported, (std::vector<std::uint64_t>{0, 1000, 2000}));
-
-    // Once the watch is gone, writing reports nothing.
-    ReplacementFile later((folder / "later.bin").string());
-    later.file().writeAt(0, test::patternBytes(10));
-    EXPECT_EQ(reported.size(), 3u);
 }
 
 }  // namespace

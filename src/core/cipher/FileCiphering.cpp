@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "cipher/Base64LineEncoder.h"
@@ -20,6 +21,12 @@ std::size_t& blockSizeSetting() {
     return size;
 }
 
+thread_local const FileCipherProgress* currentProgress = nullptr;
+
+void reportProgress(std::uint64_t done, std::uint64_t total) {
+    if (currentProgress != nullptr && *currentProgress) (*currentProgress)(done, total);
+}
+
 // Hands the input to onBlock block by block, in order, through one buffer.
 template <typename OnBlock>
 void forEachBlock(InputFile& input, OnBlock onBlock) {
@@ -30,6 +37,7 @@ void forEachBlock(InputFile& input, OnBlock onBlock) {
         if (input.file.readAt(offset, block) != wanted) throw InputFileChangedError(input.file.path());
         onBlock(block);
         offset += wanted;
+        reportProgress(offset, input.length);
     }
 }
 
@@ -60,6 +68,11 @@ private:
 };
 
 }  // namespace
+
+FileCipherProgressScope::FileCipherProgressScope(FileCipherProgress progress)
+    : progress_(std::move(progress)), outer_(std::exchange(currentProgress, &progress_)) {}
+
+FileCipherProgressScope::~FileCipherProgressScope() { currentProgress = outer_; }
 
 std::size_t fileBlockSize() { return blockSizeSetting(); }
 

@@ -3,6 +3,7 @@
 // the file's size, with output byte for byte that of ciphering the whole file at once. The output
 // goes to a replacement of the target that takes its place only when complete and on the disk.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,23 @@ void encipherInBlocks(InputFile& input, const std::string& outputPath, RC4Keystr
 // the Base64 text it holds; throws Base64InputError when that text has no character to decode.
 void decipherInBlocks(InputFile& input, const std::string& outputPath, RC4Keystream& keystream,
                       const Base64ValueTable* base64Values);
+
+// Told after each block how many bytes of the input are done, of how many.
+using FileCipherProgress = std::function<void(std::uint64_t inputBytesDone, std::uint64_t inputLength)>;
+
+// While it lives, the whole-file operations of this thread report their progress to it, so that a front
+// end can show a progress bar without the operations' own arguments changing.
+class FileCipherProgressScope {
+public:
+    explicit FileCipherProgressScope(FileCipherProgress progress);
+    FileCipherProgressScope(const FileCipherProgressScope&) = delete;
+    FileCipherProgressScope& operator=(const FileCipherProgressScope&) = delete;
+    ~FileCipherProgressScope();
+
+private:
+    FileCipherProgress progress_;
+    const FileCipherProgress* outer_;  // the scope this one hides, back in force when this one goes
+};
 
 std::size_t fileBlockSize();
 // Tests make blocks small so that their edges fall everywhere; a size of 0 counts as 1.
