@@ -7,6 +7,5 @@ set(KESTRAVON_FUZZ_TARGETS
   fuzz_hex_key_to_string   # HexKeyToString
   fuzz_journal_reader      # the head journal's reader
   fuzz_ini_reader          # the profile-file (INI) reader
-  # Room for the targets that come with their code:
-  #   fuzz_decode_array64    clsRC4::DecodeArray64
+  fuzz_decode_array64      # clsRC4::DecodeArray64 and EncodeArray64
 )
