@@ -1,16 +1,20 @@
 #pragma once
-// Calls of the profile-file service with optional texts in place of null pointers, and INI files of
-// code page 1251 bytes written from ordinary text.
+// Calls of the profile-file service with optional texts in place of null pointers, INI files of code
+// page 1251 bytes written from ordinary text, and the services that cInifile's tests run against.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TestFiles.h"
 #include "platform/cp1251.h"
 #include "settings/ProfileFile.h"
+#include "settings/ProfileService.h"
 
 namespace kestravon::test {
 
@@ -40,10 +44,13 @@ struct ReadResult {
     std::string placed() const { return buffer.substr(0, count); }
 };
 
+// A file name as the service takes it.
+inline std::string fileNameOf(const std::filesystem::path& file) { return ansi(file.u16string()); }
+
 inline ReadResult readProfile(const Arg& section, const Arg& key, const Arg& defaultText, std::uint32_t size,
                               const std::filesystem::path& file) {
     std::string buffer(size, '\x7F');
-    const std::string fileName = file.string();
+    const std::string fileName = fileNameOf(file);
     const std::uint32_t count = GetPrivateProfileStringA(pointer(section), pointer(key), pointer(defaultText),
                                                          buffer.data(), size, fileName.c_str());
     return {count, buffer};
@@ -51,8 +58,34 @@ inline ReadResult readProfile(const Arg& section, const Arg& key, const Arg& def
 
 inline std::int32_t writeProfile(const Arg& section, const Arg& key, const Arg& text,
                                  const std::filesystem::path& file) {
-    const std::string fileName = file.string();
+    const std::string fileName = fileNameOf(file);
     return WritePrivateProfileStringA(pointer(section), pointer(key), pointer(text), fileName.c_str());
 }
 
+// The services that cInifile may use here: the program's own everywhere, and on Windows the system's
+// wherever it keeps our bytes. cInifile's tests run against each; where the two differ on a case, the
+// test says which behaviour it expects of which service, and why.
+inline std::vector<const ProfileService*> profileServicesInUse() {
+    std::vector<const ProfileService*> services{&ownProfileService()};
+#ifdef _WIN32
+    if (systemProfileServiceKeepsBytes()) services.push_back(&systemProfileService());
+#endif
+    return services;
+}
+
+class EachProfileService : public ::testing::TestWithParam<const ProfileService*> {
+protected:
+    const ProfileService& service() const { return *GetParam(); }
+    bool systemService() const { return service().name() == "system"; }
+};
+
+inline std::string serviceName(const ::testing::TestParamInfo<const ProfileService*>& info) {
+    return std::string(info.param->name());
+}
+
 }  // namespace kestravon::test
+
+// In a test file whose fixture derives from EachProfileService: run every TEST_P with each service.
+#define KESTRAVON_WITH_EACH_PROFILE_SERVICE(fixture)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Service, fixture, ::testing::ValuesIn(::kestravon::test::profileServicesInUse()), \
+                             ::kestravon::test::serviceName)

@@ -17,7 +17,7 @@ std::u16string names(std::initializer_list<std::u16string_view> list) {
 
 std::vector<std::u16string> elements(const NameArray& array) { return {array.begin(), array.end()}; }
 
-class cInifileListingTest : public ::testing::Test {
+class cInifileListingTest : public test::EachProfileService {
 protected:
     cInifileListingTest() {
         ini.Path(file.u16string());
@@ -31,12 +31,12 @@ protected:
 
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder / "set.ini";
-    cInifile ini;
+    cInifile ini{service()};
     NameArray array;
     std::int32_t iCount = -1;
 };
 
-TEST_F(cInifileListingTest, AMissingFileOrSectionListsNothing) {
+TEST_P(cInifileListingTest, AMissingFileOrSectionListsNothing) {
     for (const bool fileExists : {false, true}) {
         if (fileExists) givenFile(u"[Other]\r\nk=1\r\n");
         array.resize(3);
@@ -51,7 +51,7 @@ TEST_F(cInifileListingTest, AMissingFileOrSectionListsNothing) {
     expectNoElements();
 }
 
-TEST_F(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
+TEST_P(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
     givenFile(u"[List]\r\na=1\r\n; c=comment\r\nb=2\r\n[Ключи]\r\nключ=1\r\n");
     EXPECT_EQ(ini.INISection(), names({u"a", u"b"}));
     array.resize(5);
@@ -70,7 +70,7 @@ TEST_F(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
     EXPECT_EQ(elements(array), std::vector<std::u16string>{u"ключ"});
 }
 
-TEST_F(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
+TEST_P(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
     givenFile(u"top=1\r\n[List]\r\n0=a\r\n[x]\r\n[]\r\nk=2\r\n");
     EXPECT_EQ(ini.Sections(), names({u"", u"List", u"x"}));
     ini.EnumerateAllSections(array, iCount);
@@ -78,14 +78,14 @@ TEST_F(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
     EXPECT_EQ(elements(array), (std::vector<std::u16string>{u"List", u"x"}));
 }
 
-TEST_F(cInifileListingTest, AnEmptyKeyNameIsAnElement) {
+TEST_P(cInifileListingTest, AnEmptyKeyNameIsAnElement) {
     givenFile(u"[List]\r\n=unnamed\r\nk=1\r\n");
     ini.EnumerateCurrentSection(array, iCount);
     EXPECT_EQ(iCount, 2);
     EXPECT_EQ(elements(array), (std::vector<std::u16string>{u"", u"k"}));
 }
 
-TEST_F(cInifileListingTest, TextWithoutANulMakesNoElement) {
+TEST_P(cInifileListingTest, TextWithoutANulMakesNoElement) {
     ini.Default(u"FAIL");  // given back in place of the list of a missing section
     EXPECT_EQ(ini.INISection(), u"FAIL");
     array.resize(1);
@@ -93,7 +93,7 @@ TEST_F(cInifileListingTest, TextWithoutANulMakesNoElement) {
     expectNoElements();
 }
 
-TEST_F(cInifileListingTest, AListLongerThan8190CharactersComesBackCut) {
+TEST_P(cInifileListingTest, AListLongerThan8190CharactersComesBackCut) {
     // 100 keys of 99 characters: a list of 10,000 characters.
     std::u16string content = u"[List]\r\n";
     std::vector<std::u16string> keys;
@@ -113,7 +113,7 @@ TEST_F(cInifileListingTest, AListLongerThan8190CharactersComesBackCut) {
     EXPECT_EQ(array[81], keys[80]);
 }
 
-TEST_F(cInifileListingTest, WritingASectionRemovesIt) {
+TEST_P(cInifileListingTest, WritingASectionRemovesIt) {
     givenFile(u"[List]\r\n0=a\r\n[x]\r\nk=1\r\n");
     ini.INISection(u"0=b");
     EXPECT_TRUE(ini.Success());
@@ -124,6 +124,8 @@ TEST_F(cInifileListingTest, WritingASectionRemovesIt) {
     EXPECT_FALSE(ini.Success());
     EXPECT_EQ(test::textOf(file), "[x]\r\nk=1\r\n");
 }
+
+KESTRAVON_WITH_EACH_PROFILE_SERVICE(cInifileListingTest);
 
 }  // namespace
 }  // namespace kestravon
