@@ -201,7 +201,12 @@ void replaceFile(const std::string& from, const std::string& to) {
     // Write-through: the call returns only once the rename is on the disk.
     if (!::MoveFileExW(windowsPath(from).c_str(), windowsPath(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        failWithLastWindowsError(FileOperation::Rename, to);
+        const DWORD error = ::GetLastError();
+        // A folder in the way is refused with "access denied" too; say what it really is, as open() does.
+        if (error == ERROR_ACCESS_DENIED && pathKind(to) == PathKind::Folder) {
+            throw FileError(FileOperation::Rename, to, EISDIR);
+        }
+        throw FileError(FileOperation::Rename, to, errnoFromWindowsError(error));
     }
 }
 

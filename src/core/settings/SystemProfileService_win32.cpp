@@ -82,10 +82,18 @@ public:
     static WideArgument ofBytes(const char* bytes) {
         return WideArgument(bytes ? std::optional(mirror().characters(bytes)) : std::nullopt);
     }
+    // A name without a full path is taken from the current folder, as the program's own service takes
+    // it, rather than from the Windows folder.
     static WideArgument ofFileName(const char* bytes) {
-        if (bytes == nullptr) return WideArgument(std::nullopt);
         const std::u16string name = cp1251::toText(bytes);
-        return WideArgument(std::wstring(name.begin(), name.end()));
+        const std::wstring given(name.begin(), name.end());
+        std::wstring full(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+            if (length == 0) return WideArgument(given);
+            if (length < full.size()) return WideArgument(full.substr(0, length));
+            full.resize(length);
+        }
     }
     const wchar_t* get() const { return text_ ? text_->c_str() : nullptr; }
 
@@ -94,10 +102,15 @@ private:
     std::optional<std::wstring> text_;
 };
 
+// Windows takes an absent file name for win.ini; here there is no file then, as for the program's own
+// service.
+bool namesAFile(const char* fileName) { return fileName != nullptr && *fileName != '\0'; }
+
 class SystemProfileService final : public ProfileService {
 public:
     std::uint32_t getString(const char* section, const char* key, const char* defaultText, char* buffer,
                             std::uint32_t size, const char* fileName) const override {
+        if (!namesAFile(fileName)) return ownProfileService().getString(section, key, defaultText, buffer, size, fileName);
         if (buffer == nullptr || size == 0) return 0;
         std::vector<wchar_t> units(size, L'\0');
         const DWORD count = ::GetPrivateProfileStringW(
@@ -112,6 +125,7 @@ public:
 
     std::int32_t writeString(const char* section, const char* key, const char* text,
                              const char* fileName) const override {
+        if (!namesAFile(fileName)) return 0;
         return ::WritePrivateProfileStringW(WideArgument::ofBytes(section).get(), WideArgument::ofBytes(key).get(),
                                             WideArgument::ofBytes(text).get(),
                                             WideArgument::ofFileName(fileName).get());

@@ -2,6 +2,9 @@
 // Calls of the profile-file service with optional texts in place of null pointers, INI files of code
 // page 1251 bytes written from ordinary text, and the services that cInifile's tests run against.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -48,18 +51,20 @@ struct ReadResult {
 inline std::string fileNameOf(const std::filesystem::path& file) { return ansi(file.u16string()); }
 
 inline ReadResult readProfile(const Arg& section, const Arg& key, const Arg& defaultText, std::uint32_t size,
-                              const std::filesystem::path& file) {
+                              const std::filesystem::path& file,
+                              const ProfileService& service = ownProfileService()) {
     std::string buffer(size, '\x7F');
     const std::string fileName = fileNameOf(file);
-    const std::uint32_t count = GetPrivateProfileStringA(pointer(section), pointer(key), pointer(defaultText),
-                                                         buffer.data(), size, fileName.c_str());
+    const std::uint32_t count = service.getString(pointer(section), pointer(key), pointer(defaultText),
+                                                  buffer.data(), size, fileName.c_str());
     return {count, buffer};
 }
 
 inline std::int32_t writeProfile(const Arg& section, const Arg& key, const Arg& text,
-                                 const std::filesystem::path& file) {
+                                 const std::filesystem::path& file,
+                                 const ProfileService& service = ownProfileService()) {
     const std::string fileName = fileNameOf(file);
-    return WritePrivateProfileStringA(pointer(section), pointer(key), pointer(text), fileName.c_str());
+    return service.writeString(pointer(section), pointer(key), pointer(text), fileName.c_str());
 }
 
 // The services that cInifile may use here: the program's own everywhere, and on Windows the system's
@@ -77,6 +82,15 @@ class EachProfileService : public ::testing::TestWithParam<const ProfileService*
 protected:
     const ProfileService& service() const { return *GetParam(); }
     bool systemService() const { return service().name() == "system"; }
+    // Names compare without regard to case: the program's own service by the letters of code page 1251,
+    // the system's by those of the system's code page, which has Cyrillic letters only where it is 1251.
+    // Wine's service folds only the ASCII letters.
+    bool foldsCyrillicCase() const {
+#ifdef _WIN32
+        if (systemService()) return ::GetACP() == 1251 && !runsUnderWine();
+#endif
+        return true;
+    }
 };
 
 inline std::string serviceName(const ::testing::TestParamInfo<const ProfileService*>& info) {

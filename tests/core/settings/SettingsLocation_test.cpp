@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "TestFiles.h"
+#include "platform/DirectorySearch.h"
 #include "platform/FileCallHook.h"
 
 namespace kestravon {
@@ -66,7 +67,8 @@ protected:
 
 TEST_F(SettingsLocationTest, AWritableExecutableFolderKeepsSetIniBesideTheProgram) {
     test::writeBytes(programFolder / "set.ini", {'[', 'L', ']'});
-    for (const std::string& folder : {utf8Path(programFolder), utf8Path(programFolder) + "/"}) {
+    const std::string withSeparator = utf8Path(programFolder) + static_cast<char>(kFolderSeparator);
+    for (const std::string& folder : {utf8Path(programFolder), withSeparator}) {
         EXPECT_EQ(settingsFilePath(folder, userWithConfigHome()), utf8Path(programFolder / "set.ini"));
     }
     // The trial leaves nothing behind and the existing file as it was; no configuration folder is made.

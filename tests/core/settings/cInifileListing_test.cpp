@@ -66,13 +66,20 @@ TEST_P(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
 
     ini.Section(u"КЛЮЧИ");
     ini.EnumerateCurrentSection(array, iCount);
-    EXPECT_EQ(iCount, 1);
-    EXPECT_EQ(elements(array), std::vector<std::u16string>{u"ключ"});
+    if (foldsCyrillicCase()) {
+        EXPECT_EQ(iCount, 1);
+        EXPECT_EQ(elements(array), std::vector<std::u16string>{u"ключ"});
+    } else {
+        expectNoElements();  // "КЛЮЧИ" is another name than "Ключи" without Cyrillic capitals
+    }
 }
 
 TEST_P(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
     givenFile(u"top=1\r\n[List]\r\n0=a\r\n[x]\r\n[]\r\nk=2\r\n");
-    EXPECT_EQ(ini.Sections(), names({u"", u"List", u"x"}));
+    // The keys before the first header and those under "[]" form the section with the empty name. The
+    // program's own service lists it once; the system's leaves it out. Both are sound, and the array
+    // skips it either way.
+    EXPECT_EQ(ini.Sections(), systemService() ? names({u"List", u"x"}) : names({u"", u"List", u"x"}));
     ini.EnumerateAllSections(array, iCount);
     EXPECT_EQ(iCount, 2);
     EXPECT_EQ(elements(array), (std::vector<std::u16string>{u"List", u"x"}));
@@ -81,8 +88,13 @@ TEST_P(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
 TEST_P(cInifileListingTest, AnEmptyKeyNameIsAnElement) {
     givenFile(u"[List]\r\n=unnamed\r\nk=1\r\n");
     ini.EnumerateCurrentSection(array, iCount);
-    EXPECT_EQ(iCount, 2);
-    EXPECT_EQ(elements(array), (std::vector<std::u16string>{u"", u"k"}));
+    // The program's own service lists a key with the empty name, which it can also read and write.
+    // The system's service takes a list that starts with an empty name for no list at all and gives the
+    // default in its place. The program writes no such key.
+    const std::vector<std::u16string> expected = systemService() ? std::vector<std::u16string>{}
+                                                                 : std::vector<std::u16string>{u"", u"k"};
+    EXPECT_EQ(iCount, static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(elements(array), expected);
 }
 
 TEST_P(cInifileListingTest, TextWithoutANulMakesNoElement) {
@@ -121,7 +133,9 @@ TEST_P(cInifileListingTest, WritingASectionRemovesIt) {
 
     ini.Section(u"bad]name");
     ini.INISection(u"");
-    EXPECT_FALSE(ini.Success());
+    // A section of that name cannot be in the file. The program's own service refuses every name that
+    // would break a header; the system's removes nothing and reports success. Either way the file stays.
+    EXPECT_EQ(ini.Success(), systemService());
     EXPECT_EQ(test::textOf(file), "[x]\r\nk=1\r\n");
 }
 
