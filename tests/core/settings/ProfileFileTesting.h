@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,11 @@ inline std::string serviceName(const ::testing::TestParamInfo<const ProfileServi
 }
 
 }  // namespace kestravon::test
+
+namespace kestravon {
+// How GoogleTest shows the parameter in test names and reports: by the service's name.
+inline void PrintTo(const ProfileService* service, std::ostream* out) { *out << service->name(); }
+}  // namespace kestravon
 
 // In a test file whose fixture derives from EachProfileService: run every TEST_P with each service.
 #define KESTRAVON_WITH_EACH_PROFILE_SERVICE(fixture)                                                             \
