@@ -68,19 +68,27 @@ inline std::int32_t writeProfile(const Arg& section, const Arg& key, const Arg& 
     return service.writeString(pointer(section), pointer(key), pointer(text), fileName.c_str());
 }
 
-// The services that cInifile may use here: the program's own everywhere, and on Windows the system's
-// wherever it keeps our bytes. cInifile's tests run against each; where the two differ on a case, the
-// test says which behaviour it expects of which service, and why.
-inline std::vector<const ProfileService*> profileServicesInUse() {
-    std::vector<const ProfileService*> services{&ownProfileService()};
+// The services that cInifile may use: the program's own everywhere, and on Windows the system's
+// wherever it keeps our bytes (elsewhere its tests are skipped). cInifile's tests run against each;
+// where the two differ on a case, the test says which behaviour it expects of which service, and why.
+inline std::vector<const ProfileService*> profileServicesToTest() {
 #ifdef _WIN32
-    if (systemProfileServiceKeepsBytes()) services.push_back(&systemProfileService());
+    return {&ownProfileService(), &systemProfileService()};
+#else
+    return {&ownProfileService()};
 #endif
-    return services;
 }
 
 class EachProfileService : public ::testing::TestWithParam<const ProfileService*> {
 protected:
+    void SetUp() override {
+#ifdef _WIN32
+        if (systemService() && !systemProfileServiceKeepsBytes()) {
+            GTEST_SKIP() << "the system's code page " << ::GetACP() << " does not keep our bytes";
+        }
+#endif
+    }
+
     const ProfileService& service() const { return *GetParam(); }
     bool systemService() const { return service().name() == "system"; }
     // Names compare without regard to case: the program's own service by the letters of code page 1251,
@@ -107,5 +115,5 @@ inline void PrintTo(const ProfileService* service, std::ostream* out) { *out << 
 
 // In a test file whose fixture derives from EachProfileService: run every TEST_P with each service.
 #define KESTRAVON_WITH_EACH_PROFILE_SERVICE(fixture)                                                             \
-    INSTANTIATE_TEST_SUITE_P(Service, fixture, ::testing::ValuesIn(::kestravon::test::profileServicesInUse()), \
+    INSTANTIATE_TEST_SUITE_P(Service, fixture, ::testing::ValuesIn(::kestravon::test::profileServicesToTest()), \
                              ::kestravon::test::serviceName)
