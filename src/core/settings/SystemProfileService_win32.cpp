@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "settings/IniStructure.h"
 #include "settings/ProfileService.h"
 
 namespace kestravon {
@@ -125,7 +126,9 @@ public:
 
     std::int32_t writeString(const char* section, const char* key, const char* text,
                              const char* fileName) const override {
-        if (!namesAFile(fileName)) return 0;
+        // Windows would write such texts as they are and so make other keys or sections of them; with no
+        // section it would only flush its cache and report success.
+        if (!namesAFile(fileName) || section == nullptr || ini::wouldChangeStructure(section, key, text)) return 0;
         return ::WritePrivateProfileStringW(WideArgument::ofBytes(section).get(), WideArgument::ofBytes(key).get(),
                                             WideArgument::ofBytes(text).get(),
                                             WideArgument::ofFileName(fileName).get());

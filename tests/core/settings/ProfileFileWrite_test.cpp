@@ -104,28 +104,6 @@ TEST_F(ProfileFileWriteTest, AReplacedFileKeepsItsPermissions) {
 }
 #endif
 
-TEST_F(ProfileFileWriteTest, WritesThatWouldChangeTheFilesStructureAreRefused) {
-    const std::string before = "[a]\r\nk=1\r\n";
-    const struct {
-        Arg section, key, text;
-    } cases[] = {
-        {"a\r\n[b", "k", "v"}, {"a\nb", "k", "v"}, {"a\rb", "k", "v"}, {"a]b", "k", "v"}, {"a]", {}, {}},
-        {"a", "k\nj", "v"}, {"a", "k\r", "v"}, {"a", "k=j", "v"}, {"a", ";k", "v"}, {"a", " \t;k", "v"},
-        {"a", "[k", "v"}, {"a", " [k]", "v"}, {"a", "k", "v\r\nj=w"}, {"a", "k", "v\n"}, {"a", "k", "\r"},
-        {{}, "k", "v"}, {{}, {}, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.section.value_or("(absent)") + " / " + c.key.value_or("(absent)") + " / " +
-                     c.text.value_or("(absent)"));
-        givenFile(before);
-        EXPECT_EQ(test::writeProfile(c.section, c.key, c.text, file), 0);
-        EXPECT_EQ(content(), before);
-        EXPECT_EQ(entriesInFolder(), 1u);
-    }
-    EXPECT_EQ(WritePrivateProfileStringA("a", "k", "v", nullptr), 0);
-    EXPECT_EQ(WritePrivateProfileStringA("a", "k", "v", ""), 0);
-}
-
 TEST_F(ProfileFileWriteTest, AMissingFolderGivesZero) {
     const auto inMissingFolder = folder / "missing" / "set.ini";
     EXPECT_EQ(test::writeProfile("a", "k", "v", inMissingFolder), 0);
@@ -223,6 +201,37 @@ TEST_F(ProfileFileWriteTest, AReadOnlyFileGivesZeroAndAHiddenOneStaysHidden) {
     EXPECT_EQ(entriesInFolder(), 1u);
 }
 #endif
+
+// Windows' own service would write these texts as they are; both services refuse them.
+class ProfileFileStructureTest : public test::EachProfileService {
+protected:
+    test::TemporaryFolder folder;
+    const std::filesystem::path file = folder / "set.ini";
+};
+
+TEST_P(ProfileFileStructureTest, WritesThatWouldChangeTheFilesStructureAreRefused) {
+    const std::string before = "[a]\r\nk=1\r\n";
+    const struct {
+        Arg section, key, text;
+    } cases[] = {
+        {"a\r\n[b", "k", "v"}, {"a\nb", "k", "v"}, {"a\rb", "k", "v"}, {"a]b", "k", "v"}, {"a]", {}, {}},
+        {"a", "k\nj", "v"}, {"a", "k\r", "v"}, {"a", "k=j", "v"}, {"a", ";k", "v"}, {"a", " \t;k", "v"},
+        {"a", "[k", "v"}, {"a", " [k]", "v"}, {"a", "k", "v\r\nj=w"}, {"a", "k", "v\n"}, {"a", "k", "\r"},
+        {{}, "k", "v"}, {{}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section.value_or("(absent)") + " / " + c.key.value_or("(absent)") + " / " +
+                     c.text.value_or("(absent)"));
+        test::writeBytes(file, test::bytesOf(before));
+        EXPECT_EQ(test::writeProfile(c.section, c.key, c.text, file, service()), 0);
+        EXPECT_EQ(test::textOf(file), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+    }
+    EXPECT_EQ(service().writeString("a", "k", "v", nullptr), 0);
+    EXPECT_EQ(service().writeString("a", "k", "v", ""), 0);
+}
+
+KESTRAVON_WITH_EACH_PROFILE_SERVICE(ProfileFileStructureTest);
 
 }  // namespace
 }  // namespace kestravon

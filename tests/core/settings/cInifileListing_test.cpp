@@ -133,9 +133,7 @@ TEST_P(cInifileListingTest, WritingASectionRemovesIt) {
 
     ini.Section(u"bad]name");
     ini.INISection(u"");
-    // A section of that name cannot be in the file. The program's own service refuses every name that
-    // would break a header; the system's removes nothing and reports success. Either way the file stays.
-    EXPECT_EQ(ini.Success(), systemService());
+    EXPECT_FALSE(ini.Success());
     EXPECT_EQ(test::textOf(file), "[x]\r\nk=1\r\n");
 }
 
