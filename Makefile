@@ -5,8 +5,10 @@
 # make bench          builds the benchmarks in their own folder and runs them beside OpenSSL;
 #                     BENCH_ARGS passes options such as --benchmark_filter=RC4.
 # make package        builds the Debian package into $(BUILD_DIR)/.
-# make test-windows   installs what is missing, cross-builds the Qt-free core and its tests for Windows
-#                     (64 and 32 bits) and runs the 64-bit tests under Wine; not part of make test.
+# make test-windows   installs what is missing, cross-builds the Qt-free core, the library and the tests
+#                     for Windows (64 and 32 bits), runs the 64-bit tests under Wine (with the Linux
+#                     build's protect and unprotect helper for the cross-platform test) and checks the
+#                     32-bit library's exports; not part of make test.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
@@ -21,7 +23,7 @@ WINDOWS_32_BUILD_DIR ?= build-windows-i686
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test build deps package test-windows build-windows windows-deps test-sanitize fuzz bench
+.PHONY: run test build deps package test-windows build-windows windows-deps host-helper test-sanitize fuzz bench
 
 run: build
 	$(BUILD_DIR)/src/app/kestravon
@@ -46,11 +48,14 @@ deps:
 
 test-windows: build-windows
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS); status=$$?; ./run-under-wine --stop; exit $$status
+	cmake -DLIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll -DOBJDUMP=i686-w64-mingw32-objdump \
+	  -DNM=i686-w64-mingw32-nm -DDEFINITION=src/lib/kestravon.def -P tests/lib/CheckWindowsExports.cmake
 
-# The 32-bit build is for the programs that load a 32-bit library; its tests would need a 32-bit Wine.
-build-windows: windows-deps
+# The 32-bit build is for the programs that load a 32-bit library (VBA in a 32-bit Office, VB6); its
+# tests would need a 32-bit Wine.
+build-windows: windows-deps host-helper
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTRAVON_BUILD_APP=OFF
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTRAVON_BUILD_APP=OFF -DKESTRAVON_HOST_BUILD_DIR=$(abspath $(BUILD_DIR))
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	cmake -S . -B $(WINDOWS_32_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
 	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTRAVON_BUILD_APP=OFF -DKESTRAVON_BUILD_TESTS=OFF
@@ -58,6 +63,12 @@ build-windows: windows-deps
 
 windows-deps:
 	@bash scripts/install-windows-deps.sh
+
+# The protect and unprotect commands as the Linux build runs them (the crash tests' helper), for the
+# cross-platform test of the Windows build.
+host-helper: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target head_command_crasher
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRAVON_SANITIZE=ON

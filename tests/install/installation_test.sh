@@ -4,7 +4,7 @@
 #   installation_test.sh contents    BUILD EXPECTED_LIST
 #   installation_test.sh package     BUILD EXPECTED_LIST VERSION
 #   installation_test.sh cli-version BUILD LIBDIR
-#   installation_test.sh pkg-config  BUILD LIBDIR C_COMPILER
+#   installation_test.sh pkg-config  BUILD LIBDIR C_COMPILER [COMPILER_FLAG...]
 #
 # EXPECTED_LIST names every file and link of the installation, one a line, relative to the prefix.
 set -euo pipefail
@@ -99,15 +99,17 @@ cli_version() {
   echo "$output"
 }
 
+# The compiler flags after the compiler are those every program of the build needs (a sanitizer's).
 pkg_config() {
   local libdir=$1 compiler=$2 prefix=$scratch/prefix flags
+  shift 2
   install_into "$prefix"
   export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
   pkg-config --validate kestravon || fail "pkg-config finds the installed kestravon.pc faulty"
   flags=$(pkg-config --cflags --libs kestravon)
   printf '#include <kestravon.h>\nint main(void) { return 0; }\n' >"$scratch/uses_library.c"
   # shellcheck disable=SC2086  # the flags are words
-  "$compiler" -Werror -o "$scratch/uses_library" "$scratch/uses_library.c" -Wl,--no-as-needed $flags ||
+  "$compiler" "$@" -Werror -o "$scratch/uses_library" "$scratch/uses_library.c" -Wl,--no-as-needed $flags ||
     fail "a C program does not build against the installed header and library with: $flags"
   LD_LIBRARY_PATH="$prefix/$libdir" "$scratch/uses_library" || fail "the C program does not start with the installed library"
   echo "A C program builds against the installation with: $flags"
@@ -117,6 +119,6 @@ case "$command" in
   contents) contents "$3" ;;
   package) package "$3" "$4" ;;
   cli-version) cli_version "$3" ;;
-  pkg-config) pkg_config "$3" "$4" ;;
+  pkg-config) pkg_config "${@:3}" ;;
   *) fail "unknown command $command" ;;
 esac

@@ -5,7 +5,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 unsigned char* read_whole_file(const char* path, size_t* size) {
     FILE* file = fopen(path, "rb");
@@ -77,11 +82,36 @@ size_t bytes_from_hex(const char* hex, unsigned char* bytes, size_t capacity) {
     return count;
 }
 
+#ifdef _WIN32
+int make_scratch_folder(scratch_folder* folder) {
+    static unsigned attempt;
+    char base[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH) return 0;
+    for (; attempt < 1000u; ++attempt) {
+        snprintf(folder->path, sizeof folder->path, "%skestravon-c-test-%lu-%u", base,
+                 (unsigned long)GetCurrentProcessId(), attempt);
+        if (CreateDirectoryA(folder->path, NULL)) return 1;
+    }
+    return 0;
+}
+
+int make_folder(const char* path) { return CreateDirectoryA(path, NULL) != 0; }
+int make_hard_link(const char* existing, const char* new_name) { return CreateHardLinkA(new_name, existing, NULL) != 0; }
+int remove_file(const char* path) { return DeleteFileA(path) != 0; }
+int remove_folder(const char* path) { return RemoveDirectoryA(path) != 0; }
+#else
 int make_scratch_folder(scratch_folder* folder) {
     const char* base = getenv("TMPDIR");
     snprintf(folder->path, sizeof folder->path, "%s/kestravon-c-test-XXXXXX", base && *base ? base : "/tmp");
     return mkdtemp(folder->path) != NULL;
 }
+
+int make_folder(const char* path) { return mkdir(path, 0700) == 0; }
+int make_hard_link(const char* existing, const char* new_name) { return link(existing, new_name) == 0; }
+int remove_file(const char* path) { return unlink(path) == 0; }
+int remove_folder(const char* path) { return rmdir(path) == 0; }
+#endif
 
 const char* scratch_path(const scratch_folder* folder, const char* name) {
     static char path[512];
@@ -110,9 +140,9 @@ void remove_scratch_folder(scratch_folder* folder) {
         while ((entry = readdir(directory)) != NULL) {
             if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
             snprintf(path, sizeof path, "%s/%s", folder->path, entry->d_name);
-            if (unlink(path) != 0) rmdir(path);
+            if (!remove_file(path)) remove_folder(path);
         }
         closedir(directory);
     }
-    rmdir(folder->path);
+    remove_folder(folder->path);
 }

@@ -25,4 +25,10 @@ const char* scratch_path(const scratch_folder* folder, const char* name);
 int scratch_entries(const scratch_folder* folder);
 void remove_scratch_folder(scratch_folder* folder);
 
+/* Non-zero on success. */
+int make_folder(const char* path);
+int make_hard_link(const char* existing, const char* new_name);
+int remove_file(const char* path);
+int remove_folder(const char* path);
+
 #endif

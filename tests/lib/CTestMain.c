@@ -18,6 +18,9 @@ static const test_group kGroups[] = {
     {"fixture-round-trip", test_fixture_round_trip},
     {"decipher-refusals", test_decipher_file_refusals},
     {"document-example", test_document_example},
+#ifdef _WIN32
+    {"visual-basic", test_visual_basic_entries},
+#endif
 };
 
 int main(int argc, char** argv) {

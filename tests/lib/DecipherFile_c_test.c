@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "CCheck.h"
 #include "CTestFiles.h"
@@ -69,10 +68,12 @@ static kestravon_status decipher(const protected_fixture* fixture, const char* i
                                         system_error);
 }
 
+#ifndef _WIN32
 static unsigned permissions_of(const char* path) {
     struct stat status;
     return stat(path, &status) == 0 ? (unsigned)(status.st_mode & 07777) : 0u;
 }
+#endif
 
 static void check_round_trip_of(const test_paths* paths, const char* database, size_t length) {
     protected_fixture fixture;
@@ -90,7 +91,9 @@ static void check_round_trip_of(const test_paths* paths, const char* database, s
     CHECK(system_error == 0);
     CHECK(files_equal(output, fixture.plain, fixture.size));
     CHECK(files_equal(fixture.protected_path, fixture.protected_bytes, fixture.size));
+#ifndef _WIN32
     CHECK(permissions_of(output) == 0600);
+#endif
     CHECK(scratch_entries(&fixture.folder) == 2);
     tear_down(&fixture);
 }
@@ -108,12 +111,16 @@ void test_fixture_round_trip(const test_paths* paths) {
     CHECK(set_up(&fixture, paths, "DateTestDatabase.mdb", 0));
     snprintf(output, sizeof output, "%s", scratch_path(&fixture.folder, "plain.mdb"));
     CHECK(write_whole_file(output, (const unsigned char*)"old", 3));
+#ifndef _WIN32
     CHECK(chmod(output, 0640) == 0);
+#endif
     for (i = 0; i < kKeyTextLength; ++i) units[i] = (unsigned char)fixture.key_text[i];
     CHECK_STATUS(kestravon_decipher_file_utf16(fixture.protected_path, output, KESTRAVON_OVERWRITE, units,
                                                kKeyTextLength, NULL, NULL), KESTRAVON_OK);
     CHECK(files_equal(output, fixture.plain, fixture.size));
+#ifndef _WIN32
     CHECK(permissions_of(output) == 0640);
+#endif
     CHECK(scratch_entries(&fixture.folder) == 2);
     tear_down(&fixture);
 }
@@ -141,18 +148,18 @@ void test_decipher_file_refusals(const test_paths* paths) {
     CHECK_STATUS(decipher(&fixture, fixture.protected_path, output, 0, NULL), KESTRAVON_ERROR_OUTPUT_EXISTS);
     check_refused(&fixture, KESTRAVON_ERROR_OUTPUT_EXISTS, 2);
     CHECK(files_equal(output, (const unsigned char*)"keep", 4));
-    CHECK(unlink(output) == 0);
+    CHECK(remove_file(output));
 
     c_check_case("the input as its own output");
     CHECK_STATUS(decipher(&fixture, fixture.protected_path, fixture.protected_path, KESTRAVON_OVERWRITE, NULL),
                  KESTRAVON_ERROR_SAME_FILE);
     check_refused(&fixture, KESTRAVON_ERROR_SAME_FILE, 1);
     snprintf(linked, sizeof linked, "%s", scratch_path(&fixture.folder, "linked.mdb"));
-    CHECK(link(fixture.protected_path, linked) == 0);
+    CHECK(make_hard_link(fixture.protected_path, linked));
     CHECK_STATUS(decipher(&fixture, fixture.protected_path, linked, KESTRAVON_OVERWRITE, NULL),
                  KESTRAVON_ERROR_SAME_FILE);
     check_refused(&fixture, KESTRAVON_ERROR_SAME_FILE, 2);
-    CHECK(unlink(linked) == 0);
+    CHECK(remove_file(linked));
 
     c_check_case("inputs that cannot be protected files");
     /* Protecting a shorter file grows it to the head's size, so a shorter input was never protected. */
@@ -162,7 +169,7 @@ void test_decipher_file_refusals(const test_paths* paths) {
     CHECK(write_whole_file(short_input, fixture.protected_bytes, 0));
     CHECK_STATUS(decipher(&fixture, short_input, output, 0, NULL), KESTRAVON_ERROR_INPUT_TOO_SHORT);
     check_refused(&fixture, KESTRAVON_ERROR_INPUT_TOO_SHORT, 2);
-    CHECK(unlink(short_input) == 0);
+    CHECK(remove_file(short_input));
     CHECK_STATUS(decipher(&fixture, scratch_path(&fixture.folder, "missing.mdb"), output, 0, NULL),
                  KESTRAVON_ERROR_INPUT_MISSING);
     check_refused(&fixture, KESTRAVON_ERROR_INPUT_MISSING, 1);
@@ -173,13 +180,13 @@ void test_decipher_file_refusals(const test_paths* paths) {
     CHECK(system_error == ENOENT);
     check_refused(&fixture, KESTRAVON_ERROR_IO, 1);
     snprintf(folder_output, sizeof folder_output, "%s", scratch_path(&fixture.folder, "a-folder"));
-    CHECK(mkdir(folder_output, 0700) == 0);
+    CHECK(make_folder(folder_output));
     system_error = 0;
     CHECK_STATUS(decipher(&fixture, fixture.protected_path, folder_output, KESTRAVON_OVERWRITE, &system_error),
                  KESTRAVON_ERROR_IO);
     CHECK(system_error == EISDIR);
     check_refused(&fixture, KESTRAVON_ERROR_IO, 2);
-    CHECK(rmdir(folder_output) == 0);
+    CHECK(remove_folder(folder_output));
 
     c_check_case("key texts and arguments");
     CHECK_STATUS(kestravon_decipher_file_utf8(fixture.protected_path, output, 0, "0123 567", 8, &bad_position, NULL),

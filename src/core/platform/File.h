@@ -80,8 +80,9 @@ void removeFile(const std::string& path);
 // Makes a rename or removal in the folder that holds path durable. Windows cannot flush a folder:
 // there the rename is durable when replaceFile returns, and this call only passes the hook.
 void flushFolderOf(const std::string& path);
-// Makes the folder with any missing folders above it, each new one with exactly these permissions;
-// folders that exist already are left as they are. Each new folder passes the hook as a Write.
+// Makes the folder with any missing folders above it, each new one with exactly these permissions
+// (on Windows with the access rules it takes from the folder above); folders that exist already are left
+// as they are. Each new folder passes the hook as a Write.
 void createFolders(const std::string& path, unsigned permissions);
 
 }  // namespace kestravon

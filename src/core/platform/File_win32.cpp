@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "platform/FileCallHook.h"
@@ -61,6 +62,20 @@ HANDLE openOrdinary(const std::string& path, DWORD access) {
         throw FileError(FileOperation::Open, path, EINVAL);
     }
     return handle;
+}
+
+// The volume and the file index tell a file apart from every other on the system, whatever path leads
+// there (links included); nothing when the path leads nowhere.
+std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(const std::string& path) {
+    // No access rights are needed to ask; backup semantics let folders open too.
+    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), 0, kShareEverything, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+    ::CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return information;
 }
 
 }  // namespace
@@ -175,12 +190,26 @@ std::optional<std::uint64_t> fileLength(const std::string& path) {
     return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+bool sameFile(const std::string& first, const std::string& second) {
+    const auto firstIdentity = identityOf(first);
+    const auto secondIdentity = identityOf(second);
+    return firstIdentity && secondIdentity &&
+           firstIdentity->dwVolumeSerialNumber == secondIdentity->dwVolumeSerialNumber &&
+           firstIdentity->nFileIndexHigh == secondIdentity->nFileIndexHigh &&
+           firstIdentity->nFileIndexLow == secondIdentity->nFileIndexLow;
+}
+
 void replaceFile(const std::string& from, const std::string& to) {
     passFileCallHook(FileOperation::Rename, to);
     // Write-through: the call returns only once the rename is on the disk.
     if (!::MoveFileExW(windowsPath(from).c_str(), windowsPath(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        failWithLastWindowsError(FileOperation::Rename, to);
+        const DWORD error = ::GetLastError();
+        // A folder in the way is refused with "access denied" too; say what it really is, as open() does.
+        if (error == ERROR_ACCESS_DENIED && pathKind(to) == PathKind::Folder) {
+            throw FileError(FileOperation::Rename, to, EISDIR);
+        }
+        throw FileError(FileOperation::Rename, to, errnoFromWindowsError(error));
     }
 }
 
@@ -193,6 +222,21 @@ void flushFolderOf(const std::string& path) {
     // Windows offers no flush of a folder to programs; replaceFile has written its rename through. The
     // hook is still passed, so that tests see the same sequence of calls on every system.
     passFileCallHook(FileOperation::Flush, folderOf(path));
+}
+
+// A new folder takes the access rules of the folder it is made in, which Windows passes on: under the
+// user's profile (where the program makes folders) only the user, the administrators and the system
+// may enter it. There are no permission bits to set.
+void createFolders(const std::string& path, unsigned /*permissions*/) {
+    if (path.empty() || pathKind(path) == PathKind::Folder) return;
+    const std::string parent = folderOf(path);
+    if (parent != path) createFolders(parent, 0);
+    passFileCallHook(FileOperation::Write, path);
+    if (!::CreateDirectoryW(windowsPath(path).c_str(), nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS && pathKind(path) == PathKind::Folder) return;  // made meanwhile
+        throw FileError(FileOperation::Write, path, errnoFromWindowsError(error));
+    }
 }
 
 }  // namespace kestravon

@@ -30,6 +30,10 @@ private:
 // fewer, or -1 with errno set.
 using RandomRequest = std::function<long(std::uint8_t* buffer, std::size_t length)>;
 
+// One request to the operating system's cryptographic generator (getrandom, BCryptGenRandom), in the
+// form above.
+long askSystemForRandomBytes(std::uint8_t* buffer, std::size_t length);
+
 // The operating system's cryptographic generator. It waits until the system's generator is seeded.
 class SystemRandomSource final : public RandomSource {
 public:

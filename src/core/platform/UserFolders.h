@@ -5,11 +5,14 @@
 namespace kestravon {
 
 struct UserFolders {
-    std::string configHome;  // the base of per-user configuration ($XDG_CONFIG_HOME); empty when not given
-    std::string home;        // the user's home folder; empty when unknown
+    // The base of per-user configuration: $XDG_CONFIG_HOME, or on Windows the roaming application data
+    // folder (%APPDATA%); empty when not given.
+    std::string configHome;
+    std::string home;  // the user's home folder ($HOME, %USERPROFILE%); empty when unknown
 };
 
-// Read from the environment; a missing HOME is looked up in the user database.
+// Read from the environment; a missing HOME is looked up in the user database. On Windows both come
+// from the shell's known folders.
 UserFolders userFoldersFromEnvironment();
 
 }  // namespace kestravon

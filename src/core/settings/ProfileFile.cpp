@@ -13,6 +13,7 @@
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
 #include "settings/IniNames.h"
+#include "settings/IniStructure.h"
 #include "settings/ProfileRead.h"
 
 namespace kestravon {
@@ -40,17 +41,6 @@ std::optional<IniDocument> readDocument(const char* fileName) {
     } catch (const FileError&) {
         return std::nullopt;
     }
-}
-
-bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
-bool wouldChangeStructure(const char* section, const char* key, const char* text) {
-    if (holdsLineBreak(section) || std::string_view(section).find(']') != std::string_view::npos) return true;
-    if (key == nullptr) return false;
-    const std::string_view keyName = ini::trimBlanks(key);
-    if (holdsLineBreak(key) || keyName.find('=') != std::string_view::npos) return true;
-    if (keyName.starts_with(';') || keyName.starts_with('[')) return true;
-    return text != nullptr && holdsLineBreak(text);
 }
 
 struct LoadedForWriting {
@@ -94,7 +84,7 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* fileName) {
     if (section == nullptr || fileName == nullptr || *fileName == '\0') return 0;
-    if (wouldChangeStructure(section, key, text)) return 0;
+    if (ini::wouldChangeStructure(section, key, text)) return 0;
     const std::string path = fileSystemPath(fileName);
     try {
         std::optional<LoadedForWriting> loaded = loadForWriting(path);

@@ -23,9 +23,8 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 // - all given: sets the key to text, creating the key, the section and the file as needed.
 // - text absent: removes the key.
 // - key absent: removes the section with all its keys; text, if any, is not stored.
-// Refused with 0 and no change: an absent section or file name, a CR or LF in any name or text, "]" in
-// the section name, "=" in the key, a key starting with ";" or "[" — each would change the file's
-// structure. A missing folder, a file or folder that may not be written, and any failure of the file
+// Refused with 0 and no change: an absent section or file name, and what would change the file's
+// structure (IniStructure.h). A missing folder, a file or folder that may not be written, and any failure of the file
 // system give 0 too and leave the old file exactly as it was: the new content replaces it whole, through
 // a flushed temporary file in the same folder, keeping its permissions. Once it has replaced the file,
 // the write is done: a failure to flush the folder after that is not reported.

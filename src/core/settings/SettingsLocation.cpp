@@ -7,15 +7,32 @@
 namespace kestravon {
 namespace {
 
-constexpr const char* kApplicationFolderName = "kestravon";
 constexpr unsigned kPrivateFolderPermissions = 0700;
+
+#ifdef _WIN32
+constexpr const char* kApplicationFolderName = "Kestravon";
+constexpr char kSeparator = '\\';
+
+bool endsInSeparator(const std::string& path) { return path.ends_with('\\') || path.ends_with('/'); }
+
+// From a drive's root (C:\...) or a network share (\\server\share...); C:x and \x depend on the
+// current drive and folder.
+bool isAbsolute(const std::string& path) {
+    const bool fromDriveRoot = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    return fromDriveRoot || path.starts_with("\\\\");
+}
+#else
+constexpr const char* kApplicationFolderName = "kestravon";
+constexpr char kSeparator = '/';
+
+bool endsInSeparator(const std::string& path) { return path.ends_with('/'); }
+bool isAbsolute(const std::string& path) { return path.starts_with('/'); }
+#endif
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return endsInSeparator(folder) ? folder + name : folder + kSeparator + name;
 }
-
-bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 // set.ini is written by replacing it through a new file beside it, so the folder serves exactly when
 // such a file can be made there. Permission bits alone would not tell: they do not stop the superuser,
@@ -30,11 +47,16 @@ bool canReplaceFileAt(const std::string& path) {
 }
 
 // The base of per-user configuration; a relative $XDG_CONFIG_HOME is not meant to be used. A home
-// folder that does not exist (that of a system account) is not made.
+// folder that does not exist (that of a system account) is not made. Windows has no configuration
+// folder inside the home folder: without the application data folder there is no other place.
 std::string configurationBase(const UserFolders& user) {
     if (isAbsolute(user.configHome)) return user.configHome;
+#ifdef _WIN32
+    return {};
+#else
     if (user.home.empty() || pathKind(user.home) != PathKind::Folder) return {};
     return joinPath(user.home, ".config");
+#endif
 }
 
 }  // namespace

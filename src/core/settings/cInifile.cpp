@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/cp1251.h"
-#include "settings/ProfileFile.h"
 #include "settings/RoundedInteger.h"
 #include "settings/ScreenFit.h"
 
@@ -53,14 +52,14 @@ std::u16string decimalText(double twips) {
 std::u16string cInifile::read(const Text& section, const Text& key, std::uint32_t bufferSize) const {
     std::vector<char> buffer(bufferSize);
     const std::uint32_t count =
-        GetPrivateProfileStringA(AnsiArgument(section).get(), AnsiArgument(key).get(), AnsiArgument(default_).get(),
-                                 buffer.data(), bufferSize, AnsiArgument(path_).get());
+        service_->getString(AnsiArgument(section).get(), AnsiArgument(key).get(), AnsiArgument(default_).get(),
+                            buffer.data(), bufferSize, AnsiArgument(path_).get());
     return cp1251::toText({buffer.data(), count});
 }
 
 void cInifile::write(const Text& key, const Text& text) {
-    lastReturnCode_ = WritePrivateProfileStringA(AnsiArgument(section_).get(), AnsiArgument(key).get(),
-                                                 AnsiArgument(text).get(), AnsiArgument(path_).get());
+    lastReturnCode_ = service_->writeString(AnsiArgument(section_).get(), AnsiArgument(key).get(),
+                                            AnsiArgument(text).get(), AnsiArgument(path_).get());
 }
 
 std::u16string cInifile::Value() const { return read(section_, key_, kValueBufferSize); }

@@ -1,7 +1,8 @@
 #pragma once
 // Settings kept in an INI file: Path names the file, Section and Key the value, Default what a read
 // gives when the key (for a listing, the section) is missing. Each read or write is one call of the
-// profile-file service (ProfileFile.h); nothing is cached or held open between calls.
+// profile-file service (ProfileService.h: the system's on Windows, else the program's own); nothing is
+// cached or held open between calls.
 //
 // The four texts start unset, which is not the same as empty: an unset text reaches the service as an
 // absent argument (so an unset Key makes Value and DeleteKey work on the whole section), an empty one
@@ -13,12 +14,17 @@
 
 #include "settings/NameArray.h"
 #include "settings/PlaceableWindow.h"
+#include "settings/ProfileService.h"
 
 namespace kestravon {
 
 class cInifile {
 public:
     using Text = std::optional<std::u16string>;
+
+    cInifile() : cInifile(platformProfileService()) {}
+    // With a service of the caller's choice, which must outlive the instance.
+    explicit cInifile(const ProfileService& service) : service_(&service) {}
 
     // The result of the last write or delete: nonzero when it succeeded. Reads leave it alone.
     std::int32_t LastReturnCode() const { return lastReturnCode_; }
@@ -73,6 +79,7 @@ private:
     void writePlacementValue(std::u16string_view key, std::u16string_view value);
     std::int32_t readPlacementValue(std::u16string_view key, std::int32_t fallback);
 
+    const ProfileService* service_;
     Text path_, section_, key_, default_;
     std::int32_t lastReturnCode_ = 0;
 };

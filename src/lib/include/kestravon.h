@@ -21,8 +21,10 @@
 #include <stddef.h>
 
 #if defined(_WIN32)
-#  if defined(KESTRAVON_BUILDING_LIBRARY)
-#    define KESTRAVON_API __declspec(dllexport)
+/* The library's kestravon.def names what the DLL exports, undecorated; a program linked with the
+   library's objects themselves defines KESTRAVON_STATIC. */
+#  if defined(KESTRAVON_BUILDING_LIBRARY) || defined(KESTRAVON_STATIC)
+#    define KESTRAVON_API
 #  else
 #    define KESTRAVON_API __declspec(dllimport)
 #  endif
@@ -152,6 +154,34 @@ KESTRAVON_API kestravon_status kestravon_decipher_file_utf16(const char* input_p
                                                              unsigned flags, const unsigned short* key_text,
                                                              size_t key_text_length, size_t* bad_position,
                                                              int* system_error) KESTRAVON_NOTHROW;
+
+#if defined(_WIN32)
+/* For Visual Basic (VBA in Office, VB6): the same functions as __stdcall entry points with the names
+ * exported undecorated, in the 32-bit and the 64-bit DLL alike, that a Declare statement can call.
+ * docs/key-derivation.md shows the declarations.
+ *
+ * Every number is a Long (32 bits) and the result is the kestravon_status. Texts are UTF-16 (pass
+ * StrPtr of a String) with their length in units (Len), or -1 for "up to the terminating zero"; the
+ * paths are UTF-16 too, so any letters work. Byte buffers are passed by their first element. The
+ * out-parameters (ByRef Long) may be null. */
+#  define KESTRAVON_VB_API KESTRAVON_API long __stdcall
+
+/* kestravon_derive_key_utf16; *key_length is the RC4 key length. */
+KESTRAVON_VB_API KestravonDeriveKey(const wchar_t* key_text, long key_text_length, unsigned char* key_bytes,
+                                    long key_bytes_size, long* key_length, long* bad_position) KESTRAVON_NOTHROW;
+/* kestravon_cipher_head_utf16. */
+KESTRAVON_VB_API KestravonCipherHead(unsigned char* buffer, long size, long file_offset, const wchar_t* key_text,
+                                     long key_text_length, long* bad_position) KESTRAVON_NOTHROW;
+/* kestravon_decipher_file_utf16 with UTF-16 paths; *system_error is the system's error number (errno). */
+KESTRAVON_VB_API KestravonDecipherFile(const wchar_t* input_path, const wchar_t* output_path, long flags,
+                                       const wchar_t* key_text, long key_text_length, long* bad_position,
+                                       long* system_error) KESTRAVON_NOTHROW;
+/* kestravon_status_text as UTF-16 into text (StrPtr of a String of capacity units), followed by a zero
+   when there is room; *text_length receives the text's length in units. A text longer than capacity
+   is cut to it and gives KESTRAVON_ERROR_BUFFER_TOO_SMALL. */
+KESTRAVON_VB_API KestravonStatusText(long status, long language, wchar_t* text, long capacity,
+                                     long* text_length) KESTRAVON_NOTHROW;
+#endif
 
 #ifdef __cplusplus
 }

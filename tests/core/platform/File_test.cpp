@@ -145,11 +145,18 @@ TEST_F(FileTest, SameFileFollowsLinksButNotEqualContent) {
     test::writeBytes(path, {1, 2});
     test::writeBytes(copy, {1, 2});
     std::filesystem::create_hard_link(path, hardLink);
-    std::filesystem::create_symlink("data.bin", symbolicLink);
+    std::error_code noSymbolicLinks;
+    std::filesystem::create_symlink("data.bin", symbolicLink, noSymbolicLinks);
+#ifndef _WIN32
+    ASSERT_FALSE(noSymbolicLinks);
+#endif
 
     EXPECT_TRUE(sameFile(path, (folder.path() / "." / "data.bin").string()));
     EXPECT_TRUE(sameFile(path, hardLink));
-    EXPECT_TRUE(sameFile(symbolicLink, path));
+    // Windows lets only administrators and developers make symbolic links, and Wine none at all.
+    if (!noSymbolicLinks) {
+        EXPECT_TRUE(sameFile(symbolicLink, path));
+    }
     EXPECT_FALSE(sameFile(path, copy));
     EXPECT_FALSE(sameFile(path, (folder / "nothing").string()));
     EXPECT_FALSE(sameFile((folder / "nothing").string(), (folder / "nothing").string()));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "platform/File.h"
 
 namespace kestravon {
 namespace {
@@ -78,7 +79,10 @@ TEST(AccessFile, TheLockFileBesideAnAccessDatabase) {
     EXPECT_EQ(existingAccessLockFile(path("jet.mdb")), path("jet.ldb"));
     EXPECT_EQ(existingAccessLockFile(path("jet.MDB")), path("jet.ldb"));
     EXPECT_EQ(existingAccessLockFile(path("ace.accdb")), path("ace.laccdb"));
-    EXPECT_EQ(existingAccessLockFile(path("WIN.MDB")), path("WIN.LDB"));
+    // Windows finds the capitals under either spelling; any that leads to the file will do.
+    const auto capitals = existingAccessLockFile(path("WIN.MDB"));
+    ASSERT_TRUE(capitals.has_value());
+    EXPECT_TRUE(sameFile(*capitals, path("WIN.LDB"))) << *capitals;
     EXPECT_EQ(existingAccessLockFile(path("ace.mdb")), std::nullopt);  // .laccdb belongs to .accdb only
     EXPECT_EQ(existingAccessLockFile(path("jet.accdb")), std::nullopt);
     EXPECT_EQ(existingAccessLockFile(path("other.bin")), std::nullopt);

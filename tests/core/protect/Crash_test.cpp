@@ -1,17 +1,17 @@
-// A separate process protects or unprotects a database and is killed with SIGKILL at each of its
+// A separate process protects or unprotects a database and is killed (SIGKILL, TerminateProcess) at each of its
 // file-layer calls in turn; whatever the moment, recovery must leave either the original or the completed
 // file, byte for byte. Recovery itself is killed at each of its calls too, and recovered again.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "HeadCommandRun.h"
 #include "TestFiles.h"
+#include "platform/DirectorySearch.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/Utf8.h"
 #include "protect/HeadRecovery.h"
 
 namespace kestravon {
@@ -19,40 +19,14 @@ namespace {
 
 using test::Bytes;
 
-struct Outcome {
-    bool killed = false;
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs the crasher and waits for it.
-Outcome runCrasher(const std::string& command, const std::string& path, int killAt) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        const std::string count = std::to_string(killAt);
-        ::execl(KESTRAVON_CRASHER, KESTRAVON_CRASHER, command.c_str(), path.c_str(), count.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    Outcome outcome;
-    char buffer[256];
-    for (ssize_t count; (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) outcome.output.append(buffer, count);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-    return outcome;
+// Runs the crasher, which lies beside this test program, and waits for it.
+test::ChildOutcome runCrasher(const std::string& command, const std::string& path, int killAt) {
+    const std::string crasher = toUtf8(executableFolder()) + static_cast<char>(kFolderSeparator) + KESTRAVON_CRASHER;
+    return test::runChild(crasher, {command, path, std::to_string(killAt)});
 }
 
 int callsOf(const std::string& command, const std::string& path) {
-    const Outcome outcome = runCrasher(command, path, 0);
+    const test::ChildOutcome outcome = runCrasher(command, path, 0);
     EXPECT_EQ(outcome.exitCode, 0) << command;
     return std::stoi(outcome.output);
 }

@@ -1,7 +1,9 @@
 #include "protect/HeadRecovery.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 
@@ -182,9 +184,13 @@ TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
         calls.emplace_back(operation, called);
         if (operation == FileOperation::Write && called == path && !checkedAtHeadWrite) {
             checkedAtHeadWrite = true;
+            EXPECT_EQ(pathKind(journal), PathKind::OrdinaryFile);
+#ifndef _WIN32
+            // On Windows the journal takes the access rules of its folder.
             struct stat status {};
             EXPECT_EQ(::stat(journal.c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 0777, 0600u);
+#endif
             EXPECT_EQ(decodeJournal(test::readBytes(journal)), protectJournalFor(original));
         }
         return 0;

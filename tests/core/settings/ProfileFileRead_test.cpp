@@ -1,6 +1,8 @@
 // Reading INI files through the profile-file service: single values and the two listings.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ProfileFileTesting.h"
 
 namespace kestravon {
@@ -42,18 +44,22 @@ const std::u16string kSample =
     u"[Last]\r\n"
     u"tail=no line break";
 
-class ProfileFileReadTest : public ::testing::Test {
+class ProfileFileReadTest : public test::EachProfileService {
 protected:
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder / "sample.ini";
 };
 
-TEST_F(ProfileFileReadTest, ValuesReadAsWindowsReadsThem) {
+TEST_P(ProfileFileReadTest, ValuesReadAsWindowsReadsThem) {
     test::writeBytes(file, test::bytesOf(ansi(kSample)));
+    // Where the system's service reads otherwise (bySystem), both readings are sound for what the
+    // program stores; cyrillicCase marks names found only by a service that folds Cyrillic capitals.
     const struct {
         std::u16string section, key;
         Arg defaultText;
         std::u16string expected;
+        std::optional<std::u16string> bySystem = {};
+        bool cyrillicCase = false;
     } cases[] = {
         {u"Main", u"Name", {}, u"Value with spaces"},
         {u"MAIN", u"name", {}, u"Value with spaces"},
@@ -65,85 +71,98 @@ TEST_F(ProfileFileReadTest, ValuesReadAsWindowsReadsThem) {
         {u"Main", u"empty", "FAIL", u""},
         {u"Main", u"Indented", {}, u"yes"},
         {u"Main", u"commented", "FAIL", u"FAIL"},
-        {u"Main", u";also", "FAIL", u"FAIL"},
+        {u"Main", u";also", "FAIL", u"FAIL", u"hidden"},  // the system's service takes comments for keys
         {u"Main", u"#hash", {}, u"ordinary"},
         {u"Main", u"semi", {}, u"value ; not a comment"},
         {u"Main", u"eq", {}, u"a=b"},
         {u"Main", u"noequals", "FAIL", u"FAIL"},
         {u"Main", u"dup", {}, u"first"},
-        {u"Main", u"ёЛКА", {}, u"Ель"},
+        {u"Main", u"ёЛКА", {}, u"Ель", {}, true},
         {u"Main", u"other", "FAIL", u"FAIL"},
-        {u"РАЗДЕЛ", u"ключ", {}, u"значение"},
+        {u"РАЗДЕЛ", u"ключ", {}, u"значение", {}, true},
         {u"spaced section", u"K", {}, u"v"},
         {u"Last", u"tail", {}, u"no line break"},
         {u"", u"top", {}, u"before any section"},
         {u"Missing", u"Name", "FAIL", u"FAIL"},
-        {u"Main", u"missing", "trailing blanks \t ", u"trailing blanks"},
+        {u"Main", u"missing", "trailing blanks \t ", u"trailing blanks", u"trailing blanks \t"},  // spaces only
         {u"Main", u"missing", "", u""},
         {u"Main", u"missing", {}, u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::ansi(c.section) + "/" + test::ansi(c.key));
-        const auto result = test::readProfile(ansi(c.section), ansi(c.key), c.defaultText, 255, file);
-        EXPECT_EQ(result.placed(), ansi(c.expected));
+        const auto result = test::readProfile(ansi(c.section), ansi(c.key), c.defaultText, 255, file, service());
+        std::u16string expected = systemService() && c.bySystem ? *c.bySystem : c.expected;
+        if (c.cyrillicCase && !foldsCyrillicCase()) expected = cp1251::toText(c.defaultText.value_or(""));
+        EXPECT_EQ(result.placed(), ansi(expected));
         EXPECT_EQ(result.buffer[result.count], '\0');
     }
 }
 
-TEST_F(ProfileFileReadTest, AByteOrderMarkIsIgnored) {
+TEST_P(ProfileFileReadTest, AByteOrderMarkIsIgnored) {
     test::writeBytes(file, test::bytesOf("\xEF\xBB\xBF[a]\nk=v\n"));
-    EXPECT_EQ(test::readProfile("a", "k", {}, 255, file).placed(), "v");
-    EXPECT_EQ(test::readProfile({}, {}, {}, 255, file).placed(), std::string("a\0", 2));
+    EXPECT_EQ(test::readProfile("a", "k", {}, 255, file, service()).placed(), "v");
+    EXPECT_EQ(test::readProfile({}, {}, {}, 255, file, service()).placed(), std::string("a\0", 2));
 }
 
-TEST_F(ProfileFileReadTest, AMissingOrUnreadableFileGivesTheDefault) {
+TEST_P(ProfileFileReadTest, AMissingOrUnreadableFileGivesTheDefault) {
     const std::filesystem::path unreadable = folder.path();  // a folder, not a file
+    // The sections of no file are the default for the program's own service, none for the system's.
+    const std::string noSections = systemService() ? "" : "FAIL";
     for (const auto& path : {folder / "missing.ini", unreadable}) {
-        EXPECT_EQ(test::readProfile("a", "k", "FAIL", 255, path).placed(), "FAIL");
-        EXPECT_EQ(test::readProfile("a", {}, "FAIL", 255, path).placed(), "FAIL");
-        EXPECT_EQ(test::readProfile({}, {}, "FAIL", 255, path).placed(), "FAIL");
-        EXPECT_EQ(test::readProfile("a", "k", {}, 255, path).count, 0u);
+        EXPECT_EQ(test::readProfile("a", "k", "FAIL", 255, path, service()).placed(), "FAIL");
+        EXPECT_EQ(test::readProfile("a", {}, "FAIL", 255, path, service()).placed(), "FAIL");
+        EXPECT_EQ(test::readProfile({}, {}, "FAIL", 255, path, service()).placed(), noSections);
+        EXPECT_EQ(test::readProfile("a", "k", {}, 255, path, service()).count, 0u);
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.ini"));
 }
 
-TEST_F(ProfileFileReadTest, AValueIsCutToOneLessThanTheBuffer) {
+TEST_P(ProfileFileReadTest, AValueIsCutToOneLessThanTheBuffer) {
     test::writeBytes(file, test::bytesOf("[a]\r\nk=abcdef\r\n"));
     const struct {
         std::uint32_t size;
         std::string expected;
     } cases[] = {{255, "abcdef"}, {7, "abcdef"}, {6, "abcde"}, {2, "a"}, {1, ""}};
     for (const auto& c : cases) {
-        const auto result = test::readProfile("a", "k", {}, c.size, file);
+        const auto result = test::readProfile("a", "k", {}, c.size, file, service());
         EXPECT_EQ(result.placed(), c.expected) << c.size;
         EXPECT_EQ(result.buffer[result.count], '\0') << c.size;
     }
-    EXPECT_EQ(test::readProfile("a", "missing", "defaultText", 4, file).placed(), "def");
-    EXPECT_EQ(test::readProfile("a", "k", {}, 0, file).buffer, std::string());
+    EXPECT_EQ(test::readProfile("a", "missing", "defaultText", 4, file, service()).placed(), "def");
+    EXPECT_EQ(test::readProfile("a", "k", {}, 0, file, service()).buffer, std::string());
 }
 
-TEST_F(ProfileFileReadTest, ListsHoldEachNameWithItsNulThenOneMore) {
+TEST_P(ProfileFileReadTest, ListsHoldEachNameWithItsNulThenOneMore) {
     test::writeBytes(file, test::bytesOf(ansi(kSample)));
-    const auto sections = test::readProfile({}, {}, "FAIL", 8192, file);
-    // The keys before the first header form the section with the empty name; "main" repeats "Main".
-    EXPECT_EQ(sections.placed(), test::nameList({u"", u"Main", u"Раздел", u"Spaced Section", u"Last"}));
+    const auto sections = test::readProfile({}, {}, "FAIL", 8192, file, service());
+    // For the program's own service the keys before the first header form the section with the empty
+    // name, and "main" repeats "Main": each name comes once, as a read finds it. The system's service
+    // leaves the empty name out and lists every header as it stands in the file.
+    EXPECT_EQ(sections.placed(), systemService()
+                                     ? test::nameList({u"Main", u"main", u"Раздел", u"Spaced Section", u"Last"})
+                                     : test::nameList({u"", u"Main", u"Раздел", u"Spaced Section", u"Last"}));
     EXPECT_EQ(sections.buffer[sections.count], '\0');
 
     test::writeBytes(file, test::bytesOf("[List]\r\n0=a\r\n; 9=comment\r\n\r\n1=b\r\n0=again\r\n[Empty]\r\n; none\r\n"));
-    const auto keys = test::readProfile("list", {}, "FAIL", 8192, file);
-    EXPECT_EQ(keys.count, 4u);
-    EXPECT_EQ(keys.buffer.substr(0, 5), std::string("0\0001\0\0", 5));
+    const auto keys = test::readProfile("list", {}, "FAIL", 8192, file, service());
+    // Likewise for repeated keys.
+    const std::string keyList = systemService() ? std::string("0\0001\0000\0", 6) : std::string("0\0001\0", 4);
+    EXPECT_EQ(keys.placed(), keyList);
+    EXPECT_EQ(keys.buffer.substr(keys.count, 2), std::string(2, '\0'));
     // The key names form a list, read with the section listing's form.
-    EXPECT_EQ(test::readProfile("List", "0", {}, 8192, file).placed(), "a");
-    EXPECT_EQ(test::readProfile({}, "0", {}, 8192, file).placed(), std::string("List\0Empty\0", 11));
+    EXPECT_EQ(test::readProfile("List", "0", {}, 8192, file, service()).placed(), "a");
+    EXPECT_EQ(test::readProfile({}, "0", {}, 8192, file, service()).placed(), std::string("List\0Empty\0", 11));
 
-    const auto none = test::readProfile("Empty", {}, "FAIL", 8192, file);
-    EXPECT_EQ(none.count, 0u);
-    EXPECT_EQ(none.buffer.substr(0, 2), std::string(2, '\0'));
-    EXPECT_EQ(test::readProfile("Missing", {}, "FAIL  ", 8192, file).placed(), "FAIL");
+    // A section without keys lists nothing for the program's own service; the system's gives the
+    // default as for a missing section, and does not cut its trailing blanks in a listing.
+    const auto none = test::readProfile("Empty", {}, "FAIL", 8192, file, service());
+    EXPECT_EQ(none.placed(), systemService() ? "FAIL" : "");
+    EXPECT_EQ(none.buffer.substr(none.count, 1), std::string(1, '\0'));
+    EXPECT_EQ(test::readProfile("Missing", {}, "FAIL  ", 8192, file, service()).placed(),
+              systemService() ? "FAIL  " : "FAIL");
 }
 
-TEST_F(ProfileFileReadTest, AListThatDoesNotFitIsCutToTwoLessThanTheBuffer) {
+TEST_P(ProfileFileReadTest, AListThatDoesNotFitIsCutToTwoLessThanTheBuffer) {
     test::writeBytes(file, test::bytesOf("[s]\r\nalpha=1\r\nbeta=2\r\n"));  // the list "alpha\0beta\0", 11 bytes
     const struct {
         std::uint32_t size;
@@ -158,13 +177,15 @@ TEST_F(ProfileFileReadTest, AListThatDoesNotFitIsCutToTwoLessThanTheBuffer) {
         {1, ""},
     };
     for (const auto& c : cases) {
-        const auto result = test::readProfile("s", {}, {}, c.size, file);
+        const auto result = test::readProfile("s", {}, {}, c.size, file, service());
         EXPECT_EQ(result.placed(), c.expected) << c.size;
         for (std::uint32_t i = result.count; i < std::min(result.count + 2, c.size); ++i) {
             EXPECT_EQ(result.buffer[i], '\0') << c.size << " at " << i;
         }
     }
 }
+
+KESTRAVON_WITH_EACH_PROFILE_SERVICE(ProfileFileReadTest);
 
 }  // namespace
 }  // namespace kestravon

@@ -1,9 +1,13 @@
 // Writing INI files through the profile-file service: every other line keeps its place, refused writes
 // and failures change nothing.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <functional>
@@ -82,11 +86,14 @@ TEST_F(ProfileFileWriteTest, AWriteCreatesTheFileAndADeleteCreatesNone) {
     EXPECT_NE(test::writeProfile("List", "0", "C:\\db\\a.mdb", file), 0);
     EXPECT_EQ(content(), "[List]\r\n0=C:\\db\\a.mdb\r\n");
     EXPECT_EQ(test::readProfile("List", "0", {}, 255, file).placed(), "C:\\db\\a.mdb");
+#ifndef _WIN32
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u);
+#endif
 }
 
+#ifndef _WIN32
 TEST_F(ProfileFileWriteTest, AReplacedFileKeepsItsPermissions) {
     givenFile("[a]\r\nk=1\r\n");
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
@@ -95,28 +102,7 @@ TEST_F(ProfileFileWriteTest, AReplacedFileKeepsItsPermissions) {
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
-
-TEST_F(ProfileFileWriteTest, WritesThatWouldChangeTheFilesStructureAreRefused) {
-    const std::string before = "[a]\r\nk=1\r\n";
-    const struct {
-        Arg section, key, text;
-    } cases[] = {
-        {"a\r\n[b", "k", "v"}, {"a\nb", "k", "v"}, {"a\rb", "k", "v"}, {"a]b", "k", "v"}, {"a]", {}, {}},
-        {"a", "k\nj", "v"}, {"a", "k\r", "v"}, {"a", "k=j", "v"}, {"a", ";k", "v"}, {"a", " \t;k", "v"},
-        {"a", "[k", "v"}, {"a", " [k]", "v"}, {"a", "k", "v\r\nj=w"}, {"a", "k", "v\n"}, {"a", "k", "\r"},
-        {{}, "k", "v"}, {{}, {}, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.section.value_or("(absent)") + " / " + c.key.value_or("(absent)") + " / " +
-                     c.text.value_or("(absent)"));
-        givenFile(before);
-        EXPECT_EQ(test::writeProfile(c.section, c.key, c.text, file), 0);
-        EXPECT_EQ(content(), before);
-        EXPECT_EQ(entriesInFolder(), 1u);
-    }
-    EXPECT_EQ(WritePrivateProfileStringA("a", "k", "v", nullptr), 0);
-    EXPECT_EQ(WritePrivateProfileStringA("a", "k", "v", ""), 0);
-}
+#endif
 
 TEST_F(ProfileFileWriteTest, AMissingFolderGivesZero) {
     const auto inMissingFolder = folder / "missing" / "set.ini";
@@ -159,6 +145,7 @@ TEST_F(ProfileFileWriteTest, AFailureAnywhereLeavesTheOldFileExactlyAsItWas) {
     }
 }
 
+#ifndef _WIN32
 // Runs the action as an ordinary user, so that permissions are enforced even when the tests run as root;
 // returns its result, or nothing when the user cannot be changed.
 std::optional<int> asOrdinaryUser(const std::function<int()>& action) {
@@ -198,6 +185,53 @@ TEST_F(ProfileFileWriteTest, AFileOrFolderThatMayNotBeWrittenGivesZero) {
         EXPECT_EQ(entriesInFolder(), 1u);
     }
 }
+
+#else
+TEST_F(ProfileFileWriteTest, AReadOnlyFileGivesZeroAndAHiddenOneStaysHidden) {
+    const std::string before = "[a]\r\nk=1\r\n";
+    givenFile(before);
+    test::addFileAttributes(file, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(test::writeProfile("a", "k", "2", file), 0);
+    EXPECT_EQ(content(), before);
+
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_NE(test::writeProfile("a", "k", "2", file), 0);
+    EXPECT_EQ(content(), "[a]\r\nk=2\r\n");
+    EXPECT_NE(test::fileAttributes(file) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+#endif
+
+// Windows' own service would write these texts as they are; both services refuse them.
+class ProfileFileStructureTest : public test::EachProfileService {
+protected:
+    test::TemporaryFolder folder;
+    const std::filesystem::path file = folder / "set.ini";
+};
+
+TEST_P(ProfileFileStructureTest, WritesThatWouldChangeTheFilesStructureAreRefused) {
+    const std::string before = "[a]\r\nk=1\r\n";
+    const struct {
+        Arg section, key, text;
+    } cases[] = {
+        {"a\r\n[b", "k", "v"}, {"a\nb", "k", "v"}, {"a\rb", "k", "v"}, {"a]b", "k", "v"}, {"a]", {}, {}},
+        {"a", "k\nj", "v"}, {"a", "k\r", "v"}, {"a", "k=j", "v"}, {"a", ";k", "v"}, {"a", " \t;k", "v"},
+        {"a", "[k", "v"}, {"a", " [k]", "v"}, {"a", "k", "v\r\nj=w"}, {"a", "k", "v\n"}, {"a", "k", "\r"},
+        {{}, "k", "v"}, {{}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section.value_or("(absent)") + " / " + c.key.value_or("(absent)") + " / " +
+                     c.text.value_or("(absent)"));
+        test::writeBytes(file, test::bytesOf(before));
+        EXPECT_EQ(test::writeProfile(c.section, c.key, c.text, file, service()), 0);
+        EXPECT_EQ(test::textOf(file), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+    }
+    EXPECT_EQ(service().writeString("a", "k", "v", nullptr), 0);
+    EXPECT_EQ(service().writeString("a", "k", "v", ""), 0);
+}
+
+KESTRAVON_WITH_EACH_PROFILE_SERVICE(ProfileFileStructureTest);
 
 }  // namespace
 }  // namespace kestravon

@@ -1,13 +1,16 @@
 #include "settings/SettingsLocation.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
 
 #include "TestFiles.h"
+#include "platform/DirectorySearch.h"
 #include "platform/FileCallHook.h"
 
 namespace kestravon {
@@ -15,6 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Bytes;
+using test::utf8Path;
+
+#ifdef _WIN32
+constexpr const char* kFolderName = "Kestravon";
+#else
+constexpr const char* kFolderName = "kestravon";
+#endif
 
 class SettingsLocationTest : public ::testing::Test {
 protected:
@@ -22,22 +32,27 @@ protected:
 
     // Makes the executable's folder refuse new files, as a system folder refuses an ordinary user.
     void refuseNewFilesInExecutableFolder() {
-        setFileCallHook([folder = programFolder.string()](FileOperation operation, const std::string& path) {
-            return operation == FileOperation::Open && path.starts_with(folder + "/") ? EACCES : 0;
+        setFileCallHook([folder = utf8Path(programFolder)](FileOperation operation, const std::string& path) {
+            return operation == FileOperation::Open && path.starts_with(folder) && path.size() > folder.size() &&
+                           (path[folder.size()] == '/' || path[folder.size()] == '\\')
+                       ? EACCES
+                       : 0;
         });
     }
 
-    UserFolders userWithConfigHome() const { return {.configHome = configHome.string(), .home = home.string()}; }
+    UserFolders userWithConfigHome() const { return {.configHome = utf8Path(configHome), .home = utf8Path(home)}; }
 
     static std::size_t entriesIn(const fs::path& folder) {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
+#ifndef _WIN32
     static unsigned permissionsOf(const fs::path& path) {
         struct stat status {};
         EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
         return status.st_mode & 07777;
     }
+#endif
 
     test::TemporaryFolder scratch;
     fs::path programFolder = scratch / "program";
@@ -52,8 +67,9 @@ protected:
 
 TEST_F(SettingsLocationTest, AWritableExecutableFolderKeepsSetIniBesideTheProgram) {
     test::writeBytes(programFolder / "set.ini", {'[', 'L', ']'});
-    for (const std::string& folder : {programFolder.string(), programFolder.string() + "/"}) {
-        EXPECT_EQ(settingsFilePath(folder, userWithConfigHome()), (programFolder / "set.ini").string());
+    const std::string withSeparator = utf8Path(programFolder) + static_cast<char>(kFolderSeparator);
+    for (const std::string& folder : {utf8Path(programFolder), withSeparator}) {
+        EXPECT_EQ(settingsFilePath(folder, userWithConfigHome()), utf8Path(programFolder / "set.ini"));
     }
     // The trial leaves nothing behind and the existing file as it was; no configuration folder is made.
     EXPECT_EQ(entriesIn(programFolder), 1u);
@@ -63,16 +79,19 @@ TEST_F(SettingsLocationTest, AWritableExecutableFolderKeepsSetIniBesideTheProgra
 
 TEST_F(SettingsLocationTest, AnExecutableFolderThatRefusesNewFilesSendsSetIniToTheUsersConfiguration) {
     refuseNewFilesInExecutableFolder();
-    EXPECT_EQ(settingsFilePath(programFolder.string(), userWithConfigHome()),
-              (configHome / "kestravon" / "set.ini").string());
+    EXPECT_EQ(settingsFilePath(utf8Path(programFolder), userWithConfigHome()),
+              utf8Path(configHome / kFolderName / "set.ini"));
     // Both folders are made, private to the user, ready for the first write; the file itself is not.
-    EXPECT_TRUE(fs::is_directory(configHome / "kestravon"));
+    EXPECT_TRUE(fs::is_directory(configHome / kFolderName));
+#ifndef _WIN32
     EXPECT_EQ(permissionsOf(configHome), 0700u);
-    EXPECT_EQ(permissionsOf(configHome / "kestravon"), 0700u);
-    EXPECT_FALSE(fs::exists(configHome / "kestravon" / "set.ini"));
+    EXPECT_EQ(permissionsOf(configHome / kFolderName), 0700u);
+#endif
+    EXPECT_FALSE(fs::exists(configHome / kFolderName / "set.ini"));
     EXPECT_EQ(entriesIn(programFolder), 0u);
 }
 
+#ifndef _WIN32
 TEST_F(SettingsLocationTest, AReadOnlyExecutableFolderSendsSetIniToTheUsersConfiguration) {
     if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop the superuser";
     ASSERT_EQ(::chmod(programFolder.c_str(), 0555), 0);
@@ -99,25 +118,52 @@ TEST_F(SettingsLocationTest, TheConfigurationBaseComesFromXdgConfigHomeElseFromH
     }
     EXPECT_FALSE(fs::exists(programFolder / "relative"));
 }
+#else
+TEST_F(SettingsLocationTest, TheConfigurationBaseIsTheApplicationDataFolderGivenFromADriveOrAShare) {
+    refuseNewFilesInExecutableFolder();
+    EXPECT_EQ(settingsFilePath(utf8Path(programFolder), userWithConfigHome()),
+              utf8Path(configHome / kFolderName / "set.ini"));
+    // Without an application data folder, or with one that depends on the current drive or folder,
+    // there is no other place: the home folder holds no configuration on Windows.
+    const std::string portable = utf8Path(programFolder / "set.ini");
+    for (const std::string& base : {std::string(), std::string("relative\\config"), std::string("C:config"),
+                                    std::string("\\config")}) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = base, .home = utf8Path(home)}), portable);
+    }
+    EXPECT_TRUE(fs::is_empty(home));
+}
+
+TEST(SettingsLocationOnWindows, TheUsersFoldersComeFromTheShell) {
+    const UserFolders user = userFoldersFromEnvironment();
+    EXPECT_TRUE(fs::is_directory(test::pathFromUtf8(user.configHome))) << user.configHome;
+    EXPECT_TRUE(fs::is_directory(test::pathFromUtf8(user.home))) << user.home;
+    EXPECT_EQ(test::pathFromUtf8(user.configHome).filename(), fs::path("Roaming")) << user.configHome;
+}
+#endif
 
 TEST_F(SettingsLocationTest, AnExistingConfigurationFolderAndItsSetIniAreLeftAsTheyAre) {
     refuseNewFilesInExecutableFolder();
-    fs::create_directories(configHome / "kestravon");
-    ASSERT_EQ(::chmod((configHome / "kestravon").c_str(), 0750), 0);
-    test::writeBytes(configHome / "kestravon" / "set.ini", {'x'});
-    EXPECT_EQ(settingsFilePath(programFolder.string(), userWithConfigHome()),
-              (configHome / "kestravon" / "set.ini").string());
-    EXPECT_EQ(permissionsOf(configHome / "kestravon"), 0750u);
-    EXPECT_EQ(test::readBytes(configHome / "kestravon" / "set.ini"), (Bytes{'x'}));
+    fs::create_directories(configHome / kFolderName);
+#ifndef _WIN32
+    ASSERT_EQ(::chmod((configHome / kFolderName).c_str(), 0750), 0);
+#endif
+    test::writeBytes(configHome / kFolderName / "set.ini", {'x'});
+    EXPECT_EQ(settingsFilePath(utf8Path(programFolder), userWithConfigHome()),
+              utf8Path(configHome / kFolderName / "set.ini"));
+#ifndef _WIN32
+    EXPECT_EQ(permissionsOf(configHome / kFolderName), 0750u);
+#endif
+    EXPECT_EQ(test::readBytes(configHome / kFolderName / "set.ini"), (Bytes{'x'}));
 }
 
 TEST_F(SettingsLocationTest, WithoutAnyUsableUserFolderSetIniStaysBesideTheProgram) {
     refuseNewFilesInExecutableFolder();
-    const std::string portable = (programFolder / "set.ini").string();
-    EXPECT_EQ(settingsFilePath(programFolder.string(), {.configHome = "", .home = ""}), portable);
+    const std::string portable = utf8Path(programFolder / "set.ini");
+    EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = "", .home = ""}), portable);
     // The home folder of a system account that has none is not made.
     const fs::path missingHome = scratch / "nonexistent";
-    EXPECT_EQ(settingsFilePath(programFolder.string(), {.configHome = "", .home = missingHome.string()}), portable);
+    EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = "", .home = utf8Path(missingHome)}), portable);
     EXPECT_FALSE(fs::exists(missingHome));
 }
 
@@ -125,8 +171,8 @@ TEST_F(SettingsLocationTest, AConfigurationFolderThatCannotBeMadeStillGivesItsPa
     refuseNewFilesInExecutableFolder();
     test::writeBytes(scratch / "plain-file", {1});  // a file where a folder should be stops even the superuser
     const fs::path blocked = scratch / "plain-file" / "config";
-    EXPECT_EQ(settingsFilePath(programFolder.string(), {.configHome = blocked.string(), .home = home.string()}),
-              (blocked / "kestravon" / "set.ini").string());
+    EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = utf8Path(blocked), .home = utf8Path(home)}),
+              utf8Path(blocked / kFolderName / "set.ini"));
 }
 
 }  // namespace

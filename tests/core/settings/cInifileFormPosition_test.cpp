@@ -14,7 +14,7 @@ using test::FakePlaceableWindow;
 using test::MoveCall;
 using Stored = std::map<std::u16string, std::u16string>;
 
-class FormPositionTest : public ::testing::Test {
+class FormPositionTest : public test::EachProfileService {
 protected:
     FormPositionTest() {
         ini.Path(file.u16string());
@@ -25,7 +25,7 @@ protected:
 
     void given(const Stored& values) {
         std::filesystem::remove(file);
-        cInifile writer;
+        cInifile writer(service());
         writer.Path(file.u16string());
         writer.Section(u"Form");
         for (const auto& [key, value] : values) {
@@ -41,11 +41,11 @@ protected:
 
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder / "form.ini";
-    cInifile ini;
+    cInifile ini{service()};
     FakePlaceableWindow window;
 };
 
-TEST_F(FormPositionTest, LoadingKeepsTheWindowOnTheScreenAndAboveTheMinimumSize) {
+TEST_P(FormPositionTest, LoadingKeepsTheWindowOnTheScreenAndAboveTheMinimumSize) {
     const struct {
         const char* what;
         Stored stored;
@@ -74,7 +74,7 @@ TEST_F(FormPositionTest, LoadingKeepsTheWindowOnTheScreenAndAboveTheMinimumSize)
     }
 }
 
-TEST_F(FormPositionTest, TheWindowsOwnFractionalPlacementRoundsToEven) {
+TEST_P(FormPositionTest, TheWindowsOwnFractionalPlacementRoundsToEven) {
     window.left = 100.5;
     window.top = 200.5;
     window.width = 5000.5;
@@ -83,13 +83,13 @@ TEST_F(FormPositionTest, TheWindowsOwnFractionalPlacementRoundsToEven) {
     EXPECT_EQ(window.moves, (std::vector<MoveCall>{{100, 200, 5000, 4002}}));
 }
 
-TEST_F(FormPositionTest, TheMinimumsAreTheCallersChoice) {
+TEST_P(FormPositionTest, TheMinimumsAreTheCallersChoice) {
     given({{u"Width", u"4000"}, {u"Height", u"1000"}});
     ini.LoadFormPosition(window, 5000, 999.5);
     EXPECT_EQ(window.moves, (std::vector<MoveCall>{{60, 60, 5000, 1000}}));
 }
 
-TEST_F(FormPositionTest, OnAScreenTooSmallTheWindowStaysButIsStillMaximised) {
+TEST_P(FormPositionTest, OnAScreenTooSmallTheWindowStaysButIsStillMaximised) {
     window.screen = {3000, 11520, 15, 15};  // 200 pixels wide
     for (const char16_t* left : {u"0", u"500", u"-100000", u"2940", u"60"}) {
         SCOPED_TRACE(test::ansi(left));
@@ -102,7 +102,7 @@ TEST_F(FormPositionTest, OnAScreenTooSmallTheWindowStaysButIsStillMaximised) {
     }
 }
 
-TEST_F(FormPositionTest, AStoredNonZeroNumberMaximisesAfterTheMove) {
+TEST_P(FormPositionTest, AStoredNonZeroNumberMaximisesAfterTheMove) {
     const struct {
         Stored stored;
         bool maximised;
@@ -122,7 +122,7 @@ TEST_F(FormPositionTest, AStoredNonZeroNumberMaximisesAfterTheMove) {
     }
 }
 
-TEST_F(FormPositionTest, LoadingOnlyReadsAndLeavesTheRegisterAlone) {
+TEST_P(FormPositionTest, LoadingOnlyReadsAndLeavesTheRegisterAlone) {
     given({{u"Left", u"100"}});
     const std::string before = test::textOf(file);
     ini.Key(u"x");
@@ -135,7 +135,7 @@ TEST_F(FormPositionTest, LoadingOnlyReadsAndLeavesTheRegisterAlone) {
     EXPECT_NE(before, afterWrite);
 }
 
-TEST_F(FormPositionTest, SavingANormalWindowWritesAllFiveKeys) {
+TEST_P(FormPositionTest, SavingANormalWindowWritesAllFiveKeys) {
     window.left = 1200;
     window.top = 900.5;
     window.width = 6000;
@@ -151,7 +151,7 @@ TEST_F(FormPositionTest, SavingANormalWindowWritesAllFiveKeys) {
     EXPECT_EQ(other.moves, (std::vector<MoveCall>{{1200, 900, 6000, 4500}}));
 }
 
-TEST_F(FormPositionTest, SavingAMaximisedWindowWritesOnlyMaximised) {
+TEST_P(FormPositionTest, SavingAMaximisedWindowWritesOnlyMaximised) {
     ini.SaveFormPosition(window);
     window.state = 2;
     window.left = 0;
@@ -161,7 +161,7 @@ TEST_F(FormPositionTest, SavingAMaximisedWindowWritesOnlyMaximised) {
     expectCallersTextsKept();
 }
 
-TEST_F(FormPositionTest, SavingAMinimisedWindowWritesNothing) {
+TEST_P(FormPositionTest, SavingAMinimisedWindowWritesNothing) {
     window.state = 1;
     for (const bool earlierWriteSucceeded : {true, false}) {
         ini.Path(earlierWriteSucceeded ? file.u16string() : (folder / "missing" / "form.ini").u16string());
@@ -174,7 +174,7 @@ TEST_F(FormPositionTest, SavingAMinimisedWindowWritesNothing) {
     EXPECT_EQ(test::textOf(file), "[Form]\r\ncaller's key=earlier\r\n");
 }
 
-TEST_F(FormPositionTest, AnyFailurePutsTheTextsBackAndClearsTheRegister) {
+TEST_P(FormPositionTest, AnyFailurePutsTheTextsBackAndClearsTheRegister) {
     using Member = FakePlaceableWindow::Member;
     for (const Member refused : {Member::GetState, Member::SetState, Member::Left, Member::Top, Member::Width,
                                  Member::Height, Member::Move, Member::Screen}) {
@@ -200,7 +200,7 @@ TEST_F(FormPositionTest, AnyFailurePutsTheTextsBackAndClearsTheRegister) {
     }
 }
 
-TEST_F(FormPositionTest, AnEdgeBeyondThe32BitRangeIsAFailure) {
+TEST_P(FormPositionTest, AnEdgeBeyondThe32BitRangeIsAFailure) {
     given({{u"Left", u"2147483000"}, {u"Width", u"3000"}, {u"Maximised", u"1"}});
     ini.Key(u"x");
     ini.Value(u"1");
@@ -217,6 +217,8 @@ TEST_F(FormPositionTest, AnEdgeBeyondThe32BitRangeIsAFailure) {
     EXPECT_FALSE(ini.Success());
     EXPECT_TRUE(window.moves.empty());
 }
+
+KESTRAVON_WITH_EACH_PROFILE_SERVICE(FormPositionTest);
 
 }  // namespace
 }  // namespace kestravon

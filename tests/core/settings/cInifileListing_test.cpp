@@ -17,7 +17,7 @@ std::u16string names(std::initializer_list<std::u16string_view> list) {
 
 std::vector<std::u16string> elements(const NameArray& array) { return {array.begin(), array.end()}; }
 
-class cInifileListingTest : public ::testing::Test {
+class cInifileListingTest : public test::EachProfileService {
 protected:
     cInifileListingTest() {
         ini.Path(file.u16string());
@@ -31,12 +31,12 @@ protected:
 
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder / "set.ini";
-    cInifile ini;
+    cInifile ini{service()};
     NameArray array;
     std::int32_t iCount = -1;
 };
 
-TEST_F(cInifileListingTest, AMissingFileOrSectionListsNothing) {
+TEST_P(cInifileListingTest, AMissingFileOrSectionListsNothing) {
     for (const bool fileExists : {false, true}) {
         if (fileExists) givenFile(u"[Other]\r\nk=1\r\n");
         array.resize(3);
@@ -51,7 +51,7 @@ TEST_F(cInifileListingTest, AMissingFileOrSectionListsNothing) {
     expectNoElements();
 }
 
-TEST_F(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
+TEST_P(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
     givenFile(u"[List]\r\na=1\r\n; c=comment\r\nb=2\r\n[Ключи]\r\nключ=1\r\n");
     EXPECT_EQ(ini.INISection(), names({u"a", u"b"}));
     array.resize(5);
@@ -66,26 +66,38 @@ TEST_F(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
 
     ini.Section(u"КЛЮЧИ");
     ini.EnumerateCurrentSection(array, iCount);
-    EXPECT_EQ(iCount, 1);
-    EXPECT_EQ(elements(array), std::vector<std::u16string>{u"ключ"});
+    if (foldsCyrillicCase()) {
+        EXPECT_EQ(iCount, 1);
+        EXPECT_EQ(elements(array), std::vector<std::u16string>{u"ключ"});
+    } else {
+        expectNoElements();  // "КЛЮЧИ" is another name than "Ключи" without Cyrillic capitals
+    }
 }
 
-TEST_F(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
+TEST_P(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
     givenFile(u"top=1\r\n[List]\r\n0=a\r\n[x]\r\n[]\r\nk=2\r\n");
-    EXPECT_EQ(ini.Sections(), names({u"", u"List", u"x"}));
+    // The keys before the first header and those under "[]" form the section with the empty name. The
+    // program's own service lists it once; the system's leaves it out. Both are sound, and the array
+    // skips it either way.
+    EXPECT_EQ(ini.Sections(), systemService() ? names({u"List", u"x"}) : names({u"", u"List", u"x"}));
     ini.EnumerateAllSections(array, iCount);
     EXPECT_EQ(iCount, 2);
     EXPECT_EQ(elements(array), (std::vector<std::u16string>{u"List", u"x"}));
 }
 
-TEST_F(cInifileListingTest, AnEmptyKeyNameIsAnElement) {
+TEST_P(cInifileListingTest, AnEmptyKeyNameIsAnElement) {
     givenFile(u"[List]\r\n=unnamed\r\nk=1\r\n");
     ini.EnumerateCurrentSection(array, iCount);
-    EXPECT_EQ(iCount, 2);
-    EXPECT_EQ(elements(array), (std::vector<std::u16string>{u"", u"k"}));
+    // The program's own service lists a key with the empty name, which it can also read and write.
+    // The system's service takes a list that starts with an empty name for no list at all and gives the
+    // default in its place. The program writes no such key.
+    const std::vector<std::u16string> expected = systemService() ? std::vector<std::u16string>{}
+                                                                 : std::vector<std::u16string>{u"", u"k"};
+    EXPECT_EQ(iCount, static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(elements(array), expected);
 }
 
-TEST_F(cInifileListingTest, TextWithoutANulMakesNoElement) {
+TEST_P(cInifileListingTest, TextWithoutANulMakesNoElement) {
     ini.Default(u"FAIL");  // given back in place of the list of a missing section
     EXPECT_EQ(ini.INISection(), u"FAIL");
     array.resize(1);
@@ -93,7 +105,7 @@ TEST_F(cInifileListingTest, TextWithoutANulMakesNoElement) {
     expectNoElements();
 }
 
-TEST_F(cInifileListingTest, AListLongerThan8190CharactersComesBackCut) {
+TEST_P(cInifileListingTest, AListLongerThan8190CharactersComesBackCut) {
     // 100 keys of 99 characters: a list of 10,000 characters.
     std::u16string content = u"[List]\r\n";
     std::vector<std::u16string> keys;
@@ -113,7 +125,7 @@ TEST_F(cInifileListingTest, AListLongerThan8190CharactersComesBackCut) {
     EXPECT_EQ(array[81], keys[80]);
 }
 
-TEST_F(cInifileListingTest, WritingASectionRemovesIt) {
+TEST_P(cInifileListingTest, WritingASectionRemovesIt) {
     givenFile(u"[List]\r\n0=a\r\n[x]\r\nk=1\r\n");
     ini.INISection(u"0=b");
     EXPECT_TRUE(ini.Success());
@@ -124,6 +136,8 @@ TEST_F(cInifileListingTest, WritingASectionRemovesIt) {
     EXPECT_FALSE(ini.Success());
     EXPECT_EQ(test::textOf(file), "[x]\r\nk=1\r\n");
 }
+
+KESTRAVON_WITH_EACH_PROFILE_SERVICE(cInifileListingTest);
 
 }  // namespace
 }  // namespace kestravon

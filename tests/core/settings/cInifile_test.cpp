@@ -9,7 +9,7 @@
 namespace kestravon {
 namespace {
 
-class cInifileTest : public ::testing::Test {
+class cInifileTest : public test::EachProfileService {
 protected:
     cInifileTest() {
         ini.Path(file.u16string());
@@ -19,7 +19,7 @@ protected:
 
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder / "set.ini";
-    cInifile ini;
+    cInifile ini{service()};
 };
 
 TEST(cInifileNewTest, StartsUnsetWithNoSuccess) {
@@ -32,7 +32,7 @@ TEST(cInifileNewTest, StartsUnsetWithNoSuccess) {
     EXPECT_FALSE(fresh.Default().has_value());
 }
 
-TEST_F(cInifileTest, TextsAreCopiesThatCanBeEmptyOrUnsetAgain) {
+TEST_P(cInifileTest, TextsAreCopiesThatCanBeEmptyOrUnsetAgain) {
     std::u16string text = u"FAIL";
     ini.Default(text);
     text = u"changed";
@@ -43,7 +43,7 @@ TEST_F(cInifileTest, TextsAreCopiesThatCanBeEmptyOrUnsetAgain) {
     EXPECT_FALSE(ini.Default().has_value());
 }
 
-TEST_F(cInifileTest, AMissingKeyReadsAsTheDefault) {
+TEST_P(cInifileTest, AMissingKeyReadsAsTheDefault) {
     const struct {
         cInifile::Text defaultText;
         std::u16string expected;
@@ -55,7 +55,7 @@ TEST_F(cInifileTest, AMissingKeyReadsAsTheDefault) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(cInifileTest, WritingCreatesTheFileAndValuesReadBackUpTo254Characters) {
+TEST_P(cInifileTest, WritingCreatesTheFileAndValuesReadBackUpTo254Characters) {
     const struct {
         std::u16string stored, readBack;
     } cases[] = {
@@ -74,7 +74,7 @@ TEST_F(cInifileTest, WritingCreatesTheFileAndValuesReadBackUpTo254Characters) {
     EXPECT_EQ(test::textOf(file), "[List]\r\n0=" + std::string(300, 'y') + "\r\n");
 }
 
-TEST_F(cInifileTest, EveryNulIsRemovedBeforeWritingWhateverTheLength) {
+TEST_P(cInifileTest, EveryNulIsRemovedBeforeWritingWhateverTheLength) {
     ini.Value(std::u16string(u"\0a\0\0b\0", 6));
     EXPECT_EQ(ini.Value(), u"ab");
 
@@ -87,7 +87,7 @@ TEST_F(cInifileTest, EveryNulIsRemovedBeforeWritingWhateverTheLength) {
     EXPECT_EQ(test::textOf(file), "[List]\r\n0=" + std::string(39998, 'z') + "\r\n");
 }
 
-TEST_F(cInifileTest, TheRegisterHoldsTheLastWriteAndReadsLeaveItAlone) {
+TEST_P(cInifileTest, TheRegisterHoldsTheLastWriteAndReadsLeaveItAlone) {
     ini.Value(u"a");
     EXPECT_NE(ini.LastReturnCode(), 0);
     ini.Path((folder / "missing" / "set.ini").u16string());
@@ -99,7 +99,7 @@ TEST_F(cInifileTest, TheRegisterHoldsTheLastWriteAndReadsLeaveItAlone) {
     EXPECT_FALSE(ini.Success());
 }
 
-TEST_F(cInifileTest, DeletesRemoveTheKeyOrTheSection) {
+TEST_P(cInifileTest, DeletesRemoveTheKeyOrTheSection) {
     ini.Value(u"a");
     ini.Key(u"1");
     ini.Value(u"b");
@@ -116,7 +116,7 @@ TEST_F(cInifileTest, DeletesRemoveTheKeyOrTheSection) {
     EXPECT_EQ(test::textOf(file), "[Other]\r\n1=c\r\n");
 }
 
-TEST_F(cInifileTest, UnsetTextsReachTheServiceAsAbsent) {
+TEST_P(cInifileTest, UnsetTextsReachTheServiceAsAbsent) {
     ini.Value(u"a");
     ini.Key(u"1");
     ini.Value(u"b");
@@ -160,6 +160,8 @@ TEST(cInifileCLngDefaultTest, ConvertsDecimalNumbersRoundingHalvesToEven) {
     }
     EXPECT_EQ(cInifile::CLngDefault(u"FAIL"), 0);
 }
+
+KESTRAVON_WITH_EACH_PROFILE_SERVICE(cInifileTest);
 
 }  // namespace
 }  // namespace kestravon

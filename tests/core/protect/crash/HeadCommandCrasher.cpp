@@ -1,16 +1,14 @@
-// Runs one protect, unprotect or recovery on a database and kills itself with SIGKILL right at its Nth
-// file-layer call, before that call reaches the system. With N = 0 it runs to the end and prints how
+// Runs one protect, unprotect or recovery on a database and kills itself (SIGKILL, TerminateProcess)
+// right at its Nth file-layer call, before that call reaches the system. With N = 0 it runs to the end and prints how
 // many file-layer calls it made.
 //
 //   head_command_crasher protect|unprotect|recover DATABASE N
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "ChildProcess.h"
 #include "HeadCommandRun.h"
 #include "platform/FileCallHook.h"
 #include "protect/HeadRecovery.h"
@@ -32,7 +30,7 @@ int main(int argc, char** argv) {
 
     long calls = 0;
     kestravon::setFileCallHook([&](kestravon::FileOperation, const std::string&) {
-        if (++calls == killAt) ::kill(::getpid(), SIGKILL);
+        if (++calls == killAt) kestravon::test::killThisProcess();
         return 0;
     });
 

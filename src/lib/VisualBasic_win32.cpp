@@ -1,0 +1,109 @@
+// The __stdcall entry points for Visual Basic: Longs for every number, UTF-16 texts and paths, each
+// passed on to the C interface.
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <string>
+
+#include "kestravon.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(unsigned short), "a Visual Basic String holds UTF-16 units");
+
+constexpr long kUpToTheZero = -1;
+
+const unsigned short* units(const wchar_t* text) { return reinterpret_cast<const unsigned short*>(text); }
+
+bool usableLength(long length) { return length >= kUpToTheZero; }
+
+std::size_t lengthForC(long length) {
+    return length == kUpToTheZero ? KESTRAVON_NUL_TERMINATED : static_cast<std::size_t>(length);
+}
+
+void give(long* out, std::size_t value) {
+    if (out) *out = static_cast<long>(value);
+}
+
+std::string utf8Path(const wchar_t* path) {
+    const std::u16string text(reinterpret_cast<const char16_t*>(path));
+    return kestravon::toUtf8(text);
+}
+
+}  // namespace
+
+extern "C" long __stdcall KestravonDeriveKey(const wchar_t* key_text, long key_text_length, unsigned char* key_bytes,
+                                             long key_bytes_size, long* key_length, long* bad_position) noexcept {
+    give(key_length, 0);
+    give(bad_position, 0);
+    if (!usableLength(key_text_length) || key_bytes_size < 0) return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    std::size_t length = 0;
+    std::size_t position = 0;
+    const kestravon_status status =
+        kestravon_derive_key_utf16(units(key_text), lengthForC(key_text_length), key_bytes,
+                                   static_cast<std::size_t>(key_bytes_size), &length, &position);
+    give(key_length, length);
+    give(bad_position, position);
+    return status;
+}
+
+extern "C" long __stdcall KestravonCipherHead(unsigned char* buffer, long size, long file_offset,
+                                              const wchar_t* key_text, long key_text_length,
+                                              long* bad_position) noexcept {
+    give(bad_position, 0);
+    if (size < 0 || file_offset < 0 || !usableLength(key_text_length)) return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    std::size_t position = 0;
+    const kestravon_status status =
+        kestravon_cipher_head_utf16(buffer, static_cast<std::size_t>(size), static_cast<std::size_t>(file_offset),
+                                    units(key_text), lengthForC(key_text_length), &position);
+    give(bad_position, position);
+    return status;
+}
+
+extern "C" long __stdcall KestravonDecipherFile(const wchar_t* input_path, const wchar_t* output_path, long flags,
+                                                const wchar_t* key_text, long key_text_length, long* bad_position,
+                                                long* system_error) noexcept {
+    give(bad_position, 0);
+    if (system_error) *system_error = 0;
+    if (input_path == nullptr || output_path == nullptr || flags < 0 || !usableLength(key_text_length)) {
+        return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    }
+    std::string input, output;
+    try {
+        input = utf8Path(input_path);
+        output = utf8Path(output_path);
+    } catch (const std::bad_alloc&) {
+        return KESTRAVON_ERROR_OUT_OF_MEMORY;
+    }
+    std::size_t position = 0;
+    int error = 0;
+    const kestravon_status status =
+        kestravon_decipher_file_utf16(input.c_str(), output.c_str(), static_cast<unsigned>(flags), units(key_text),
+                                      lengthForC(key_text_length), &position, &error);
+    give(bad_position, position);
+    if (system_error) *system_error = error;
+    return status;
+}
+
+extern "C" long __stdcall KestravonStatusText(long status, long language, wchar_t* text, long capacity,
+                                              long* text_length) noexcept {
+    give(text_length, 0);
+    const bool knownLanguage = language == KESTRAVON_LANGUAGE_ENGLISH || language == KESTRAVON_LANGUAGE_RUSSIAN;
+    if (capacity < 0 || (text == nullptr && capacity > 0) || !knownLanguage) return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    // Any number past the last status stands for an unknown one.
+    const long unknownStatus = KESTRAVON_ERROR_INTERNAL + 1;
+    const long statusAsked = status >= 0 && status < unknownStatus ? status : unknownStatus;
+    try {
+        const std::u16string whole = kestravon::fromUtf8(kestravon_status_text(
+            static_cast<kestravon_status>(statusAsked), static_cast<kestravon_language>(language)));
+        const std::size_t room = static_cast<std::size_t>(capacity);
+        const std::size_t placed = std::min(whole.size(), room);
+        std::copy_n(whole.begin(), placed, text);
+        if (placed < room) text[placed] = L'\0';
+        give(text_length, whole.size());
+        return whole.size() <= room ? KESTRAVON_OK : KESTRAVON_ERROR_BUFFER_TOO_SMALL;
+    } catch (const std::bad_alloc&) {
+        return KESTRAVON_ERROR_OUT_OF_MEMORY;
+    }
+}

@@ -1,0 +1,211 @@
+/* The __stdcall entry points for Visual Basic, found as a Declare statement finds them: by their plain
+   names in the DLL. Each must give what the C function it stands for gives. Windows only. */
+#include <windows.h>
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "CCheck.h"
+#include "CTestFiles.h"
+#include "CTests.h"
+#include "kestravon.h"
+
+typedef long(__stdcall* derive_key_entry)(const wchar_t*, long, unsigned char*, long, long*, long*);
+typedef long(__stdcall* cipher_head_entry)(unsigned char*, long, long, const wchar_t*, long, long*);
+typedef long(__stdcall* decipher_file_entry)(const wchar_t*, const wchar_t*, long, const wchar_t*, long, long*, long*);
+typedef long(__stdcall* status_text_entry)(long, long, wchar_t*, long, long*);
+
+typedef struct visual_basic_entries {
+    derive_key_entry derive_key;
+    cipher_head_entry cipher_head;
+    decipher_file_entry decipher_file;
+    status_text_entry status_text;
+} visual_basic_entries;
+
+static FARPROC entry(const char* name) {
+    HMODULE library = GetModuleHandleW(L"libkestravon.dll");
+    FARPROC found = library ? GetProcAddress(library, name) : NULL;
+    c_check_case("the DLL exports %s", name);
+    CHECK(found != NULL);
+    return found;
+}
+
+/* Casting through a data pointer of the same size keeps -Wpedantic content with function pointers. */
+#define ENTRY(type, name) ((type)(void (*)(void))entry(name))
+
+static visual_basic_entries find_entries(void) {
+    visual_basic_entries entries;
+    entries.derive_key = ENTRY(derive_key_entry, "KestravonDeriveKey");
+    entries.cipher_head = ENTRY(cipher_head_entry, "KestravonCipherHead");
+    entries.decipher_file = ENTRY(decipher_file_entry, "KestravonDecipherFile");
+    entries.status_text = ENTRY(status_text_entry, "KestravonStatusText");
+    return entries;
+}
+
+static const wchar_t kKeyText[] = L"10044100C0004241FF00A1B2C3D4E5F6";
+
+static void check_key_derivation(const visual_basic_entries* vb) {
+    unsigned char expected[KESTRAVON_RC4_KEY_BYTES_USED];
+    unsigned char key_bytes[KESTRAVON_RC4_KEY_BYTES_USED];
+    size_t expected_length = 0;
+    long key_length = -1;
+    long bad_position = -1;
+    const long length = (long)wcslen(kKeyText);
+
+    c_check_case("KestravonDeriveKey gives the key of kestravon_derive_key_utf16");
+    CHECK_STATUS(kestravon_derive_key_utf16((const unsigned short*)kKeyText, (size_t)length, expected, sizeof expected,
+                                            &expected_length, NULL), KESTRAVON_OK);
+    CHECK_STATUS(vb->derive_key(kKeyText, length, key_bytes, sizeof key_bytes, &key_length, &bad_position),
+                 KESTRAVON_OK);
+    CHECK(key_length == (long)expected_length && bad_position == 0);
+    CHECK_BYTES(key_bytes, expected, expected_length);
+    key_length = -1;
+    CHECK_STATUS(vb->derive_key(kKeyText, -1, key_bytes, sizeof key_bytes, &key_length, NULL), KESTRAVON_OK);
+    CHECK(key_length == (long)expected_length);
+
+    c_check_case("KestravonDeriveKey refusals");
+    CHECK_STATUS(vb->derive_key(L"0123 567", 8, key_bytes, sizeof key_bytes, &key_length, &bad_position),
+                 KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
+    CHECK(bad_position == 5);
+    CHECK_STATUS(vb->derive_key(kKeyText, length, key_bytes, 2, &key_length, NULL), KESTRAVON_ERROR_BUFFER_TOO_SMALL);
+    CHECK(key_length == (long)expected_length);
+    CHECK_STATUS(vb->derive_key(kKeyText, -2, key_bytes, sizeof key_bytes, &key_length, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->derive_key(kKeyText, length, key_bytes, -1, &key_length, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->derive_key(NULL, 0, key_bytes, sizeof key_bytes, &key_length, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->derive_key(L"12", 2, key_bytes, sizeof key_bytes, NULL, NULL), KESTRAVON_ERROR_KEY_EMPTY);
+}
+
+static void check_head_transform(const visual_basic_entries* vb) {
+    unsigned char expected[300];
+    unsigned char bytes[300];
+    long bad_position = -1;
+    size_t i;
+    for (i = 0; i < sizeof bytes; ++i) bytes[i] = expected[i] = (unsigned char)(i * 7);
+
+    c_check_case("KestravonCipherHead transforms as kestravon_cipher_head_utf16, at an offset too");
+    CHECK_STATUS(kestravon_cipher_head_utf16(expected, sizeof expected, 1000, (const unsigned short*)kKeyText,
+                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 1000, kKeyText, -1, &bad_position), KESTRAVON_OK);
+    CHECK(bad_position == 0);
+    CHECK_BYTES(bytes, expected, sizeof bytes);
+
+    c_check_case("KestravonCipherHead refusals leave the bytes alone");
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, KESTRAVON_HEAD_SIZE - 10, kKeyText, -1, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->cipher_head(bytes, -1, 0, kKeyText, -1, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, -1, kKeyText, -1, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 0, L"12x4", 4, &bad_position), KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
+    CHECK(bad_position == 3);
+    CHECK_BYTES(bytes, expected, sizeof bytes);
+}
+
+enum { kWidePathSize = 400 };
+
+static void wide_path(wchar_t* path, const wchar_t* folder, const wchar_t* name) {
+    wcscpy(path, folder);
+    wcscat(path, L"\\");
+    wcscat(path, name);
+}
+
+/* A file under a Cyrillic name, protected with the head transform and read back through the entry point. */
+static void check_plain_copy(const visual_basic_entries* vb, const test_paths* paths) {
+    char path[512];
+    wchar_t folder[kWidePathSize / 2];
+    wchar_t input[kWidePathSize];
+    wchar_t output[kWidePathSize];
+    scratch_folder scratch;
+    size_t size = 0;
+    unsigned char* plain;
+    unsigned char* protected_bytes;
+    long bad_position = -1;
+    long system_error = -1;
+    HANDLE file;
+    DWORD written = 0;
+
+    c_check_case("KestravonDecipherFile writes the plain copy under names of any letters");
+    snprintf(path, sizeof path, "%s/%s", paths->data_folder, "nwind.mdb");
+    plain = read_whole_file(path, &size);
+    CHECK(plain != NULL && size > KESTRAVON_HEAD_SIZE);
+    if (!plain || size <= KESTRAVON_HEAD_SIZE) return;
+    protected_bytes = malloc(size);
+    CHECK(protected_bytes != NULL && make_scratch_folder(&scratch));
+    if (!protected_bytes) return;
+    memcpy(protected_bytes, plain, size);
+    CHECK_STATUS(kestravon_cipher_head_utf16(protected_bytes, KESTRAVON_HEAD_SIZE, 0, (const unsigned short*)kKeyText,
+                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+    CHECK(MultiByteToWideChar(CP_UTF8, 0, scratch.path, -1, folder, kWidePathSize / 2) > 0);
+    wide_path(input, folder, L"Заказы защищённые.mdb");
+    wide_path(output, folder, L"Заказы открытые.mdb");
+    file = CreateFileW(input, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    CHECK(file != INVALID_HANDLE_VALUE);
+    CHECK(WriteFile(file, protected_bytes, (DWORD)size, &written, NULL) && written == size);
+    CloseHandle(file);
+
+    CHECK_STATUS(vb->decipher_file(input, output, 0, kKeyText, -1, &bad_position, &system_error), KESTRAVON_OK);
+    CHECK(bad_position == 0 && system_error == 0);
+    file = CreateFileW(output, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    CHECK(file != INVALID_HANDLE_VALUE);
+    if (file != INVALID_HANDLE_VALUE) {
+        unsigned char* copy = malloc(size + 1);
+        DWORD read = 0;
+        CHECK(copy && ReadFile(file, copy, (DWORD)size + 1, &read, NULL) && read == size);
+        if (copy) CHECK_BYTES(copy, plain, size);
+        free(copy);
+        CloseHandle(file);
+    }
+
+    c_check_case("KestravonDecipherFile refusals");
+    CHECK_STATUS(vb->decipher_file(input, output, 0, kKeyText, -1, NULL, NULL), KESTRAVON_ERROR_OUTPUT_EXISTS);
+    CHECK_STATUS(vb->decipher_file(input, output, KESTRAVON_OVERWRITE, kKeyText, -1, NULL, NULL), KESTRAVON_OK);
+    CHECK_STATUS(vb->decipher_file(input, input, KESTRAVON_OVERWRITE, kKeyText, -1, NULL, NULL),
+                 KESTRAVON_ERROR_SAME_FILE);
+    CHECK_STATUS(vb->decipher_file(input, output, -1, kKeyText, -1, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->decipher_file(NULL, output, 0, kKeyText, -1, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    system_error = -1;
+    wide_path(output, folder, L"нет папки\\копия.mdb");
+    CHECK_STATUS(vb->decipher_file(input, output, 0, kKeyText, -1, NULL, &system_error), KESTRAVON_ERROR_IO);
+    CHECK(system_error == ENOENT);
+
+    remove_scratch_folder(&scratch);
+    free(plain);
+    free(protected_bytes);
+}
+
+static void check_status_texts(const visual_basic_entries* vb) {
+    wchar_t text[64];
+    long length = -1;
+    const char* english = kestravon_status_text(KESTRAVON_ERROR_KEY_EMPTY, KESTRAVON_LANGUAGE_ENGLISH);
+
+    c_check_case("KestravonStatusText gives the texts as UTF-16");
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, text, 64, &length), KESTRAVON_OK);
+    CHECK(length == 7 && wcscmp(text, L"успешно") == 0);
+    CHECK_STATUS(vb->status_text(KESTRAVON_ERROR_KEY_EMPTY, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length),
+                 KESTRAVON_OK);
+    CHECK(length == (long)strlen(english) && text[0] == (wchar_t)english[0] && text[length] == 0);
+    CHECK_STATUS(vb->status_text(1000, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length), KESTRAVON_OK);
+    CHECK(wcscmp(text, L"unknown status") == 0);
+
+    c_check_case("KestravonStatusText cuts a text to the room given");
+    text[3] = L'#';
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, text, 3, &length),
+                 KESTRAVON_ERROR_BUFFER_TOO_SMALL);
+    CHECK(length == 7 && wcsncmp(text, L"усп", 3) == 0 && text[3] == L'#');
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, text, 7, &length), KESTRAVON_OK);
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, 2, text, 64, &length), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_ENGLISH, NULL, 64, &length),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+}
+
+void test_visual_basic_entries(const test_paths* paths) {
+    const visual_basic_entries entries = find_entries();
+    if (!entries.derive_key || !entries.cipher_head || !entries.decipher_file || !entries.status_text) return;
+    check_key_derivation(&entries);
+    check_head_transform(&entries);
+    check_plain_copy(&entries, paths);
+    check_status_texts(&entries);
+}
