@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Console.h"
+#include "ConsoleInput.h"
 #include "platform/WindowsError.h"
 #include "platform/WindowsPath.h"
 
@@ -101,16 +102,6 @@ InputReader& input() {
     return reader;
 }
 
-std::optional<std::string> readLineKeepingBreak() {
-    std::string line;
-    while (const auto byte = input().nextByte()) {
-        line += *byte;
-        if (*byte == '\n') return line;
-    }
-    if (line.empty()) return std::nullopt;
-    return line;
-}
-
 // The console's input mode while echo is off, for the Ctrl+C handler that puts it back.
 DWORD savedMode = 0;
 
@@ -152,12 +143,7 @@ bool inputIsTerminal() { return isConsole(inputHandle()); }
 
 bool errorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 
-std::optional<std::string> readInputLine() {
-    auto line = readLineKeepingBreak();
-    if (line && !line->empty() && line->back() == '\n') line->pop_back();
-    if (line && !line->empty() && line->back() == '\r') line->pop_back();
-    return line;
-}
+std::optional<char> readInputByte() { return input().nextByte(); }
 
 std::optional<std::string> readHiddenInputLine() {
     const HiddenInput hidden;
