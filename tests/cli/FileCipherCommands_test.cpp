@@ -93,8 +93,11 @@ TEST_F(CliFileCipherTest, RefusesWhatCannotBeDoneAndLeavesBothFilesAsTheyWere) {
         {{"encrypt-file", "--key-file", badKey, input, fresh}, kFailure, "Ключ не распознан"},
         {{"encrypt-file", "--key-file", key, input}, kUsage, "не указан ВЫХОДНОЙ_ФАЙЛ"},
         {{"encrypt-file", input, fresh}, kUsage, "не указан параметр --key-file"},
+        // Half a surrogate pair: a name Windows allows and UTF-8 cannot hold.
+        {{"decrypt-file", "--key-file", key, input, (folder / "bad").string() + "\xED\xA0\x80.bin"}, kUsage,
+         "не в кодировке UTF-8"},
     };
-#ifndef _WIN32  // Windows hands a program its arguments as UTF-16, which always becomes well-formed UTF-8
+#ifndef _WIN32  // Windows hands a program its arguments as UTF-16, where a byte like this cannot stand
     cases.push_back(
         {{"decrypt-file", "--key-file", key, input, (folder / "bad\xFF.bin").string()}, kUsage, "не в кодировке UTF-8"});
 #endif

@@ -25,11 +25,29 @@ std::wstring quoted(const std::wstring& argument) {
     return result + L"\"";
 }
 
+// The UTF-8 text as UTF-16, except that the three-byte form of half a surrogate pair (not UTF-8, but
+// how such a half of a Windows name is written in UTF-8's manner) becomes that half, so that a test
+// can give a program a name that Windows allows and UTF-8 cannot hold.
+std::wstring windowsArgument(const std::string& text) {
+    std::wstring result;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (lead != 0xED || second < 0xA0 || second > 0xBF) continue;
+        result += windowsPath(text.substr(start, i - start));
+        result += static_cast<wchar_t>(0xD000 | ((second & 0x3F) << 6) | (static_cast<unsigned char>(text[i + 2]) & 0x3F));
+        start = i + 3;
+        i += 2;
+    }
+    return result + windowsPath(text.substr(start));
+}
+
 }  // namespace
 
 std::wstring commandLineOf(const std::string& program, const std::vector<std::string>& arguments) {
     std::wstring commandLine = quoted(windowsPath(program));
-    for (const std::string& argument : arguments) commandLine += L" " + quoted(windowsPath(argument));
+    for (const std::string& argument : arguments) commandLine += L" " + quoted(windowsArgument(argument));
     return commandLine;
 }
 
