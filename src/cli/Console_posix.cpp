@@ -1,4 +1,5 @@
 #include "Console.h"
+#include "ConsoleInput.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -19,27 +20,6 @@ void writeAll(int descriptor, std::string_view text) {
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-}
-
-// One byte, or nothing at the end of the input or on a failure.
-std::optional<char> readInputByte() {
-    char byte = 0;
-    for (;;) {
-        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
-        if (count == 1) return byte;
-        if (count < 0 && errno == EINTR) continue;
-        return std::nullopt;
-    }
-}
-
-std::optional<std::string> readLineKeepingBreak() {
-    std::string line;
-    while (const auto byte = readInputByte()) {
-        line += *byte;
-        if (*byte == '\n') return line;
-    }
-    if (line.empty()) return std::nullopt;
-    return line;
 }
 
 // The terminal's settings while echo is off, for the signal handler that puts them back.
@@ -88,11 +68,15 @@ bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool errorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-std::optional<std::string> readInputLine() {
-    auto line = readLineKeepingBreak();
-    if (line && !line->empty() && line->back() == '\n') line->pop_back();
-    if (line && !line->empty() && line->back() == '\r') line->pop_back();
-    return line;
+// One byte at a time, so that nothing past the line is taken from standard input.
+std::optional<char> readInputByte() {
+    char byte = 0;
+    for (;;) {
+        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && errno == EINTR) continue;
+        return std::nullopt;
+    }
 }
 
 std::optional<std::string> readHiddenInputLine() {

@@ -18,6 +18,14 @@ inline ProcessResult runCli(const std::vector<std::string>& arguments, const std
     return runProcess(KESTRAVON_CLI, arguments, input);
 }
 
+// Windows has no pseudo-terminal that a test could type into, so the tests of the terminal are skipped there.
+#ifdef _WIN32
+inline constexpr bool kHasPseudoTerminal = false;
+#else
+inline constexpr bool kHasPseudoTerminal = true;
+#endif
+inline constexpr const char* kNoPseudoTerminal = "no pseudo-terminal to type into on this system";
+
 inline TerminalResult runCliOnTerminal(const std::vector<std::string>& arguments,
                                        const std::vector<TerminalStep>& steps) {
     return runOnTerminal(KESTRAVON_CLI, arguments, steps);

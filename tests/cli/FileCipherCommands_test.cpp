@@ -76,11 +76,12 @@ TEST_F(CliFileCipherTest, RefusesWhatCannotBeDoneAndLeavesBothFilesAsTheyWere) {
     writeBytes(folder / "padding.b64", Bytes{'=', '=', '\r', '\n', '='});
     const std::string badKey = writeKeyFile(folder, "XYZW", "bad.key");
     const std::string fresh = (folder / "fresh.bin").string();
-    const struct {
+    struct Case {
         std::vector<std::string> arguments;
         int exitCode;
         std::string says;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"encrypt-file", "--key-file", key, input, output}, kRefused, "уже существует"},
         {{"decrypt-file", "--key-file", key, input, output}, kRefused, "уже существует"},
         {{"encrypt-file", "--key-file", key, (folder / "missing").string(), fresh}, kFailure, "не найден"},
@@ -92,8 +93,14 @@ TEST_F(CliFileCipherTest, RefusesWhatCannotBeDoneAndLeavesBothFilesAsTheyWere) {
         {{"encrypt-file", "--key-file", badKey, input, fresh}, kFailure, "Ключ не распознан"},
         {{"encrypt-file", "--key-file", key, input}, kUsage, "не указан ВЫХОДНОЙ_ФАЙЛ"},
         {{"encrypt-file", input, fresh}, kUsage, "не указан параметр --key-file"},
-        {{"decrypt-file", "--key-file", key, input, (folder / "bad\xFF.bin").string()}, kUsage, "не в кодировке UTF-8"},
+        // Half a surrogate pair: a name Windows allows and UTF-8 cannot hold.
+        {{"decrypt-file", "--key-file", key, input, (folder / "bad").string() + "\xED\xA0\x80.bin"}, kUsage,
+         "не в кодировке UTF-8"},
     };
+#ifndef _WIN32  // Windows hands a program its arguments as UTF-16, where a byte like this cannot stand
+    cases.push_back(
+        {{"decrypt-file", "--key-file", key, input, (folder / "bad\xFF.bin").string()}, kUsage, "не в кодировке UTF-8"});
+#endif
     for (const auto& c : cases) {
         const ProcessResult result = runCli(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << printed(result);
@@ -105,6 +112,7 @@ TEST_F(CliFileCipherTest, RefusesWhatCannotBeDoneAndLeavesBothFilesAsTheyWere) {
 }
 
 TEST_F(CliFileCipherTest, ShowsProgressOnATerminalForALargeFileOnly) {
+    if (!kHasPseudoTerminal) GTEST_SKIP() << kNoPseudoTerminal;
     const std::string large = (folder / "large.bin").string();
     writeBytes(large, patternBytes(17 * 1024 * 1024));
 

@@ -1,6 +1,8 @@
 // genkey: a new key on standard output, or in a new file that only its owner can read.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <set>
 
@@ -36,27 +38,38 @@ TEST(CliGenKey, PrintsANewKeyEachTime) {
 TEST(CliGenKey, WritesTheKeyToANewFileOnlyItsOwnerCanRead) {
     TemporaryFolder folder;
     const std::string path = (folder / "new.key").string();
+#ifdef _WIN32
+    // Windows has no permission bits: the file takes the access rules of its folder.
+    const ProcessResult result = runCli({"genkey", "-o", path});
+#else
     const mode_t previousMask = ::umask(0);  // a permissive creation mask must not widen the file's permissions
     const ProcessResult result = runCli({"genkey", "-o", path});
     ::umask(previousMask);
+#endif
 
     EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
     EXPECT_TRUE(contains(result.output, "«" + path + "»")) << result.output;
     const Bytes written = readBytes(path);
     expectGeneratedKey(std::string(written.begin(), written.end()));
+#ifndef _WIN32
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
+#endif
 }
 
 TEST(CliGenKey, NeverReplacesAnExistingFile) {
     TemporaryFolder folder;
     const std::string kept = "the key kept so far\n";
     const std::string path = writeKeyFile(folder, kept);
+    std::vector<std::string> targets{path};
+#ifndef _WIN32  // a Windows user needs a privilege to make symbolic links
     const std::string link = (folder / "link.key").string();
     std::filesystem::create_symlink(folder / "elsewhere.key", link);  // dangling: still an existing name
+    targets.push_back(link);
+#endif
 
-    for (const std::string& target : {path, link}) {
+    for (const std::string& target : targets) {
         const ProcessResult result = runCli({"genkey", "-o", target});
         EXPECT_EQ(result.exitCode, kRefused) << printed(result);
         EXPECT_TRUE(contains(result.errors, "уже существует")) << result.errors;

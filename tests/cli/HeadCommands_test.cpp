@@ -52,6 +52,30 @@ TEST_F(CliHeadCommandsTest, ProtectAndUnprotectEveryFixtureAsTheWindowDoes) {
     }
 }
 
+// The names reach the tool as the system gives them (UTF-16 on Windows) and must still name the file.
+TEST_F(CliHeadCommandsTest, ProtectCheckAndUnprotectACopyUnderACyrillicNameGiveTheFixtureBackByteForByte) {
+    const std::filesystem::path copy = folder.path() / std::filesystem::path(u8"Архив баз") / std::filesystem::path(u8"Борей.mdb");
+    std::filesystem::create_directory(copy.parent_path());
+    std::filesystem::copy_file(testDataPath("nwind.mdb"), copy);
+    const std::u8string name = copy.u8string();
+    const std::string database(name.begin(), name.end());
+    const Bytes original = readBytes(testDataPath("nwind.mdb"));
+
+    const ProcessResult protectedRun = runCli({"protect", "--key-file", key, database});
+    ASSERT_EQ(protectedRun.exitCode, kSuccess) << printed(protectedRun);
+    EXPECT_EQ(readBytes(copy), completedResult(original, HeadDirection::Protect));
+
+    const ProcessResult checked = runCli({"check", "--key-file", "-", database}, strongKeyText());
+    EXPECT_EQ(checked.exitCode, kSuccess) << printed(checked);
+    EXPECT_TRUE(contains(checked.output, "Ключ подходит")) << printed(checked);
+    EXPECT_TRUE(contains(checked.output, "Борей.mdb")) << printed(checked);
+
+    const ProcessResult unprotectedRun = runCli({"unprotect", "--key-file", key, database});
+    EXPECT_EQ(unprotectedRun.exitCode, kSuccess) << printed(unprotectedRun);
+    EXPECT_EQ(readBytes(copy), original);
+    EXPECT_FALSE(anyJournalBeside(database));
+}
+
 TEST_F(CliHeadCommandsTest, UnprotectsWithAKeyOnStandardInputWhatTheWindowsCoreProtected) {
     for (const char* fixture : kFixtures) {
         const std::string database = folder.copyOf(fixture).string();

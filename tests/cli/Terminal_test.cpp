@@ -9,6 +9,10 @@ namespace {
 
 class CliTerminalTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!kHasPseudoTerminal) GTEST_SKIP() << kNoPseudoTerminal;
+    }
+
     // A protected copy, which protecting again makes the tool ask about.
     std::string protectedCopy() {
         const std::string database = folder.copyOf("DateTestDatabase.mdb").string();

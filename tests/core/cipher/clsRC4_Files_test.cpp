@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <random>
@@ -95,16 +97,20 @@ TEST_F(clsRC4FilesTest, Base64OutputIsTheTextOfEncodeArray64) {
 TEST_F(clsRC4FilesTest, InPlaceCipheringReplacesTheFileAndKeepsItsPermissions) {
     const Bytes original = test::patternBytes(70000);
     write("db.mdb", original);
+#ifndef _WIN32  // Windows has no permission bits; the replacement keeps the file's attributes instead
     ASSERT_EQ(::chmod((folder / "db.mdb").c_str(), 0640), 0);
+#endif
     for (const bool inBase64 : {false, true}) {
         ASSERT_TRUE(encrypt("db.mdb", "db.mdb", true, inBase64));
         EXPECT_EQ(contentOf("db.mdb"), encipheredWhole(original, inBase64));
         ASSERT_TRUE(decrypt("db.mdb", "db.mdb", true, inBase64));
         EXPECT_EQ(contentOf("db.mdb"), original);
     }
+#ifndef _WIN32
     struct stat status {};
     ASSERT_EQ(::stat((folder / "db.mdb").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+#endif
     EXPECT_EQ(entriesInFolder(), 1u);
 }
 

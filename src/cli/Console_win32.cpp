@@ -1,0 +1,171 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "Console.h"
+#include "ConsoleInput.h"
+#include "platform/WindowsError.h"
+#include "platform/WindowsPath.h"
+
+namespace kestravon::cli {
+namespace {
+
+// A console is a terminal: GetConsoleMode answers only for one (a pipe, a file or NUL have no mode).
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+void writeBytes(HANDLE handle, std::string_view text) {
+    while (!text.empty()) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
+        if (!::WriteFile(handle, text.data(), chunk, &written, nullptr) || written == 0) return;  // no one left to tell
+        text.remove_prefix(written);
+    }
+}
+
+// The console shows UTF-16; our texts are UTF-8, which the console's code page would garble.
+void writeToConsole(HANDLE handle, std::string_view text) {
+    std::wstring wide = windowsPath(text);
+    std::wstring_view rest = wide;
+    while (!rest.empty()) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
+        if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr) || written == 0) return;
+        rest.remove_prefix(written);
+    }
+}
+
+void print(DWORD stream, std::string_view text) {
+    const HANDLE handle = ::GetStdHandle(stream);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    if (isConsole(handle)) {
+        writeToConsole(handle, text);
+    } else {
+        writeBytes(handle, text);
+    }
+}
+
+HANDLE inputHandle() { return ::GetStdHandle(STD_INPUT_HANDLE); }
+
+// Standard input, handed out byte by byte. A console gives a typed line as UTF-16, which becomes UTF-8
+// like every other text; a pipe or file gives its bytes unchanged.
+class InputReader {
+public:
+    std::optional<char> nextByte() {
+        if (next_ == pending_.size() && !fill()) return std::nullopt;
+        return pending_[next_++];
+    }
+
+private:
+    bool fill() {
+        pending_.clear();
+        next_ = 0;
+        const HANDLE handle = inputHandle();
+        if (isConsole(handle)) return fillFromConsole(handle);
+        // One byte at a time, as on other systems, so that nothing past the line is taken from a pipe.
+        char byte = 0;
+        DWORD count = 0;
+        if (!::ReadFile(handle, &byte, 1, &count, nullptr) || count == 0) return false;
+        pending_.assign(1, byte);
+        return true;
+    }
+
+    bool fillFromConsole(HANDLE handle) {
+        wchar_t buffer[4096];
+        DWORD count = 0;
+        if (!::ReadConsoleW(handle, buffer, static_cast<DWORD>(std::size(buffer)), &count, nullptr) || count == 0) {
+            return false;
+        }
+        std::wstring text = highSurrogate_ + std::wstring(buffer, count);
+        highSurrogate_.clear();
+        // Half of a character whose other half comes with the next piece.
+        if (text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+            highSurrogate_ = text.back();
+            text.pop_back();
+        }
+        // Ctrl+Z at the start of a line is the console's end of input.
+        if (!text.empty() && text.front() == L'\x1A') return false;
+        pending_ = utf8FromWindows(text);
+        return !pending_.empty() || fillFromConsole(handle);
+    }
+
+    std::string pending_;
+    std::size_t next_ = 0;
+    std::wstring highSurrogate_;
+};
+
+InputReader& input() {
+    static InputReader reader;
+    return reader;
+}
+
+// The console's input mode while echo is off, for the Ctrl+C handler that puts it back.
+DWORD savedMode = 0;
+
+BOOL WINAPI restoreConsoleMode(DWORD /*event*/) {
+    ::SetConsoleMode(inputHandle(), savedMode);
+    return FALSE;  // and let the next handler, in the end the system's, stop the tool
+}
+
+class HiddenInput {
+public:
+    HiddenInput() {
+        const HANDLE handle = inputHandle();
+        if (!::GetConsoleMode(handle, &savedMode)) return;
+        ::SetConsoleCtrlHandler(restoreConsoleMode, TRUE);
+        active_ = ::SetConsoleMode(handle, savedMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
+        if (!active_) ::SetConsoleCtrlHandler(restoreConsoleMode, FALSE);
+    }
+    HiddenInput(const HiddenInput&) = delete;
+    HiddenInput& operator=(const HiddenInput&) = delete;
+    ~HiddenInput() {
+        if (!active_) return;
+        ::SetConsoleMode(inputHandle(), savedMode);
+        ::SetConsoleCtrlHandler(restoreConsoleMode, FALSE);
+        // The line break the user typed was not shown either.
+        printError("\n");
+    }
+
+private:
+    bool active_ = false;
+};
+
+}  // namespace
+
+void printOutput(std::string_view text) { print(STD_OUTPUT_HANDLE, text); }
+
+void printError(std::string_view text) { print(STD_ERROR_HANDLE, text); }
+
+bool inputIsTerminal() { return isConsole(inputHandle()); }
+
+bool errorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
+
+std::optional<char> readInputByte() { return input().nextByte(); }
+
+std::optional<std::string> readHiddenInputLine() {
+    const HiddenInput hidden;
+    return readLineKeepingBreak();
+}
+
+std::string readAllInput(std::size_t limit) {
+    const HANDLE handle = inputHandle();
+    std::string input;
+    char buffer[4096];
+    for (;;) {
+        DWORD count = 0;
+        if (!::ReadFile(handle, buffer, sizeof buffer, &count, nullptr)) {
+            const DWORD failure = ::GetLastError();
+            // The writing end of a pipe was closed: that is the end of the input.
+            if (failure == ERROR_BROKEN_PIPE) return input;
+            throw std::system_error(errnoFromWindowsError(failure), std::generic_category(), "standard input");
+        }
+        if (count == 0) return input;
+        if (input.size() + count > limit) throw InputTooLongError();
+        input.append(buffer, count);
+    }
+}
+
+}  // namespace kestravon::cli
