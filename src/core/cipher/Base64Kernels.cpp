@@ -7,17 +7,6 @@
 #endif
 
 namespace kestravon {
-namespace {
-
-bool processorOffersAvx2() {
-#if defined(KESTRAVON_HAVE_AVX2_KERNELS)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
-}  // namespace
 
 const Base64Kernels& portableBase64Kernels() {
     static const Base64Kernels kernels{"portable",
@@ -35,7 +24,7 @@ const Base64Kernels& portableBase64Kernels() {
 std::vector<const Base64Kernels*> availableBase64Kernels() {
     std::vector<const Base64Kernels*> kernels{&portableBase64Kernels()};
 #if defined(KESTRAVON_HAVE_AVX2_KERNELS)
-    if (processorOffersAvx2()) kernels.push_back(&avx2Base64Kernels());
+    if (__builtin_cpu_supports("avx2")) kernels.push_back(&avx2Base64Kernels());
 #endif
     return kernels;
 }

@@ -103,6 +103,8 @@ void encipherInBlocks(InputFile& input, const std::string& outputPath, RC4Keystr
         }
     });
     if (encoder) output.write(std::span(text).first(encoder->finish(text.data())));
+    // Windows replaces no file that is still open, and the input may be the file being replaced.
+    input.file.close();
     output.commit();
 }
 
@@ -127,6 +129,8 @@ void decipherInBlocks(InputFile& input, const std::string& outputPath, RC4Keystr
         }
     });
     if (decoder) writeDeciphered(std::span(decoded).first(decoder->finish(decoded.data())));
+    // Windows replaces no file that is still open, and the input may be the file being replaced.
+    input.file.close();
     output.commit();
 }
 
