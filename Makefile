@@ -3,7 +3,9 @@
 # make test-sanitize  the same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60).
 # make bench          builds the benchmarks in their own folder and runs them beside OpenSSL;
-#                     BENCH_ARGS passes options such as --benchmark_filter=RC4.
+#                     BENCH_ARGS passes options such as --benchmark_filter=RC4. The Base64
+#                     benchmarks (KEPT_BENCH_FILTER) then run again with freed memory kept for
+#                     reuse, so that both sides write into memory already in place.
 # make package        builds the Debian package into $(BUILD_DIR)/.
 # make test-windows   installs what is missing, cross-builds the Qt-free core, the library and the tests
 #                     for Windows (64 and 32 bits), runs the 64-bit tests under Wine (with the Linux
@@ -14,6 +16,7 @@ SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
 BENCH_ARGS ?=
+KEPT_BENCH_FILTER ?= Array64
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
@@ -42,6 +45,7 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DKESTRAVON_BUILD_APP=OFF -DKESTRAVON_BUILD_TESTS=OFF -DKESTRAVON_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target kestravon_bench
 	cd $(BENCH_DIR) && ./bench/kestravon_bench $(BENCH_ARGS)
+	cd $(BENCH_DIR) && ./bench/kestravon_bench --result_memory=kept $(BENCH_ARGS) --benchmark_filter='$(KEPT_BENCH_FILTER)'
 
 deps:
 	@bash scripts/install-deps.sh

@@ -10,9 +10,10 @@
 namespace kestravon {
 namespace {
 
-// Long inputs go through the codec in pieces that stay in the processor's cache.
-constexpr std::size_t kBytesPerPiece = 57 * 64;
-constexpr std::size_t kUnitsPerPiece = 78 * 52;  // whole lines of text as EncodeArray64 writes it
+// Long texts are decoded in pieces of whole lines of text as EncodeArray64 writes it. The result
+// grows by each piece's room, which is cleared first; pieces this small are cleared with vector
+// stores rather than the string instructions that larger clears use, which measured slower here.
+constexpr std::size_t kUnitsPerPiece = 78 * 13;
 
 // Grows the container by what write puts into room new places at its end. Results grow piece by
 // piece, so that clearing each piece before it is written stays in the cache and the result's
@@ -22,6 +23,21 @@ void appendWritten(Container& container, std::size_t room, Write write) {
     const std::size_t start = container.size();
     container.resize(start + room);
     container.resize(start + write(container.data() + start));
+}
+
+// A text of up to room characters that write puts in place and whose length it returns. Where the
+// library can, the characters are written once, without clearing the room first; for a long text
+// clearing costs as much as encoding.
+template <typename Write>
+std::u16string writtenText(std::size_t room, Write write) {
+    std::u16string text;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    text.resize_and_overwrite(room, [&](char16_t* out, std::size_t) { return write(out); });
+#else
+    text.resize(room);
+    text.resize(write(text.data()));
+#endif
+    return text;
 }
 
 }  // namespace
@@ -57,17 +73,12 @@ std::u16string clsRC4::EncodeArray64(std::span<const std::uint8_t> bytInput) noe
     try {
         useBase64Tables();
         Base64LineEncoder encoder(Base64Alphabet);
-        std::u16string text;
-        text.reserve(static_cast<std::size_t>(Base64LineEncoder::textLength(bytInput.size())) +
-                     Base64LineEncoder::maxTextFor(kBytesPerPiece));
-        preferLargePages(text.data(), text.capacity() * sizeof(char16_t));
-        for (std::size_t offset = 0; offset < bytInput.size(); offset += kBytesPerPiece) {
-            const auto piece = bytInput.subspan(offset, std::min(kBytesPerPiece, bytInput.size() - offset));
-            appendWritten(text, Base64LineEncoder::maxTextFor(piece.size()),
-                          [&](char16_t* out) { return encoder.encode(piece, out); });
-        }
-        appendWritten(text, Base64LineEncoder::maxTextFor(0), [&](char16_t* out) { return encoder.finish(out); });
-        return text;
+        const std::size_t room = Base64LineEncoder::maxTextFor(bytInput.size()) + Base64LineEncoder::maxTextFor(0);
+        return writtenText(room, [&](char16_t* out) {
+            preferLargePages(out, room * sizeof(char16_t));
+            const std::size_t written = encoder.encode(bytInput, out);
+            return written + encoder.finish(out + written);
+        });
     } catch (...) {
         return {};
     }
