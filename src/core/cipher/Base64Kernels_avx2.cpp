@@ -57,6 +57,27 @@ inline void store(char16_t* text, __m256i characters) {
                         _mm256_cvtepu8_epi16(_mm256_extracti128_si256(characters, 1)));
 }
 
+// Long texts move to and from main memory faster when the processor is told some lines ahead
+// which memory comes next than when it is left to guess; the distances are what measured best here.
+// Asking past the end of a buffer is harmless.
+template <std::size_t LinesAhead, int Intent, typename Character>
+inline void prefetchLineAhead(const Character* line, std::size_t lineLength) {
+    const char* const ahead = reinterpret_cast<const char*>(line + LinesAhead * lineLength);
+    for (std::size_t offset = 0; offset < lineLength * sizeof(Character); offset += 64) {
+        __builtin_prefetch(ahead + offset, Intent);
+    }
+}
+
+template <typename Character>
+inline void prefetchForReading(const Character* line, std::size_t lineLength) {
+    prefetchLineAhead<32, 0>(line, lineLength);
+}
+
+template <typename Character>
+inline void prefetchForWriting(const Character* line, std::size_t lineLength) {
+    prefetchLineAhead<64, 1>(line, lineLength);
+}
+
 // A line of 57 bytes is three steps at bytes 0, 24 and 33, the last one overlapping the second, so
 // that its 76 characters come out without a narrower tail. The third step reads 4 bytes past the
 // line; for the last line those bytes come from a copy.
@@ -64,6 +85,7 @@ template <typename Character>
 void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
                    const Base64AlphabetTable&) {
     for (std::size_t l = 0; l < lineCount; ++l, bytes += kBase64BytesPerLine, text += kBase64LineLength + 2) {
+        prefetchForWriting(text, kBase64CharactersPerBrokenLine);
         text[0] = static_cast<Character>(kCarriageReturn);
         text[1] = static_cast<Character>(kLineFeed);
         store(text + 2, encodeStep(bytes));
@@ -243,6 +265,7 @@ std::size_t decodeLines(const Character* characters, std::size_t count, std::uin
     std::size_t lines = 0;
     for (; count >= kBase64CharactersPerBrokenLine; ++lines, count -= kBase64CharactersPerBrokenLine) {
         const Character* const line = characters + lines * kBase64CharactersPerBrokenLine;
+        prefetchForReading(line, kBase64CharactersPerBrokenLine);
         if (line[kBase64LineLength] != kCarriageReturn || line[kBase64LineLength + 1] != kLineFeed) break;
         __m256i first;
         __m256i second;
