@@ -1,6 +1,4 @@
 // The Base64 members of clsRC4.
-#include <algorithm>
-
 #include "cipher/Base64LineEncoder.h"
 #include "cipher/Base64StreamDecoder.h"
 #include "cipher/clsRC4.h"
