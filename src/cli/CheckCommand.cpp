@@ -9,6 +9,7 @@
 #include "protect/FailureText.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -32,7 +33,7 @@ const char* const kHelp = R"(Использование: kestravon-cli check [--
   3  нет
 )";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string formatName(AccessFormat format) {
     switch (format) {

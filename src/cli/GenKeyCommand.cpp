@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/KeyGeneration.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -32,7 +33,7 @@ const char* const kHelp = R"(Использование: kestravon-cli genkey [-
   3  ФАЙЛ уже существует; он не изменён
 )";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 ExitStatus refuseExisting(const std::string& path) {
     printError("Файл " + quoted(path) + " уже существует, а ключ записывается только в новый файл, чтобы не затереть "
