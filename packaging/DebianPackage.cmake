@@ -13,7 +13,7 @@ file in place with RC4 under a long key that the user keeps, and deciphers
 them again with the same key. The database application that opens the file
 derives the same key from the same key text. Only the head of the file is
 enciphered: the rest stays as it was.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${KESTRAVON_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -186,15 +186,46 @@ TEST_F(QtOpenDialogBackendTest, APathThatDoesNotFitTheBufferGivesNoFile) {
     }
 }
 
-TEST_F(QtOpenDialogBackendTest, ANameThatTheCodePageCannotWriteGivesNoFileRatherThanAnother) {
-    // "café" would come back as "cafe", and "文件" as "??": names of other files, or of none.
-    for (const char* name : {"café.mdb", "文件.mdb"}) {
+// Code page 1251 would give "cafe.mdb" for "café.mdb" (the name of another file) and "??.mdb" for
+// "文件.mdb" (that of none): the name comes back as it is.
+TEST_F(QtOpenDialogBackendTest, ANameInAnyLanguageComesBackAsItIs) {
+    for (const char* name : {"café.mdb", "文件.mdb", "Umsätze 2024.mdb"}) {
         const fs::path file = folder / name;
         test::writeBytes(file, {1});
+        test::writeBytes(folder / "cafe.mdb", {2});
         whenTheDialogShows([&](QFileDialog& dialog) { choose(dialog, file); });
         std::u16string FileName;
-        EXPECT_FALSE(showDatabaseDialog(FileName)) << name;
-        EXPECT_EQ(FileName, u"");
+        std::u16string FileTitle;
+        EXPECT_TRUE(showDatabaseDialog(FileName, &FileTitle)) << name;
+        EXPECT_EQ(FileName, fromUtf8(file.string()));
+        EXPECT_EQ(FileTitle, fromUtf8(name));
+    }
+}
+
+// The buffer holds 260 units whatever their bytes on the disk: a path of 259 Cyrillic letters, twice as
+// many bytes, still fits.
+TEST_F(QtOpenDialogBackendTest, TheBufferCountsUnitsRatherThanBytes) {
+    const struct {
+        std::size_t length;
+        bool fits;
+    } cases[] = {{259, true}, {260, false}};
+    for (const auto& c : cases) {
+        fs::path file = folder / std::to_string(c.length);
+        const auto units = [](const fs::path& path) { return fromUtf8(path.string()).size(); };
+        const std::size_t nameLength = c.length - units(file) - 1;
+        fs::create_directories(file);
+        std::u16string name;
+        for (std::size_t i = 0; i + 4 < nameLength; ++i) name += i % 100 == 99 ? u'/' : u'ж';
+        name += u".mdb";
+        file /= fs::path(toUtf8(name));
+        fs::create_directories(file.parent_path());
+        test::writeBytes(file, {1});
+        ASSERT_EQ(units(file), c.length);
+        ASSERT_GT(file.string().size(), 400u);
+        whenTheDialogShows([&](QFileDialog& dialog) { choose(dialog, file); });
+        std::u16string FileName;
+        EXPECT_EQ(showDatabaseDialog(FileName), c.fits) << c.length;
+        EXPECT_EQ(FileName, c.fits ? fromUtf8(file.string()) : u"") << c.length;
     }
 }
 
