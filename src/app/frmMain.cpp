@@ -123,13 +123,18 @@ frmMain::frmMain(WindowServices services, QWidget* parent)
     setTabChain();
     setAccessibleNames();
     connectHandlers();
-    // Styles draw the focus only once the keyboard has moved it; it must be seen where it starts.
-    setAttribute(Qt::WA_KeyboardFocusChange);
     CmdGenerate2->setFocus();
     Form_Load();
 }
 
 frmMain::~frmMain() = default;
+
+// Styles draw the focus only once the keyboard has moved it, and showing a window forgets that it has; the
+// user must see where the focus starts before pressing a key.
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 void frmMain::createControls() {
     Label1 = makeLabel("Label1", QStringLiteral("путь к БД"), this);

@@ -45,6 +45,9 @@ public:
     // The folder part of a path, up to and including its last separator; "" when it has none.
     static std::u16string ExtractPath(const std::u16string& strFName, char16_t separator = kFolderSeparator);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void CmdGenerate2_Click();
     void cmdEncode_Click();

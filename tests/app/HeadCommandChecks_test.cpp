@@ -157,6 +157,32 @@ TEST_F(HeadCommandChecksWindowTest, AKeyTextThatGivesNoKeyIsRefusedBeforeAnyQues
     }
 }
 
+TEST_F(HeadCommandChecksWindowTest, CountsInMessagesAgreeWithTheirNouns) {
+    const std::string plain = copyOf("nwind.mdb");
+    const struct {
+        std::u16string key;
+        QString says;
+    } keys[] = {
+        {u"A", "всего 1 символ,"},        {u"AB", "всего 2 символа,"},      {u"ABCDEF", "в ключе 6 символов,"},
+        {std::u16string(14, u'A'), "в ключе 14 символов,"}, {std::u16string(22, u'A'), "в ключе 22 символа,"},
+    };
+    for (const auto& c : keys) {
+        click(plain, c.key, "cmdEncode");
+        expectOnly({{Icon::Critical, c.says}});
+    }
+    const struct {
+        std::size_t length;
+        QString says;
+    } files[] = {{1, "в нём 1 байт."}, {2, "в нём 2 байта."}, {5, "в нём 5 байт."}, {21, "в нём 21 байт."},
+                 {1022, "в нём 1 022 байта."}, {1111, "в нём 1 111 байт."}};
+    for (const auto& c : files) {
+        const std::string path = (folder / ("short-" + std::to_string(c.length) + ".mdb")).string();
+        test::writeBytes(path, test::patternBytes(c.length));
+        click(path, strongKey(), "cmdEncode", {true, false});
+        expectOnly({{Icon::Warning, "не похож"}, {Icon::Warning, c.says}});
+    }
+}
+
 // Windows refuses to write a read-only file even to an administrator; so does the window here, also to root.
 TEST_F(HeadCommandChecksWindowTest, AFileThatNobodyMayWriteIsRefusedAlsoToTheSuperuser) {
     const std::string path = copyOf("nwind.mdb");

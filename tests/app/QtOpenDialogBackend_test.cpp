@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
 
 #include "QtText.h"
+#include "RussianQtTexts.h"
 #include "TestFiles.h"
 #include "modOpenFile.h"
 #include "platform/Utf8.h"
@@ -116,6 +118,24 @@ TEST_F(QtOpenDialogBackendTest, ShowsTheDialogAsAskedAndGivesBackTheChosenFile) 
     EXPECT_EQ(FileName, fromUtf8(database.string()));
     EXPECT_EQ(FileTitle, u"база.mdb");
     EXPECT_EQ(QDir::currentPath(), currentFolder);
+}
+
+// The dialog said "Look in", "File name", "Open" and "Cancel" around Russian file types and title.
+TEST_F(QtOpenDialogBackendTest, TheDialogsOwnTextsAreRussian) {
+    const test::RussianQtTexts russian;
+    ASSERT_TRUE(russian.installed()) << "Qt's Russian translations (qt6-translations-l10n) are missing";
+    QStringList texts;
+    whenTheDialogShows([&](QFileDialog& dialog) {
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            texts << dialog.findChild<QLabel*>(QString::fromLatin1(label))->text();
+        }
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        texts << buttons->button(QDialogButtonBox::Open)->text() << buttons->button(QDialogButtonBox::Cancel)->text();
+        dialog.reject();
+    });
+    std::u16string FileName;
+    showDatabaseDialog(FileName);
+    EXPECT_EQ(texts, (QStringList{"Перейти к:", "&Имя файла:", "Типы файлов:", "&Открыть", "Отмена"}));
 }
 
 TEST_F(QtOpenDialogBackendTest, TheFilterIndexSelectsItsPairAndAnIndexOutOfRangeTheFirst) {
