@@ -191,7 +191,8 @@ TEST_F(HeadCommandChecksWindowTest, AFileThatNobodyMayWriteIsRefusedAlsoToTheSup
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (const char* button : {"cmdEncode", "CmdDecode"}) {
         click(path, strongKey(), button, {true});
-        expectOnly({{Icon::Critical, QString::fromStdString("Не удалось открыть файл «" + path + "»: нет прав доступа.")}});
+        const std::string refusal = "Не удалось открыть файл «" + path + "»: нет прав доступа.";
+        expectOnly({{Icon::Critical, QString::fromStdString(refusal)}});
         EXPECT_EQ(test::readBytes(path), before);
         EXPECT_FALSE(test::anyJournalBeside(path));
     }

@@ -6,18 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 #include "FakeOpenDialog.h"
 #include "FakePrompter.h"
 #include "KeyVectors.h"
 #include "QtText.h"
+#include "RealFileDialog.h"
 #include "TestFiles.h"
 #include "WindowTestHelpers.h"
 #include "frmMain.h"
@@ -47,29 +43,31 @@ std::string nameForPathLength(const fs::path& folder, std::size_t length) {
 
 class PathBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window = std::make_unique<frmMain>(WindowServices{.prompter = &prompter,
-                                                          .executableFolder = fromUtf8(program.path().string()),
-                                                          .openDialog = dialog});
+    void SetUp() override { openWindow(&fakeDialog); }
+
+    void TearDown() override {
+        QApplication::clipboard()->clear();
+        ::chmod(setIni.c_str(), 0644);
+    }
+
+    // The window with this dialog; Qt's own when it is null.
+    void openWindow(OpenDialogBackend* dialog) {
+        window = std::make_unique<frmMain>(WindowServices{
+            .prompter = &prompter, .executableFolder = fromUtf8(program.path().string()), .openDialog = dialog});
         box = test::control<QComboBox>(*window, "cmbPath");
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    void TearDown() override {
-        QApplication::clipboard()->clear();
-        for (const fs::path& file : {setIni}) ::chmod(file.c_str(), 0644);
-    }
-
-    // A copy of a real database under the name, in a folder of its own.
-    fs::path database(const std::string& name, const char* fixture = "nwind.mdb") const {
+    // A copy of a real database under this name (UTF-8, with folders) in the databases' folder.
+    fs::path database(const std::string& name) const {
         const fs::path path = files.path() / fs::path(reinterpret_cast<const char8_t*>(name.c_str()));
         fs::create_directories(path.parent_path());
-        fs::copy_file(test::testDataPath(fixture), path, fs::copy_options::overwrite_existing);
+        fs::copy_file(test::testDataPath("nwind.mdb"), path, fs::copy_options::overwrite_existing);
         return path;
     }
 
-    // As the user pastes: the clipboard's text into the emptied box with Ctrl+V.
+    // As the user pastes: the clipboard's text in place of the box's whole text, with Ctrl+V.
     void paste(const QString& text) const {
         box->lineEdit()->setFocus();
         box->lineEdit()->selectAll();
@@ -106,7 +104,6 @@ protected:
     const fs::path setIni = program / "set.ini";
     test::FakePrompter prompter;
     test::FakeOpenDialog fakeDialog;
-    OpenDialogBackend* dialog = &fakeDialog;
     std::unique_ptr<frmMain> window;
     QComboBox* box = nullptr;
 };
@@ -177,23 +174,11 @@ TEST_F(PathBoxTest, ANameOutsideTheCodePageChangesOnlyItselfNotItsBestFitTwin) {
 
 // The real file dialog answered "Не выбрано ни одного файла" for such a name.
 TEST_F(PathBoxTest, ANameOutsideTheCodePageChosenInTheRealDialogIsTheOneChanged) {
-    dialog = nullptr;  // Qt's own dialog
-    SetUp();
+    openWindow(nullptr);
     const fs::path named = database("Umsätze/数据 é.mdb");
     const fs::path twin = database("Umsatze/\?\? e.mdb");
     const Bytes original = test::readBytes(named);
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, named] {
-        auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!fileDialog || !fileDialog->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(qText(named));
-        auto* buttons = fileDialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
-    });
-    poll->start();
+    test::whenTheDialogShows([&](QFileDialog& fileDialog) { test::choose(fileDialog, named); });
     test::click(*window, "cmdOpen");
     EXPECT_TRUE(prompter.messages().empty());
     EXPECT_EQ(box->currentText(), qText(named));
@@ -266,7 +251,8 @@ TEST_F(PathBoxTest, AChosenNameKeepsItsLineBreakAndMessagesShowIt) {
     fakeDialog.chooseNext({.path = fromUtf8(missing.string()), .title = u"missing.mdb\n"});
     test::click(*window, "cmdOpen");
     const QString message = press("cmdEncode");
-    EXPECT_TRUE(message.contains(qText(files / "chosen" / "missing.mdb") + "<U+000A>» не найден")) << message.toStdString();
+    const QString shown = qText(files / "chosen" / "missing.mdb") + "<U+000A>» не найден";
+    EXPECT_TRUE(message.contains(shown)) << message.toStdString();
     EXPECT_FALSE(message.contains(u'\n')) << message.toStdString();
 }
 

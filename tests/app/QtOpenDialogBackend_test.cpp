@@ -7,15 +7,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QPushButton>
-#include <QTest>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
-#include <functional>
 
 #include "QtText.h"
+#include "RealFileDialog.h"
 #include "RussianQtTexts.h"
 #include "TestFiles.h"
 #include "modOpenFile.h"
@@ -25,29 +22,8 @@ namespace kestravon {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `act` on the file dialog as soon as it shows; `act` must close it.
-void whenTheDialogShows(std::function<void(QFileDialog&)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        act(*dialog);
-    });
-    poll->start();
-}
-
-// Types the file's path into the name field and presses the dialog's Open button.
-void choose(QFileDialog& dialog, const fs::path& file) {
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    ASSERT_TRUE(name && buttons);
-    name->setText(fromFileSystemPath(file.string()));
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
-}
+using test::choose;
+using test::whenTheDialogShows;
 
 // What the user sees of the dialog.
 struct Seen {

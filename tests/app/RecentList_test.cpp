@@ -255,7 +255,8 @@ TEST(SettingsPlaceTest, AnInstalledCopyKeepsTheListForTheUserAndOpensInTheHomeFo
         const std::filesystem::path home = scratch / "home", config = scratch / "config";
         const std::filesystem::path portable = scratch / "program";
         for (const auto& folder : {home, config, portable}) std::filesystem::create_directory(folder);
-        const std::filesystem::path program = installed ? std::filesystem::path(installationBinaryFolders().front()) : portable;
+        const std::filesystem::path program =
+            installed ? std::filesystem::path(installationBinaryFolders().front()) : portable;
         const bool hadSetIni = std::filesystem::exists(program / "set.ini");
         const std::filesystem::path database = scratch / "data" / "a.mdb";
         std::filesystem::create_directory(database.parent_path());

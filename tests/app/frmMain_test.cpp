@@ -137,7 +137,8 @@ TEST_F(frmMainTest, EveryControlIsNamedForScreenReadersByItsLabel) {
         {"Frame4", "шифровать"},           {"Label1", "путь к БД"},      {"Label3", "HEX"},
     };
     for (const auto& c : controls) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(test::control<QWidget>(window, c.name));
+        QWidget* widget = test::control<QWidget>(window, c.name);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(accessible, nullptr) << c.name;
         EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(c.accessibleName)) << c.name;
     }
