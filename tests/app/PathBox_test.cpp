@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "EditTextWatcher.h"
 #include "FakeOpenDialog.h"
 #include "FakePrompter.h"
 #include "KeyVectors.h"
@@ -121,8 +123,13 @@ TEST_F(PathBoxTest, WhenSetIniCannotBeWrittenThePastedOrTypedFileIsTheOneChanged
 
     for (const bool typed : {false, true}) {
         SCOPED_TRACE(typed ? "typed by hand" : "pasted");
+        QSignalSpy changes(box->findChild<EditTextWatcher*>(), &EditTextWatcher::edited);
         typed ? typeByHand(qText(pasted)) : paste(qText(pasted));
         EXPECT_EQ(box->currentText(), qText(pasted));
+        // Putting the text back is no edit of the user's: the change handler ran for the paste alone.
+        if (!typed) {
+            EXPECT_EQ(changes.count(), 1);
+        }
         EXPECT_EQ(items().value(0), qText(older)) << "the list shows what set.ini holds";
         EXPECT_EQ(test::readBytes(setIni), setIniBefore);
 
