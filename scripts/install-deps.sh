@@ -20,6 +20,12 @@ packages=(
   desktop-file-utils
   dpkg-dev
   file
+  libsecret-1-dev
+  # The key store's tests: a D-Bus session bus with a Secret Service of their own, and its tools.
+  dbus-daemon
+  dbus-bin
+  gnome-keyring
+  libsecret-tools
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -170,20 +170,9 @@ TEST_F(KeyStoreTest, ALabelThatHasAKeyIsRefusedAndItsKeyKept) {
 TEST_F(KeyStoreTest, KeysListsTheLabelsOfTheToolsKeysInOrderAndNeverAKey) {
     const std::vector<std::string> stored = {label("b"), label("a"), label("Борей 2024")};
     for (const std::string& name : stored) runCli({"genkey", "--store", name});
-#ifndef _WIN32
-    // An item of another program with the same attributes but not the tool's schema is not the tool's key.
-    const auto secretTool = findProgram("secret-tool");
-    const std::string foreign = label("foreign");
-    if (secretTool) {
-        runProcess(*secretTool, {"store", "--label=foreign", "application", "kestravon", "label", foreign}, "not a key");
-    }
-#endif
     std::vector<std::string> ours;
     for (const std::string& listed : listedLabels()) {
         if (std::find(stored.begin(), stored.end(), listed) != stored.end()) ours.push_back(listed);
-#ifndef _WIN32
-        EXPECT_NE(listed, foreign);
-#endif
     }
     EXPECT_EQ(ours, (std::vector<std::string>{stored[1], stored[0], stored[2]}));
 }
@@ -203,6 +192,14 @@ TEST_F(KeyStoreTest, AStoredKeyShowsInTheKeyringsToolsAsTheToolsKeyUnderItsLabel
                                     "secret = " + keyText}) {
         EXPECT_TRUE(contains(found.output + found.errors, line + "\n")) << printed(found) << "\nlacks: " << line;
     }
+
+    // Another program's item with the same attributes but not the tool's schema is not one of its keys.
+    const std::string foreign = label("foreign");
+    ASSERT_EQ(runProcess(*secretTool, {"store", "--label=foreign", "application", "kestravon", "label", foreign},
+                         "not a key").exitCode,
+              kSuccess);
+    EXPECT_FALSE(isListed(foreign));
+    EXPECT_EQ(runCli({"protect", "--key-store", foreign, folder.copyOf("nwind.mdb").string()}).exitCode, kFailure);
 }
 #endif
 
