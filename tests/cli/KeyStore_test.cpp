@@ -27,6 +27,7 @@ std::optional<std::string> missingKeyStore() {
 #endif
 }
 
+#ifndef _WIN32
 // A program on the search path, for the tests that look at the store with the system's own tools.
 std::optional<std::string> findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -37,6 +38,7 @@ std::optional<std::string> findProgram(const std::string& name) {
     }
     return std::nullopt;
 }
+#endif
 
 // Whether the text holds anything like a key: a long run of hexadecimal digits.
 bool showsAKey(const std::string& text) { return std::regex_search(text, std::regex("[0-9A-Fa-f]{32}")); }
@@ -381,6 +383,11 @@ TEST(KeyStoreWithoutService, ASessionBusWithoutASecretService) {
     writeBytes(configuration, Bytes(text.begin(), text.end()));
     expectEveryCommandFailsWithoutAService({*dbusRunSession, "--config-file=" + configuration, "--", KESTRAVON_CLI},
                                            empty.home.path().string());
+}
+#else
+TEST(KeyStoreWithoutService, NoCredentialManager) {
+    GTEST_SKIP() << "every Windows logon session that runs the tests has its Credential Manager, and a test "
+                    "cannot take it away";
 }
 #endif
 
