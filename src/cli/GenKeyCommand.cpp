@@ -73,11 +73,12 @@ void writeKey(File& file, std::string_view line) {
     flushFolderOf(file.path());
 }
 
-void removeKeyFile(const std::string& path) {
+bool removeKeyFile(const std::string& path) {
     try {
         removeFile(path);
+        return true;
     } catch (const FileError&) {
-        // Nothing more can be done about it; the caller's message says that no key was written.
+        return false;
     }
 }
 
@@ -96,7 +97,7 @@ ExitStatus writeKeyFile(const std::string& path, std::string_view line) {
     } catch (const FileError& failure) {
         // Half a key in a file is worse than none: the user would keep it.
         file.reset();
-        removeKeyFile(path);
+        removeKeyFile(path);  // if even that fails, nothing more can be done; the message says no key was written
         printError(fileErrorText(failure) + kNotWritten + "\n");
         return ExitStatus::Failure;
     }
@@ -125,10 +126,13 @@ ExitStatus storeNewKey(const std::string& label, std::u16string_view keyText, co
     try {
         storeKey(label, keyText);
     } catch (const KeyStoreError& failure) {
-        if (path) removeKeyFile(*path);
-        return reportKeyStoreFailure(failure, label, path ? kNotWritten + std::string(" Файл ") + quoted(*path) +
-                                                                " удалён."
-                                                          : kNotWritten);
+        std::string outcome = kNotWritten;
+        if (path) {
+            outcome = removeKeyFile(*path) ? outcome + " Файл " + quoted(*path) + " удалён."
+                                           : " Ключ не сохранён в хранилище, а файл " + quoted(*path) +
+                                                 " с ним удалить не удалось.";
+        }
+        return reportKeyStoreFailure(failure, label, outcome);
     }
     return ExitStatus::Success;
 }

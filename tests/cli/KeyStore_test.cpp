@@ -3,9 +3,9 @@
 // Secret Service of the tests' own D-Bus session on Linux and against the Credential Manager under Wine.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "CliRun.h"
@@ -41,7 +41,14 @@ std::optional<std::string> findProgram(const std::string& name) {
 #endif
 
 // Whether the text holds anything like a key: a long run of hexadecimal digits.
-bool showsAKey(const std::string& text) { return std::regex_search(text, std::regex("[0-9A-Fa-f]{32}")); }
+bool showsAKey(const std::string& text) {
+    std::size_t run = 0;
+    for (const char c : text) {
+        run = std::isxdigit(static_cast<unsigned char>(c)) ? run + 1 : 0;
+        if (run == 32) return true;
+    }
+    return false;
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> found;
@@ -276,10 +283,12 @@ std::string callSecretService(const std::string& dbusSend, const std::vector<std
 void lockDefaultKeyring() {
     const auto dbusSend = findProgram("dbus-send");
     ASSERT_TRUE(dbusSend);
-    std::smatch path;
     const std::string alias = callSecretService(*dbusSend, {"org.freedesktop.Secret.Service.ReadAlias", "string:default"});
-    ASSERT_TRUE(std::regex_search(alias, path, std::regex("object path \"([^\"]+)\""))) << alias;
-    callSecretService(*dbusSend, {"org.freedesktop.Secret.Service.Lock", "array:objpath:" + path[1].str()});
+    const std::string marker = "object path \"";
+    const auto start = alias.find(marker);
+    ASSERT_NE(start, std::string::npos) << alias;
+    const std::string path = alias.substr(start + marker.size(), alias.find('"', start + marker.size()) - start - marker.size());
+    callSecretService(*dbusSend, {"org.freedesktop.Secret.Service.Lock", "array:objpath:" + path});
 }
 
 TEST_F(KeyStoreTest, ALockedKeyringIsReportedWithoutAskingForItsPassword) {
