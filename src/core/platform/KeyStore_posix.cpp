@@ -52,10 +52,6 @@ std::string takeMessage(GError* error) {
     throw KeyStoreError(locked ? Cause::Locked : Cause::Failed, takeMessage(error));
 }
 
-void requireUsable(std::string_view label) {
-    if (!isUsableKeyLabel(label)) throw std::invalid_argument("not a usable key label");
-}
-
 // The service for one request. Letting go of libsecret's shared connection afterwards leaves nothing
 // of it in the process.
 class Connection {
@@ -80,18 +76,16 @@ private:
 
 // The attributes that select this program's items, and with a label the one item under it. The table
 // borrows the label's bytes.
-Attributes attributesFor(const std::string* label) {
+Attributes attributesFor(const char* label) {
     Attributes attributes(g_hash_table_new(g_str_hash, g_str_equal));
     g_hash_table_insert(attributes.get(), const_cast<char*>("application"), const_cast<char*>(kApplication));
-    if (label != nullptr) {
-        g_hash_table_insert(attributes.get(), const_cast<char*>("label"), const_cast<char*>(label->c_str()));
-    }
+    if (label != nullptr) g_hash_table_insert(attributes.get(), const_cast<char*>("label"), const_cast<char*>(label));
     return attributes;
 }
 
 // Every item of this program (under the label, if one is given), locked ones included; nothing is
 // unlocked, so nothing prompts.
-Items findItems(const Connection& store, const std::string* label, SecretSearchFlags flags) {
+Items findItems(const Connection& store, const char* label, SecretSearchFlags flags) {
     const Attributes attributes = attributesFor(label);
     GError* error = nullptr;
     GList* found = secret_service_search_sync(store.service(), &kKeySchema, attributes.get(),
@@ -100,16 +94,19 @@ Items findItems(const Connection& store, const std::string* label, SecretSearchF
     return Items(found);
 }
 
-// The one item under the label.
-SecretItem* onlyItem(const Items& items) {
+Items itemsUnder(const Connection& store, std::string_view label, SecretSearchFlags flags = SECRET_SEARCH_NONE) {
+    if (!isUsableKeyLabel(label)) throw std::invalid_argument("not a usable key label");
+    return findItems(store, std::string(label).c_str(), flags);
+}
+
+// The one item under the label, as long as the service gives or deletes it without a prompt.
+SecretItem* usableItem(const Items& items) {
     const guint count = g_list_length(items.get());
     if (count == 0) throw KeyStoreError(Cause::NotFound, {});
     if (count > 1) throw KeyStoreError(Cause::Ambiguous, {});
-    return static_cast<SecretItem*>(items->data);
-}
-
-void requireUnlocked(SecretItem* item) {
+    auto* item = static_cast<SecretItem*>(items->data);
     if (secret_item_get_locked(item)) throw KeyStoreError(Cause::Locked, {});
+    return item;
 }
 
 std::unique_ptr<SecretCollection, ObjectUnref> defaultCollection(const Connection& store) {
@@ -124,24 +121,18 @@ std::unique_ptr<SecretCollection, ObjectUnref> defaultCollection(const Connectio
 }  // namespace
 
 bool hasStoredKey(std::string_view label) {
-    requireUsable(label);
-    const std::string name(label);
     const Connection store;
-    return findItems(store, &name, SECRET_SEARCH_NONE) != nullptr;
+    return itemsUnder(store, label) != nullptr;
 }
 
 void requireStoredKey(std::string_view label) {
-    requireUsable(label);
-    const std::string name(label);
     const Connection store;
-    requireUnlocked(onlyItem(findItems(store, &name, SECRET_SEARCH_NONE)));
+    usableItem(itemsUnder(store, label));
 }
 
 void storeKey(std::string_view label, std::u16string_view keyText) {
-    requireUsable(label);
-    const std::string name(label);
     const Connection store;
-    if (findItems(store, &name, SECRET_SEARCH_NONE) != nullptr) throw KeyStoreError(Cause::LabelTaken, {});
+    if (itemsUnder(store, label) != nullptr) throw KeyStoreError(Cause::LabelTaken, {});
     const auto collection = defaultCollection(store);
     if (secret_collection_get_locked(collection.get())) throw KeyStoreError(Cause::Locked, {});
 
@@ -149,7 +140,8 @@ void storeKey(std::string_view label, std::u16string_view keyText) {
     // libsecret copies the text into memory of its own, which it wipes when the value goes.
     const std::unique_ptr<SecretValue, ValueUnref> value(
         secret_value_new(text.view().data(), static_cast<gssize>(text.view().size()), "text/plain"));
-    const Attributes attributes = attributesFor(&name);
+    const std::string name(label);
+    const Attributes attributes = attributesFor(name.c_str());
     const std::string itemLabel = kItemLabelPrefix + name;
     GError* error = nullptr;
     // Without SECRET_ITEM_CREATE_REPLACE: should another item with these attributes have appeared since
@@ -161,13 +153,9 @@ void storeKey(std::string_view label, std::u16string_view keyText) {
 }
 
 SecretText loadStoredKey(std::string_view label) {
-    requireUsable(label);
-    const std::string name(label);
     const Connection store;
-    const Items items = findItems(store, &name, SECRET_SEARCH_LOAD_SECRETS);
-    SecretItem* item = onlyItem(items);
-    requireUnlocked(item);
-    const std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
+    const Items items = itemsUnder(store, label, SECRET_SEARCH_LOAD_SECRETS);
+    const std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(usableItem(items)));
     if (value == nullptr) throw KeyStoreError(Cause::Failed, "the service gave no secret for the item");
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
@@ -190,14 +178,10 @@ std::vector<std::string> storedKeyLabels() {
 }
 
 void deleteStoredKey(std::string_view label) {
-    requireUsable(label);
-    const std::string name(label);
     const Connection store;
-    const Items items = findItems(store, &name, SECRET_SEARCH_NONE);
-    SecretItem* item = onlyItem(items);
-    requireUnlocked(item);
+    const Items items = itemsUnder(store, label);
     GError* error = nullptr;
-    if (!secret_item_delete_sync(item, nullptr, &error)) failWith(error);
+    if (!secret_item_delete_sync(usableItem(items), nullptr, &error)) failWith(error);
 }
 
 }  // namespace kestravon
