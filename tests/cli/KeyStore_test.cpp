@@ -3,8 +3,10 @@
 // Secret Service of the tests' own D-Bus session on Linux and against the Credential Manager under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
