@@ -68,13 +68,16 @@ std::u16string readKeyText(const std::string& source) {
                            std::to_string(*bad + 1) + ")." + kNothingDone);
     }
     std::u16string keyText = fromUtf8(bytes);
+    refuseTextGivingNoKey(keyText, placeOf(source));
+    return keyText;
+}
+
+void refuseTextGivingNoKey(std::u16string_view keyText, const std::string& place) {
     if (givesNoKey(keyText)) {
-        throw KeyFileError("Ключа нет: " + placeOf(source) + " всего " +
-                           countedRussian(keyText.size(), kCharactersCounted) +
+        throw KeyFileError("Ключа нет: " + place + " всего " + countedRussian(keyText.size(), kCharactersCounted) +
                            ", а из текста короче трёх символов ключ не получается; ключ — это 1 024 шестнадцатеричные "
                            "цифры. Новый ключ создаёт команда genkey." + kNothingDone);
     }
-    return keyText;
 }
 
 }  // namespace kestravon::cli
