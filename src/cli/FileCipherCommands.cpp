@@ -11,6 +11,7 @@
 #include "platform/File.h"
 #include "platform/Utf8.h"
 #include "protect/HexKeyToString.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -25,7 +26,7 @@ const char* const kExitStatuses = R"(
   3  ВЫХОДНОЙ_ФАЙЛ уже существует, а --overwrite не указан; он не изменён
 )";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string helpFor(const std::string& name, const std::string& what, const std::string& base64) {
     return "Использование: kestravon-cli " + name +

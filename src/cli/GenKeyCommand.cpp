@@ -10,6 +10,7 @@
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/KeyGeneration.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -42,7 +43,7 @@ const char* const kHelp = R"(Использование: kestravon-cli genkey [-
   3  ФАЙЛ уже существует, или под ИМЕНЕМ уже сохранён ключ; ничего не изменено
 )";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 // The new key text, wiped when it goes, as is the key string it is made from.
 SecretText newKeyText() {

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "protect/CommandText.h"
 #include "protect/HeadRecovery.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -37,7 +38,8 @@ ExitStatus runRecover(const Arguments& arguments) {
     if (report) {
         printOutput(settledCommandText(*report, path) + "\n");
     } else {
-        printOutput("Рядом с файлом «" + path + "» нет журнала прерванной команды: восстанавливать нечего.\n");
+        printOutput("Рядом с файлом " + quotedPath(path) +
+                    " нет журнала прерванной команды: восстанавливать нечего.\n");
     }
     return ExitStatus::Success;
 }

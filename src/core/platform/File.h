@@ -12,7 +12,8 @@ class File {
 public:
     enum class Access { Read, ReadWrite };
 
-    // Opens an existing ordinary file; never creates one. A folder or a device is refused.
+    // Opens an existing ordinary file; never creates one. A folder or a device is refused, and so is writing
+    // a file that has no write permission at all (the read-only attribute on Windows), whoever asks.
     static File open(const std::string& path, Access access);
     // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask.
     // Windows knows only whether a file may be written: without the owner's write bit it is read-only.

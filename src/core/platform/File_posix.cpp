@@ -39,6 +39,13 @@ int openOrdinary(const std::string& path, int flags) {
         ::close(descriptor);
         throw FileError(FileOperation::Open, path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     }
+    // A file that nobody may write is read-only also for the superuser, whom permission bits do not stop,
+    // as Windows refuses a read-only file even to an administrator.
+    constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((flags & O_ACCMODE) != O_RDONLY && (status.st_mode & kAnyWrite) == 0) {
+        ::close(descriptor);
+        throw FileError(FileOperation::Open, path, EACCES);
+    }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
 }

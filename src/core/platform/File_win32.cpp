@@ -61,6 +61,14 @@ HANDLE openOrdinary(const std::string& path, DWORD access) {
         ::CloseHandle(handle);
         throw FileError(FileOperation::Open, path, EINVAL);
     }
+    // Windows refuses to write a read-only file with "access denied", even to an administrator; Wine run
+    // by the superuser would let it through.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if ((access & GENERIC_WRITE) != 0 && ::GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ::CloseHandle(handle);
+        throw FileError(FileOperation::Open, path, EACCES);
+    }
     return handle;
 }
 

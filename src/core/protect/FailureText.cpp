@@ -7,13 +7,16 @@
 #include "platform/Utf8.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
+#include "protect/MissingKey.h"
+#include "protect/QuotedPath.h"
+#include "protect/RussianPlural.h"
 
 namespace kestravon {
 namespace {
 
 const char* const kFileUnchanged = " Файл не изменён.";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string unitName(char16_t unit) {
     switch (unit) {
@@ -40,9 +43,19 @@ std::string keyTextErrorText(const KeyTextError& failure) {
         return "Ключ не распознан: в позиции " + position + " стоит " + unitName(*unit) +
                ", а ключ должен состоять только из шестнадцатеричных цифр (0–9, A–F)." + kFileUnchanged;
     }
-    return "Ключ не распознан: ключ из " + std::to_string(failure.textLength()) +
-           " символов обрывается посреди байта (позиция " + position +
-           "). Проверьте, что ключ скопирован целиком." + kFileUnchanged;
+    return "Ключ не распознан: в ключе " + countedRussian(failure.textLength(), kCharactersCounted) +
+           ", и он обрывается посреди байта (позиция " + position + "). Проверьте, что ключ скопирован целиком." +
+           kFileUnchanged;
+}
+
+std::string missingKeyText(const MissingKeyError& failure) {
+    const std::string given = failure.keyTextLength() == 0
+                                  ? "Ключ не задан."
+                                  : "Ключа нет: в тексте ключа всего " +
+                                        countedRussian(failure.keyTextLength(), kCharactersCounted) +
+                                        ", а из текста короче трёх символов ключ не получается.";
+    return given + " Ключ — это 1 024 шестнадцатеричные цифры: создайте новый или вставьте сохранённый." +
+           kFileUnchanged;
 }
 
 std::string operationText(FileOperation operation) {
@@ -134,6 +147,7 @@ std::string fileErrorText(const FileError& failure) {
 
 std::string headCommandFailureText(const std::exception& failure) {
     if (const auto* keyError = dynamic_cast<const KeyTextError*>(&failure)) return keyTextErrorText(*keyError);
+    if (const auto* noKey = dynamic_cast<const MissingKeyError*>(&failure)) return missingKeyText(*noKey);
     if (dynamic_cast<const NoDatabasePathError*>(&failure)) {
         return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
     }
