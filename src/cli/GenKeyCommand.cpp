@@ -1,5 +1,6 @@
 // genkey: a new key, made as the window's key button makes it.
 #include <cerrno>
+#include <cstdio>
 
 #include "CommandDefinition.h"
 #include "Console.h"
@@ -27,7 +28,8 @@ const char* const kHelp = R"(Использование: kestravon-cli genkey [-
 
 Коды завершения:
   0  ключ создан
-  1  ошибка: система не выдала случайные числа, или файл не удалось записать (тогда его нет)
+  1  ошибка: система не выдала случайные числа, или ключ не удалось записать в файл (тогда
+     файла нет) или вывести на стандартный вывод целиком
   2  неверная командная строка
   3  ФАЙЛ уже существует; он не изменён
 )";
@@ -40,15 +42,29 @@ ExitStatus refuseExisting(const std::string& path) {
     return ExitStatus::Refused;
 }
 
-void writeKey(File& file, const std::string& line) {
+// Writes the key and gives the permission bits the file got (on Windows the folder's access rules apply,
+// and there are none to give).
+unsigned writeKey(File& file, const std::string& line) {
     file.writeAt(0, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
     file.flush();
+#ifdef _WIN32
+    const unsigned permissions = kOwnerOnly;
+#else
+    const unsigned permissions = file.permissions();
+#endif
     file.close();
     flushFolderOf(file.path());
+    return permissions;
+}
+
+std::string octal(unsigned permissions) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04o", permissions & 07777);
+    return digits;
 }
 
 ExitStatus writeKeyFile(const std::string& path, const std::string& line) {
-    if (pathKind(path) != PathKind::Missing) return refuseExisting(path);
+    if (nameTaken(path)) return refuseExisting(path);
     std::optional<File> file;
     try {
         file.emplace(File::createNew(path, kOwnerOnly));
@@ -57,8 +73,9 @@ ExitStatus writeKeyFile(const std::string& path, const std::string& line) {
         printError(fileErrorText(failure) + kNotWritten + "\n");
         return ExitStatus::Failure;
     }
+    unsigned permissions = 0;
     try {
-        writeKey(*file, line);
+        permissions = writeKey(*file, line);
     } catch (const FileError& failure) {
         // Half a key in a file is worse than none: the user would keep it.
         file.reset();
@@ -70,7 +87,28 @@ ExitStatus writeKeyFile(const std::string& path, const std::string& line) {
         printError(fileErrorText(failure) + kNotWritten + "\n");
         return ExitStatus::Failure;
     }
-    printOutput("Ключ записан в файл " + quoted(path) + "; читать его может только владелец.\n");
+    if ((permissions & 077) != 0) {
+        // FAT and exFAT give every file the same permissions, whatever the program asks for.
+        printError("Файловая система не сохраняет права доступа: у файла " + quoted(path) + " права " +
+                   octal(permissions) + " вместо 0600, и прочитать ключ могут и другие пользователи. Храните ключ "
+                   "там, где права доступа соблюдаются, а этот файл удалите.\n");
+        printReport("Ключ записан в файл " + quoted(path) + ".\n");
+        return ExitStatus::Success;
+    }
+    printReport("Ключ записан в файл " + quoted(path) + "; читать его может только владелец.\n");
+    return ExitStatus::Success;
+}
+
+// Without -o the key is the output itself: one that did not reach its reader in full must not be used.
+ExitStatus printKey(const std::string& line) {
+    try {
+        printOutput(line);
+        finishOutput();
+    } catch (const StandardOutputError& failure) {
+        printError("Ключ не выведен: стандартный вывод недоступен (" + systemReasonText(failure.errorCode()) +
+                   "). Этот ключ нигде не сохранён; не используйте то, что успело попасть в вывод.\n");
+        return ExitStatus::Failure;
+    }
     return ExitStatus::Success;
 }
 
@@ -85,8 +123,7 @@ ExitStatus runGenKey(const Arguments& arguments) {
         return ExitStatus::Failure;
     }
     if (const auto path = arguments.value("-o")) return writeKeyFile(*path, line);
-    printOutput(line);
-    return ExitStatus::Success;
+    return printKey(line);
 }
 
 }  // namespace

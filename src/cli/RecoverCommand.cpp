@@ -35,9 +35,9 @@ ExitStatus runRecover(const Arguments& arguments) {
         return reportCommandFailure(failure);
     }
     if (report) {
-        printOutput(settledCommandText(*report, path) + "\n");
+        printReport(settledCommandText(*report, path) + "\n");
     } else {
-        printOutput("Рядом с файлом «" + path + "» нет журнала прерванной команды: восстанавливать нечего.\n");
+        printReport("Рядом с файлом «" + path + "» нет журнала прерванной команды: восстанавливать нечего.\n");
     }
     return ExitStatus::Success;
 }

@@ -59,7 +59,7 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
 TEST(FailureText, AFailedKeyGenerationSaysWhyAndThatTheKeyBoxIsUnchanged) {
     const std::string text = keyGenerationFailureText(RandomSourceError(ENOSYS));
     EXPECT_TRUE(contains(text, "Не удалось создать ключ")) << text;
-    EXPECT_TRUE(contains(text, std::strerror(ENOSYS))) << text;
+    EXPECT_TRUE(contains(text, "операция не поддерживается системой")) << text;
     EXPECT_TRUE(contains(text, "Ключ в поле не изменён.")) << text;
 }
 
