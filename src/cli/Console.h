@@ -43,8 +43,9 @@ bool errorIsTerminal();
 std::optional<std::string> readInputLine();
 
 // One line typed on the terminal without showing it, line break included as typed; nothing at the end of
-// the input. The terminal shows what is typed again afterwards, also when the tool is interrupted.
-std::optional<std::string> readHiddenInputLine();
+// the input. The prompt is shown once typing is hidden, so that nothing typed at once shows. The terminal
+// shows what is typed again afterwards, also when the tool is interrupted.
+std::optional<std::string> readHiddenInputLine(std::string_view prompt);
 
 // Standard input is longer than the caller accepts.
 class InputTooLongError : public std::runtime_error {

@@ -126,8 +126,9 @@ std::optional<char> readInputByte() {
     }
 }
 
-std::optional<std::string> readHiddenInputLine() {
+std::optional<std::string> readHiddenInputLine(std::string_view prompt) {
     const HiddenInput hidden;
+    printError(prompt);
     return readLineKeepingBreak();
 }
 

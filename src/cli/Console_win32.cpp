@@ -170,8 +170,9 @@ bool errorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 
 std::optional<char> readInputByte() { return input().nextByte(); }
 
-std::optional<std::string> readHiddenInputLine() {
+std::optional<std::string> readHiddenInputLine(std::string_view prompt) {
     const HiddenInput hidden;
+    printError(prompt);
     return readLineKeepingBreak();
 }
 

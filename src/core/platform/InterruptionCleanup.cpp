@@ -19,7 +19,8 @@ std::array<Slot, kTemporaryFileSlots> slots;
 
 }  // namespace
 
-TemporaryFileRegistration::TemporaryFileRegistration(const std::string& path) noexcept {
+void TemporaryFileRegistration::begin(const std::string& path) noexcept {
+    end();
     if (path.size() >= sizeof(Slot::path)) return;
     for (int i = 0; i < kTemporaryFileSlots; ++i) {
         int expected = Slot::Free;

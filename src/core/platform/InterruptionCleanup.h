@@ -6,16 +6,19 @@
 
 namespace kestravon {
 
-// While it lives, the file under the path is removed when the program is interrupted.
+// From begin() until end() or its own end, the file under the path is removed when the program is
+// interrupted. It begins before the file is created, so that no moment is left between the two.
 class TemporaryFileRegistration {
 public:
-    // A path that cannot be kept (too long, or too many files at once) is not removed on interruption.
-    explicit TemporaryFileRegistration(const std::string& path) noexcept;
+    TemporaryFileRegistration() = default;
     TemporaryFileRegistration(const TemporaryFileRegistration&) = delete;
     TemporaryFileRegistration& operator=(const TemporaryFileRegistration&) = delete;
     ~TemporaryFileRegistration();
 
-    // Ends the registration early, once the file is gone or renamed.
+    // Registers the path in place of any before. A path that cannot be kept (too long, or too many files at
+    // once) is not removed on interruption.
+    void begin(const std::string& path) noexcept;
+    // Once the file is gone or renamed.
     void end() noexcept;
 
 private:

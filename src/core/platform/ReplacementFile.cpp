@@ -53,17 +53,19 @@ bool ReplacementFile::lockTemporary(File& file, const std::string& temporaryPath
 // A name beside the target that no other file has: created exclusively, retried on a clash or when
 // another program's clean-up took it.
 File ReplacementFile::createTemporaryBeside(const std::string& target, std::string& temporaryPath,
-                                            unsigned permissionsForNewFile) {
+                                            TemporaryFileRegistration& registration, unsigned permissionsForNewFile) {
     refuseUnlessReplaceable(target);
     removeStaleTemporaries(target);
     std::random_device source;
     for (int attempt = 0;; ++attempt) {
         temporaryPath = target + std::string(kTemporaryInfix) + randomSuffix(source);
+        registration.begin(temporaryPath);
         try {
             File file = createTemporary(target, temporaryPath, permissionsForNewFile);
             if (lockTemporary(file, temporaryPath)) return file;
             if (attempt == 16) throw FileError(FileOperation::Open, temporaryPath, EEXIST);
         } catch (const FileError& failure) {
+            registration.end();
             if (failure.errorCode() != EEXIST || attempt == 16) throw;
         }
     }
@@ -72,8 +74,7 @@ File ReplacementFile::createTemporaryBeside(const std::string& target, std::stri
 ReplacementFile::ReplacementFile(std::string target, unsigned permissionsForNewFile)
     : target_(std::move(target)),
       permissionsForNewFile_(permissionsForNewFile),
-      file_(createTemporaryBeside(target_, temporaryPath_, permissionsForNewFile)),
-      registration_(temporaryPath_) {}
+      file_(createTemporaryBeside(target_, temporaryPath_, registration_, permissionsForNewFile)) {}
 
 ReplacementFile::~ReplacementFile() {
     if (committed_) return;

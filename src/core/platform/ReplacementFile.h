@@ -43,7 +43,7 @@ public:
 
 private:
     static File createTemporaryBeside(const std::string& target, std::string& temporaryPath,
-                                      unsigned permissionsForNewFile);
+                                      TemporaryFileRegistration& registration, unsigned permissionsForNewFile);
     static bool lockTemporary(File& file, const std::string& temporaryPath);
     // Each system has its own of the following.
     // Throws the FileError of the constructor for a target that must not be replaced.
@@ -60,8 +60,8 @@ private:
     std::string target_;
     unsigned permissionsForNewFile_;
     std::string temporaryPath_;
-    File file_;
     TemporaryFileRegistration registration_;
+    File file_;
     bool committed_ = false;
 };
 
