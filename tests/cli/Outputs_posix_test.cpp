@@ -4,12 +4,8 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <grp.h>
-#include <pty.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +16,7 @@
 
 #include "CliRun.h"
 #include "CommandLineTool.h"
+#include "CrashDumps.h"
 #include "HeadCommandRun.h"
 #include "platform/FileCallHook.h"
 
@@ -27,9 +24,6 @@ namespace kestravon::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The second user of these tests: one who owns a file that root works on.
-constexpr const char* kSecondUser = "kvoutputs";
 
 std::size_t countOf(const std::filesystem::path& folder, const std::string& part) {
     std::size_t count = 0;
@@ -53,14 +47,6 @@ bool isRoot() { return ::geteuid() == 0; }
 // Mounts made inside a private mount namespace vanish with the script, whatever happens to the test.
 bool canMountPrivately() { return isRoot() && runScript("unshare -m true").exitCode == 0; }
 constexpr const char* kNoPrivateMounts = "mounting needs root and a private mount namespace (unshare -m)";
-
-// Creates the second user once; an existing one from an earlier run is used as it is.
-bool haveSecondUser() {
-    if (!isRoot()) return false;
-    runScript(std::string("id -u ") + kSecondUser + " >/dev/null 2>&1 || useradd -M -N -s /usr/sbin/nologin " +
-              kSecondUser + " >/dev/null 2>&1");
-    return runScript(std::string("id -u ") + kSecondUser + " >/dev/null 2>&1").exitCode == 0;
-}
 
 // What the second user gets to see of a command run as them.
 ProcessResult runAsSecondUser(const std::string& command) {
@@ -419,84 +405,10 @@ TEST_F(CliOutputsTest, WithoutStandardOutputTheDatabaseReceivesNoMessage) {
     EXPECT_EQ(readBytes(input), readBytes(compared));
 }
 
-// Who owns the process's files in /proc: the system gives those of a process that is not dumpable to root,
-// so that other processes of its user may not read its memory.
-std::optional<uid_t> procOwnerOf(pid_t pid) {
-    struct stat status {};
-    if (::stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &status) != 0) return std::nullopt;
-    return status.st_uid;
-}
-
-// Who a crashing program runs as: a user other than root, so that /proc tells whether it is dumpable.
-struct RunAs {
-    uid_t user;
-    gid_t group;
-};
-
-std::optional<RunAs> crashUser() {
-    if (!isRoot()) return RunAs{::getuid(), ::getgid()};
-    if (!haveSecondUser()) return std::nullopt;
-    const passwd* entry = ::getpwnam(kSecondUser);
-    if (entry == nullptr) return std::nullopt;
-    return RunAs{entry->pw_uid, entry->pw_gid};
-}
-
-struct CrashOutcome {
-    int status = 0;
-    std::optional<uid_t> procOwner;  // seen before the signal
-    std::string screen;
-};
-
-// Runs the program as the user on a pseudo-terminal in the folder, with core files allowed, until the
-// screen shows `waitFor`; then sends the signal.
-CrashOutcome crashOnTerminal(const RunAs& user, const std::filesystem::path& folder, const std::string& program,
-                             const std::vector<std::string>& arguments, const std::string& waitFor, int signalNumber) {
-    int terminal = -1;
-    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        struct rlimit highest {};
-        ::getrlimit(RLIMIT_CORE, &highest);
-        highest.rlim_cur = highest.rlim_max;
-        ::setrlimit(RLIMIT_CORE, &highest);
-        if (::getuid() != user.user && (::setgroups(0, nullptr) != 0 || ::setgid(user.group) != 0 || ::setuid(user.user) != 0)) {
-            ::_exit(125);
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    CrashOutcome outcome;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!contains(outcome.screen, waitFor) && std::chrono::steady_clock::now() < deadline) {
-        char buffer[1024];
-        const ssize_t count = ::read(terminal, buffer, sizeof buffer);
-        if (count <= 0) break;
-        outcome.screen.append(buffer, static_cast<std::size_t>(count));
-    }
-    outcome.procOwner = procOwnerOf(child);
-    ::kill(child, signalNumber);
-    while (::waitpid(child, &outcome.status, 0) < 0 && errno == EINTR) {
-    }
-    ::close(terminal);
-    return outcome;
-}
-
-bool coreFileIn(const std::filesystem::path& folder) { return countOf(folder, "core") > 0; }
-
-std::string corePattern() {
-    std::ifstream pattern("/proc/sys/kernel/core_pattern");
-    std::string text;
-    std::getline(pattern, text);
-    return text;
-}
-
 // A protect that crashes while it waits at its question (the key read, in memory) leaves no core file: the
 // tool is not dumpable. A program that is dumpable, crashing the same way, shows that a core file would land.
 TEST_F(CliOutputsTest, ACrashWhileTheKeyIsInMemoryLeavesNoCoreFile) {
-    const auto user = crashUser();
+    const auto user = userForCrashes();
     if (!user) GTEST_SKIP() << "no second user could be created to run the crashing tool as";
     const std::string weakKey = writeKeyFile(folder, weakKeyText(), "weak.key");
     const std::filesystem::path crashFolder = folder / "crash";
@@ -508,20 +420,21 @@ TEST_F(CliOutputsTest, ACrashWhileTheKeyIsInMemoryLeavesNoCoreFile) {
     std::filesystem::permissions(input, std::filesystem::perms::all);
     std::filesystem::permissions(weakKey, std::filesystem::perms::all);
 
-    const CrashOutcome crash = crashOnTerminal(*user, crashFolder, KESTRAVON_CLI,
-                                               {"protect", "--key-file", weakKey, input}, "[y/N] ", SIGABRT);
-    ASSERT_TRUE(contains(crash.screen, "[y/N] ")) << crash.screen;
-    EXPECT_EQ(crash.procOwner, 0u) << "the tool holding the key is dumpable";
-    ASSERT_TRUE(WIFSIGNALED(crash.status));
-    EXPECT_EQ(WTERMSIG(crash.status), SIGABRT);
-    EXPECT_FALSE(WCOREDUMP(crash.status));
+    CrashingProgram tool(*user, crashFolder, KESTRAVON_CLI, {"protect", "--key-file", weakKey, input}, true);
+    ASSERT_TRUE(contains(tool.waitForScreen("[y/N] "), "[y/N] ")) << tool.waitForScreen("[y/N] ");
+    EXPECT_TRUE(tool.becomesNotDumpable()) << "the tool holding the key is dumpable";
+    const int status = tool.crash(SIGABRT);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_FALSE(WCOREDUMP(status));
     EXPECT_FALSE(coreFileIn(crashFolder));
     EXPECT_EQ(readBytes(input), original);
 
-    const CrashOutcome control = crashOnTerminal(*user, controlFolder, "/bin/sh", {"-c", "echo waiting; exec sleep 30"},
-                                                 "waiting", SIGABRT);
-    EXPECT_EQ(control.procOwner, user->user);
-    if (!WCOREDUMP(control.status) || !coreFileIn(controlFolder)) {
+    CrashingProgram control(*user, controlFolder, "/bin/sh", {"-c", "echo waiting; exec sleep 30"}, true);
+    control.waitForScreen("waiting");
+    EXPECT_EQ(control.procOwner(), user->user);
+    const int controlStatus = control.crash(SIGABRT);
+    if (!WCOREDUMP(controlStatus) || !coreFileIn(controlFolder)) {
         GTEST_SKIP() << "core files do not land in the crashing program's folder here (core_pattern "
                      << corePattern() << "), so only the tool's /proc was seen to be root's";
     }
