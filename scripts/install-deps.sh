@@ -20,6 +20,9 @@ packages=(
   desktop-file-utils
   dpkg-dev
   file
+  # The tests of files on a file system without permissions: exFAT through FUSE, on a loop device.
+  exfatprogs
+  exfat-fuse
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
