@@ -146,7 +146,7 @@ TEST_F(ReplacementFileTest, ABeginningReplacementRemovesTheStaleTemporariesOfIts
     const char* const others[] = {
         "db.mdb.kestravon-journal",             // the journal of an interrupted command
         "db.mdb.kestravon-journal-unfinished",  //
-        "db.mdb.kestravon-0123456789ABCDEF",    // not a name this program gives
+        "db.mdb.kestravon-ABCDEF0123456789",    // not a name this program gives
         "db.mdb.kestravon-0123456789abcde",     //
         "other.mdb.kestravon-0123456789abcdef",  // another target's
         "db.mdb.kestravon-1111111111111111",     // being written: held below
