@@ -22,10 +22,10 @@ TEST(WindowCrash, TheWindowIsNotDumpableAndACrashLeavesNoCoreFile) {
     CrashingProgram window(*user, folder.path(), KESTRAVON_WINDOW, {}, false);
 
     EXPECT_TRUE(window.becomesNotDumpable()) << "the window is dumpable";
-    const int status = window.crash(SIGSEGV);
+    const int status = window.crash(SIGABRT);
     ::unsetenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
     EXPECT_FALSE(WCOREDUMP(status));
     EXPECT_FALSE(coreFileIn(folder.path()));
 }

@@ -47,6 +47,7 @@ private:
     std::optional<uid_t> realUser() const;
 
     RunAs user_;
+    std::string program_;
     pid_t pid_ = -1;
     int terminal_ = -1;
     std::string screen_;

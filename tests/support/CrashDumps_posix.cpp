@@ -37,7 +37,7 @@ std::optional<RunAs> userForCrashes() {
 
 CrashingProgram::CrashingProgram(const RunAs& user, const std::filesystem::path& folder, const std::string& program,
                                  const std::vector<std::string>& arguments, bool onTerminal)
-    : user_(user) {
+    : user_(user), program_(program) {
     pid_ = onTerminal ? ::forkpty(&terminal_, nullptr, nullptr, nullptr) : ::fork();
     if (pid_ < 0) throw std::runtime_error("cannot start " + program);
     if (pid_ != 0) return;
@@ -86,11 +86,15 @@ std::optional<uid_t> CrashingProgram::realUser() const {
     return std::nullopt;
 }
 
-// Until the program runs as its user, its /proc files are root's for another reason.
+// Until the program runs as its user, and from its own start (a change of user makes a process not dumpable
+// until it starts a program), its /proc files may be root's for another reason.
 bool CrashingProgram::becomesNotDumpable() const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::error_code unknown;
+    const auto program = std::filesystem::canonical(program_, unknown);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (realUser() == user_.user && procOwner() == 0u) return true;
+        const auto running = std::filesystem::read_symlink("/proc/" + std::to_string(pid_) + "/exe", unknown);
+        if (running == program && realUser() == user_.user && procOwner() == 0u) return true;
         ::usleep(10000);
     }
     return false;
