@@ -29,6 +29,9 @@ packages=(
   dbus-x11
   gnome-keyring
   libsecret-tools
+  # The tests of files on a file system without permissions: exFAT through FUSE, on a loop device.
+  exfatprogs
+  exfat-fuse
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -45,8 +45,7 @@ std::string keyFileBytes(const std::string& path) {
 
 std::string standardInputBytes() {
     if (inputIsTerminal()) {
-        printError("Введите ключ (его не видно на экране) и нажмите Enter: ");
-        return readHiddenInputLine().value_or(std::string());
+        return readHiddenInputLine("Введите ключ (его не видно на экране) и нажмите Enter: ").value_or(std::string());
     }
     try {
         return readAllInput(kLargestKeyFile);

@@ -36,9 +36,9 @@ ExitStatus runRecover(const Arguments& arguments) {
         return reportCommandFailure(failure);
     }
     if (report) {
-        printOutput(settledCommandText(*report, path) + "\n");
+        printReport(settledCommandText(*report, path) + "\n");
     } else {
-        printOutput("Рядом с файлом " + quotedPath(path) +
+        printReport("Рядом с файлом " + quotedPath(path) +
                     " нет журнала прерванной команды: восстанавливать нечего.\n");
     }
     return ExitStatus::Success;

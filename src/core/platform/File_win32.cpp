@@ -189,7 +189,13 @@ PathKind pathKind(const std::string& path) {
         return errorCode == ENOENT || errorCode == ENOTDIR ? PathKind::Missing : PathKind::Other;
     }
     if (isFolder(data)) return PathKind::Folder;
-    return isDevice(data) ? PathKind::Other : PathKind::OrdinaryFile;
+    return isDevice(data) ? PathKind::Special : PathKind::OrdinaryFile;
+}
+
+// The attributes of a symbolic link are its own, whether or not it leads anywhere.
+bool nameTaken(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return attributesOf(path, data);
 }
 
 std::optional<std::uint64_t> fileLength(const std::string& path) {

@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <new>
+#include <system_error>
 
 #include "platform/Utf8.h"
 #include "protect/HeadCommandError.h"
@@ -70,6 +71,7 @@ std::string operationText(FileOperation operation) {
         case FileOperation::Lock: return "Не удалось заблокировать файл ";
         case FileOperation::Inspect: return "Не удалось определить размер файла ";
         case FileOperation::Close: return "Не удалось закрыть файл ";
+        case FileOperation::SetAttributes: return "Не удалось передать права доступа и владельца файлу ";
     }
     return "Ошибка при работе с файлом ";
 }
@@ -136,7 +138,62 @@ std::string systemReasonText(int errorCode) {
         case ELOOP: return "слишком много символических ссылок в пути";
         case EMFILE:
         case ENFILE: return "открыто слишком много файлов";
-        default: return std::strerror(errorCode);
+        case EEXIST: return "файл уже существует";
+        case EXDEV: return "файл и его новое место на разных файловых системах";
+        case ENOTEMPTY: return "папка не пуста";
+        case EMLINK: return "слишком много ссылок на файл";
+        case EINTR: return "операция прервана сигналом";
+        case EAGAIN: return "ресурс временно недоступен";
+#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK: return "ресурс временно недоступен";
+#endif
+        case EBADF: return "файл не открыт (поток закрыт)";
+        case EPIPE: return "читающая сторона канала закрыта";
+        case ENOSYS: return "операция не поддерживается системой";
+        case ENOTSUP:
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+        case EOPNOTSUPP:
+#endif
+            return "операция не поддерживается файловой системой";
+        case ENXIO:
+        case ENODEV: return "устройство недоступно";
+        case ESPIPE: return "это канал или устройство, а не файл на диске";
+        case ENOTTY: return "это не терминал";
+        case ENOMEM: return "недостаточно памяти";
+        case EFAULT: return "неверный адрес в памяти";
+        case EOVERFLOW: return "файл слишком велик для этой операции";
+        case ENOLCK: return "система не может больше заблокировать файлов";
+        case EDEADLK: return "блокировка привела бы к взаимной блокировке";
+        case ERANGE: return "значение вне допустимых пределов";
+        case EILSEQ: return "недопустимая последовательность байтов";
+        case ECANCELED: return "операция отменена";
+        case ETIMEDOUT: return "время ожидания истекло";
+        case ENOTCONN: return "файловая система отключена";
+        case ECONNRESET:
+        case ECONNABORTED: return "соединение с файловой системой разорвано";
+        case ENOBUFS: return "не хватает системной памяти для буферов";
+        case EDOM: return "недопустимый аргумент операции";
+        case E2BIG: return "слишком длинный список аргументов";
+        case ECHILD: return "нет дочернего процесса";
+        case ESRCH: return "нет такого процесса";
+#ifdef ESTALE  // not on Windows
+        case ESTALE: return "файл на сетевом диске больше недоступен";
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case ENETUNREACH: return "сетевой диск недоступен";
+        case ENOMEDIUM: return "в устройстве нет носителя";
+        case EREMOTEIO: return "ошибка ввода-вывода на удалённом устройстве";
+        case EUCLEAN: return "файловая система повреждена";
+        case ENOKEY:
+        case EKEYREVOKED:
+        case EKEYEXPIRED:
+        case EKEYREJECTED: return "нет ключа для зашифрованной папки";
+        case ENODATA: return "нет данных";
+        case ETIME: return "время ожидания истекло";
+#endif
+        case 0: return "система не назвала причину";
+        default: return "системная ошибка номер " + std::to_string(errorCode);
     }
 }
 
@@ -177,7 +234,18 @@ std::string headCommandFailureText(const std::exception& failure) {
     if (const auto* removeError = dynamic_cast<const JournalRemoveError*>(&failure)) {
         return journalRemoveErrorText(*removeError);
     }
-    return std::string("Команда не выполнена: ") + failure.what() + kFileUnchanged;
+    return "Команда не выполнена: " + unexpectedFailureReason(failure) + "." + kFileUnchanged;
+}
+
+std::string unexpectedFailureReason(const std::exception& failure) {
+    if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
+        return quoted(fileError->path()) + ": " + systemReasonText(fileError->errorCode());
+    }
+    if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
+        return systemReasonText(systemError->code().value());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return "недостаточно памяти";
+    return failure.what();
 }
 
 std::string keyGenerationFailureText(const RandomSourceError& failure) {

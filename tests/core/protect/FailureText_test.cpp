@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
@@ -79,10 +78,30 @@ TEST(FailureText, PathsShowTheirControlCharacters) {
     EXPECT_TRUE(contains(locked, "«/data/a<U+000A>b.mdb»")) << locked;
 }
 
+bool hasLatinLetters(const std::string& text) {
+    return text.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
+}
+
+// The system's English words never stand inside a Russian message, whatever number the system gives.
+TEST(FailureText, EverySystemErrorHasARussianReason) {
+    for (int code = 0; code < 256; ++code) EXPECT_FALSE(hasLatinLetters(systemReasonText(code))) << code;
+    // What the file layer and the console meet (on Windows through the translation of Win32 codes) is named.
+    const int met[] = {ENOENT,  ENOTDIR, EISDIR, EINVAL, EACCES, EPERM,  EROFS,     ENOSPC, EFBIG,  EIO,
+                       EBUSY,   ETXTBSY, ENAMETOOLONG, ELOOP, EMFILE, ENFILE, EEXIST, EXDEV,  ENOTEMPTY,
+                       EMLINK,  EINTR,   EAGAIN, EBADF,  EPIPE,  ENOSYS, ENOTSUP,   ENXIO,  ENODEV, ESPIPE,
+                       ENOTTY,  ENOMEM,  EFAULT, EOVERFLOW, ENOLCK, EDEADLK, EILSEQ, ETIMEDOUT, ENOTCONN,
+                       ECONNRESET, ENOBUFS,
+#ifndef _WIN32
+                       EDQUOT,  ESTALE,  EOPNOTSUPP, EHOSTDOWN, ENOMEDIUM, EREMOTEIO, EUCLEAN,
+#endif
+    };
+    for (const int code : met) EXPECT_FALSE(contains(systemReasonText(code), "номер")) << code;
+}
+
 TEST(FailureText, AFailedKeyGenerationSaysWhyAndThatTheKeyBoxIsUnchanged) {
     const std::string text = keyGenerationFailureText(RandomSourceError(ENOSYS));
     EXPECT_TRUE(contains(text, "Не удалось создать ключ")) << text;
-    EXPECT_TRUE(contains(text, std::strerror(ENOSYS))) << text;
+    EXPECT_TRUE(contains(text, "операция не поддерживается системой")) << text;
     EXPECT_TRUE(contains(text, "Ключ в поле не изменён.")) << text;
 }
 
