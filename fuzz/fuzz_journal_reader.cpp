@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> input(data, size);
     checkBytes(input);
     static constexpr std::uint8_t kMagic[] = {'K', 'S', 'T', 'V', 'J', 'R', 'N', 'L'};
-    if (size >= kestravon::kJournalHeaderSize + kestravon::kJournalChecksumSize &&
+    if (size >= kestravon::kSmallestJournalSize &&
         std::equal(std::begin(kMagic), std::end(kMagic), data)) {
         std::vector<std::uint8_t> sealed(input.begin(), input.end());
         const auto body = std::span<const std::uint8_t>(sealed).first(size - kestravon::kJournalChecksumSize);

@@ -213,7 +213,7 @@ TEST_F(CliHeadCommandsTest, WithoutATerminalAQuestionIsRefusedUnlessYesIsGiven) 
 
 TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOneIsNotDone) {
     const Bytes original = readBytes(testDataPath("nwind.mdb"));
-    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 1000);
+    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 1024);
 
     const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", database});
     EXPECT_EQ(result.exitCode, kFailure) << printed(result);

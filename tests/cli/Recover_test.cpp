@@ -18,7 +18,7 @@ TEST(CliRecover, FinishesOrRollsBackAnInterruptedCommand) {
         std::string says;
     } cases[] = {
         {0, original, "Файл возвращён в точности в то состояние, в котором был до него."},
-        {30000, original, "Файл возвращён"},
+        {30208, original, "Файл возвращён"},
         {kProtectedHeadSize, completed, "файл зашифрован полностью"},
     };
     for (const auto& c : cases) {
@@ -41,7 +41,7 @@ TEST(CliRecover, FinishesOrRollsBackAnInterruptedCommand) {
 
 TEST(CliRecover, RefusesWhatTheSafetyChecksRefuse) {
     TemporaryFolder folder;
-    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 500);
+    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 512);
     const Bytes interrupted = readBytes(database);
 
     writeBytes(folder / "nwind.ldb", {});

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "platform/FileCallHook.h"
@@ -43,11 +45,36 @@ int openOrdinary(const std::string& path, int flags) {
     return descriptor;
 }
 
+// A write lock over the whole file, also over what it may grow by (a length of 0), of the kind that
+// fcntl takes; a file open only for reading can take a read lock at most, which still keeps every writer
+// out. It belongs to the open file, as the flock does, so that closing another descriptor of the same
+// file does not drop it; where the system lacks such locks, it belongs to the process.
+bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
+    passFileCallHook(FileOperation::Lock, path);
+    const bool readOnly = (::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    struct flock wholeFile {};
+    wholeFile.l_type = readOnly ? F_RDLCK : F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    wholeFile.l_start = 0;
+    wholeFile.l_len = 0;
+#ifdef F_OFD_SETLK
+    constexpr int kSetLock = F_OFD_SETLK;
+#else
+    constexpr int kSetLock = F_SETLK;
+#endif
+    while (::fcntl(descriptor, kSetLock, &wholeFile) != 0) {
+        if (errno == EAGAIN || errno == EACCES) return false;
+        if (errno != EINTR) fail(FileOperation::Lock, path);
+    }
+    return true;
+}
+
 }  // namespace
 
-File File::open(const std::string& path, Access access) {
+File File::open(const std::string& path, Access access, Links links) {
     passFileCallHook(FileOperation::Open, path);
-    return File(openOrdinary(path, access == Access::Read ? O_RDONLY : O_RDWR), path);
+    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    return File(openOrdinary(path, flags), path);
 }
 
 File File::createNew(const std::string& path, unsigned permissions) {
@@ -117,6 +144,20 @@ std::uint64_t File::size() {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
+FileIdentity File::identity() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    struct stat status {};
+    if (::fstat(handle_, &status) != 0) fail(FileOperation::Inspect, path_);
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+FileOwner File::owner() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    struct stat status {};
+    if (::fstat(handle_, &status) != 0) fail(FileOperation::Inspect, path_);
+    return {std::to_string(status.st_uid)};
+}
+
 void File::truncate(std::uint64_t length) {
     passFileCallHook(FileOperation::Truncate, path_);
     while (::ftruncate(handle_, static_cast<off_t>(length)) != 0) {
@@ -130,7 +171,14 @@ bool File::tryLockExclusive() {
         if (errno == EWOULDBLOCK) return false;
         if (errno != EINTR) fail(FileOperation::Lock, path_);
     }
-    return true;
+    try {
+        if (lockAgainstRecordLocks(handle_, path_)) return true;
+    } catch (const FileError&) {
+        ::flock(handle_, LOCK_UN);
+        throw;
+    }
+    ::flock(handle_, LOCK_UN);
+    return false;
 }
 
 void File::close() {
@@ -138,6 +186,11 @@ void File::close() {
     passFileCallHook(FileOperation::Close, path_);
     const int result = ::close(std::exchange(handle_, kClosed));
     if (result != 0 && errno != EINTR) fail(FileOperation::Close, path_);
+}
+
+std::size_t fileNameOffset(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
 PathKind pathKind(const std::string& path) {
@@ -150,6 +203,25 @@ PathKind pathKind(const std::string& path) {
     if (S_ISDIR(status.st_mode)) return PathKind::Folder;
     return PathKind::Other;
 }
+
+bool entryExists(const std::string& path) {
+    passFileCallHook(FileOperation::Inspect, path);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return false;
+    fail(FileOperation::Inspect, path);
+}
+
+std::string realFileOf(const std::string& path) {
+    passFileCallHook(FileOperation::Inspect, path);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) fail(FileOperation::Inspect, path);
+    return resolved.get();
+}
+
+bool ownedByRunningUser(const FileOwner& owner) { return owner.id == std::to_string(::geteuid()); }
 
 std::optional<std::uint64_t> fileLength(const std::string& path) {
     struct stat status {};

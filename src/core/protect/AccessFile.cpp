@@ -4,7 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "platform/DirectorySearch.h"
 #include "platform/File.h"
+#include "platform/Utf8.h"
 
 namespace kestravon {
 namespace {
@@ -21,23 +23,25 @@ bool hasNameAt(std::span<const std::uint8_t> head, std::size_t offset, std::stri
                       [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
 }
 
-std::string lowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+// Letters of both cases as one: Latin A to Z and the Cyrillic letters of the basic block.
+char16_t foldedUnit(char16_t unit) {
+    if (unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit + 0x20);
+    if (unit >= 0x0410 && unit <= 0x042F) return static_cast<char16_t>(unit + 0x20);  // А to Я
+    if (unit >= 0x0400 && unit <= 0x040F) return static_cast<char16_t>(unit + 0x50);  // Ѐ to Џ, Ё among them
+    return unit;
+}
+
+std::u16string caseFolded(std::string_view utf8) {
+    std::u16string text = fromUtf8(utf8);
+    std::transform(text.begin(), text.end(), text.begin(), foldedUnit);
     return text;
 }
 
-std::string upperAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
-
-// The lock file's extension for a database's extension (compared without regard to case, as Access does).
-std::optional<std::string> lockExtensionFor(const std::string& extension) {
-    const std::string lower = lowerAscii(extension);
-    if (lower == ".mdb") return ".ldb";
-    if (lower == ".accdb") return ".laccdb";
+// The lock file's extension for a database's extension.
+std::optional<std::string_view> lockExtensionFor(std::string_view extension) {
+    const std::u16string folded = caseFolded(extension);
+    if (folded == u".mdb" || folded == u".mde") return ".ldb";
+    if (folded == u".accdb" || folded == u".accde") return ".laccdb";
     return std::nullopt;
 }
 
@@ -58,16 +62,17 @@ std::optional<AccessFormat> plainAccessFormat(std::span<const std::uint8_t> head
 }
 
 std::optional<std::string> existingAccessLockFile(const std::string& databasePath) {
-    const auto slash = databasePath.find_last_of('/');
-    const auto dot = databasePath.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-    const auto lockExtension = lockExtensionFor(databasePath.substr(dot));
+    const std::size_t nameStart = fileNameOffset(databasePath);
+    const std::string_view name = std::string_view(databasePath).substr(nameStart);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const auto lockExtension = lockExtensionFor(name.substr(dot));
     if (!lockExtension) return std::nullopt;
 
-    // Files written on Windows may carry the extension in capitals; either spelling counts.
-    const std::string stem = databasePath.substr(0, dot);
-    for (const std::string& candidate : {stem + *lockExtension, stem + upperAscii(*lockExtension)}) {
-        if (pathKind(candidate) != PathKind::Missing) return candidate;
+    const std::u16string lockName = caseFolded(std::string(name.substr(0, dot)) + std::string(*lockExtension));
+    const std::string folder = databasePath.substr(0, nameStart);
+    for (const std::string& entry : namesInFolder(folder.empty() ? "." : folder)) {
+        if (caseFolded(entry) == lockName) return folder + entry;
     }
     return std::nullopt;
 }

@@ -118,9 +118,12 @@ TEST_F(HeadCommandChecksTest, AFolderThatTakesNoJournalIsRefusedUntouched) {
     const Bytes original = test::readBytes(path);
     for (const FileOperation refused : {FileOperation::Open, FileOperation::Write, FileOperation::Flush,
                                         FileOperation::Close, FileOperation::Rename}) {
+        // The journal is created under its unfinished name and renamed to its own, which before that is
+        // only opened to look for an interrupted command's journal.
         setFileCallHook([&](FileOperation operation, const std::string& called) {
-            const bool journalCall = called == unfinishedJournalPathFor(path) || called == journalPathFor(path);
-            return operation == refused && journalCall ? EACCES : 0;
+            const bool creating = operation == FileOperation::Rename ? called == journalPathFor(path)
+                                                                     : called == unfinishedJournalPathFor(path);
+            return operation == refused && creating ? EACCES : 0;
         });
         test::ScriptedQuestions yes;
         EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), JournalCreateError);
