@@ -34,6 +34,8 @@ void compressBlocksWithShaInstructions(Sha256State& state, const std::uint8_t* b
         // words[g % 4] holds message words 4g to 4g + 3 of the group g being worked on, and the three
         // groups before it.
         __m128i words[4];
+        // Unrolled, the four groups of words stay in registers.
+#pragma GCC unroll 16
         for (int group = 0; group < 16; ++group) {
             __m128i& current = words[group % 4];
             if (group < 4) {
