@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
+#include <vector>
 
 #include "platform/DirectorySearch.h"
 #include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/Utf8.h"
 
 namespace kestravon {
@@ -29,6 +32,13 @@ char16_t foldedUnit(char16_t unit) {
     if (unit >= 0x0410 && unit <= 0x042F) return static_cast<char16_t>(unit + 0x20);  // А to Я
     if (unit >= 0x0400 && unit <= 0x040F) return static_cast<char16_t>(unit + 0x50);  // Ѐ to Џ, Ё among them
     return unit;
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return upper;
 }
 
 std::u16string caseFolded(std::string_view utf8) {
@@ -69,9 +79,23 @@ std::optional<std::string> existingAccessLockFile(const std::string& databasePat
     const auto lockExtension = lockExtensionFor(name.substr(dot));
     if (!lockExtension) return std::nullopt;
 
-    const std::u16string lockName = caseFolded(std::string(name.substr(0, dot)) + std::string(*lockExtension));
     const std::string folder = databasePath.substr(0, nameStart);
-    for (const std::string& entry : namesInFolder(folder.empty() ? "." : folder)) {
+    const std::string stem(name.substr(0, dot));
+    const std::string extension(*lockExtension);
+    std::vector<std::string> names;
+    try {
+        names = namesInFolder(folder.empty() ? "." : folder);
+    } catch (const FileError& failure) {
+        if (failure.errorCode() != EACCES) throw;
+        // A folder that may be entered but not read: the lock file can still be looked for under the
+        // spellings it most likely has, the database's own and the extension in capitals.
+        for (const std::string& candidate : {stem + extension, stem + upperAscii(extension)}) {
+            if (entryExists(folder + candidate)) return folder + candidate;
+        }
+        return std::nullopt;
+    }
+    const std::u16string lockName = caseFolded(stem + extension);
+    for (const std::string& entry : names) {
         if (caseFolded(entry) == lockName) return folder + entry;
     }
     return std::nullopt;

@@ -194,6 +194,23 @@ TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
     EXPECT_EQ(test::readBytes(path), original);
 }
 
+// A folder that may be entered but not listed (write and execute permission only) still shows the lock
+// file under the spellings it most likely has.
+TEST_F(HeadCommandChecksTest, AFolderThatCannotBeListedIsSearchedForTheLikelyLockFileNames) {
+    const std::string path = folder.copyOf("nwind.mdb").string();
+    setFileCallHook([](FileOperation operation, const std::string&) {
+        return operation == FileOperation::List ? EACCES : 0;
+    });
+    test::ScriptedQuestions yes;
+    for (const char* lockFile : {"nwind.ldb", "nwind.LDB"}) {
+        test::writeBytes(folder / lockFile, {});
+        EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseInUseError) << lockFile;
+        std::filesystem::remove(folder / lockFile);
+    }
+    EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
+}
+
 #ifndef _WIN32
 TEST_F(HeadCommandChecksTest, ADatabaseThatAnotherProcessLocksWithFcntlIsRefusedUntouched) {
     const std::string path = folder.copyOf("nwind.mdb").string();
