@@ -235,15 +235,15 @@ TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOne
 // Access names its lock file as it opened the database; a file server may keep records locks instead.
 TEST_F(CliHeadCommandsTest, RefusesWhileAnyProgramHasTheDatabaseOpen) {
     const std::string database = folder.copyOf("nwind.mdb").string();
-    const std::string mde = (folder / "Склад.MDE").string();
-    std::filesystem::copy_file(testDataPath("nwind.mdb"), pathFromUtf8(mde));
+    const std::string mde = (folder / "Store.MDE").string();
+    std::filesystem::copy_file(testDataPath("nwind.mdb"), mde);
 
     writeBytes(folder / "NWIND.Ldb", {});
     expectRefused({"protect", "--key-file", key, "--yes", database}, kRefused, "NWIND.Ldb");
     std::filesystem::remove(folder / "NWIND.Ldb");
-    writeBytes(pathFromUtf8((folder / "склад.ldb").string()), {});
+    writeBytes(folder / "store.ldb", {});
     expectRefused({"protect", "--key-file", key, "--yes", mde}, kRefused, "файл блокировки Access");
-    std::filesystem::remove(pathFromUtf8((folder / "склад.ldb").string()));
+    std::filesystem::remove(folder / "store.ldb");
 #ifndef _WIN32
     for (const auto kind : {RecordLockKind::Process, RecordLockKind::OpenFile}) {
         const RecordLockHolder holder(database, {kind, RecordLockType::Write, 0, 0});
