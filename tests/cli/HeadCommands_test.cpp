@@ -267,7 +267,8 @@ TEST_F(CliHeadCommandsTest, ProtectsAndUnprotectsADatabaseWithALongName) {
         EXPECT_EQ(unprotectedRun.exitCode, kSuccess) << printed(unprotectedRun);
         EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
         EXPECT_FALSE(anyJournalBeside(database));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "the key and the database";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2)
+            << "only the key and the database";
         std::filesystem::remove(database);
     }
 }

@@ -265,11 +265,10 @@ bool entryExists(const std::string& path) {
 
 std::string realFileOf(const std::string& path) {
     passFileCallHook(FileOperation::Inspect, path);
+    // A link to a file is a reparse point that is no folder.
     const DWORD attributes = ::GetFileAttributesW(windowsPath(path).c_str());
-    constexpr DWORD kLinkToFile = FILE_ATTRIBUTE_REPARSE_POINT;
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (kLinkToFile | FILE_ATTRIBUTE_DIRECTORY)) != kLinkToFile) {
-        return path;
-    }
+    const DWORD kind = attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES || kind != FILE_ATTRIBUTE_REPARSE_POINT) return path;
     const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), 0, kShareEverything, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) failWithLastWindowsError(FileOperation::Inspect, path);
@@ -281,7 +280,9 @@ std::string realFileOf(const std::string& path) {
     }
     const DWORD error = ::GetLastError();
     ::CloseHandle(handle);
-    if (length == 0 || length >= resolved.size()) throw FileError(FileOperation::Inspect, path, errnoFromWindowsError(error));
+    if (length == 0 || length >= resolved.size()) {
+        throw FileError(FileOperation::Inspect, path, errnoFromWindowsError(error));
+    }
     resolved.resize(length);
     // The system answers in its long form, \\?\C:\... or \\?\UNC\server\...; the rest of the program
     // works with the usual one.

@@ -126,9 +126,8 @@ std::optional<HeadJournal> decodeJournal(std::span<const std::uint8_t> bytes) {
     if (headLength != savedHeadLength(originalLength) || bodySize != headerSize + headLength) return std::nullopt;
     if (!checksumHolds(bytes)) return std::nullopt;
 
-    HeadJournal journal{.direction = *direction,
-                        .originalLength = originalLength,
-                        .database = {littleEndianAt(bytes, kDeviceOffset, 8), littleEndianAt(bytes, kFileNumberOffset, 8)}};
+    const FileIdentity database{littleEndianAt(bytes, kDeviceOffset, 8), littleEndianAt(bytes, kFileNumberOffset, 8)};
+    HeadJournal journal{.direction = *direction, .originalLength = originalLength, .database = database};
     journal.newHeadPieces.resize(pieceCountFor(originalLength));
     for (std::size_t i = 0; i < journal.newHeadPieces.size(); ++i) {
         const auto digest = bytes.subspan(kPieceDigestsOffset + i * sizeof(Sha256Digest), sizeof(Sha256Digest));

@@ -149,9 +149,8 @@ KESTRAVON_API kestravon_status kestravon_cipher_head_utf16(unsigned char* buffer
  * flags: 0, or KESTRAVON_OVERWRITE to replace an existing output file. The input is refused when it is
  * shorter than the head or when an interrupted command left its journal beside it
  * (KESTRAVON_ERROR_INPUT_INTERRUPTED: its head may be half written), and the output when it is the
- * input itself. bad_position as for
- * kestravon_derive_key_*; system_error (may be null) receives the system's error number (errno) for
- * KESTRAVON_ERROR_IO, else 0. */
+ * input itself. bad_position as for kestravon_derive_key_*; system_error (may be null) receives the
+ * system's error number (errno) for KESTRAVON_ERROR_IO, else 0. */
 KESTRAVON_API kestravon_status kestravon_decipher_file_utf8(const char* input_path, const char* output_path,
                                                             unsigned flags, const char* key_text,
                                                             size_t key_text_length, size_t* bad_position,

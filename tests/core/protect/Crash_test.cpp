@@ -52,6 +52,7 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
     std::error_code noSymbolicLinks;
     std::filesystem::create_symlink(path, link, noSymbolicLinks);
     const std::string longest = (folder / (std::string(251, 'n') + ".mdb")).string();
+    const Bytes shortFile = test::patternBytes(1000, 8);
     const struct {
         const char* command;
         Bytes original;
@@ -61,8 +62,7 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
     } cases[] = {
         {"protect", database, protectedDatabase, path, path},
         {"unprotect", protectedDatabase, database, path, path},
-        {"protect", test::patternBytes(1000, 8), test::completedResult(test::patternBytes(1000, 8), HeadDirection::Protect),
-         path, path},
+        {"protect", shortFile, test::completedResult(shortFile, HeadDirection::Protect), path, path},
         {"protect", database, protectedDatabase, link, path},
         {"protect", database, protectedDatabase, longest, longest},
     };
@@ -74,8 +74,8 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
         ASSERT_EQ(test::readBytes(c.file), c.completed);
         std::vector<bool> endedCompleted;
         for (int killAt = 1; killAt <= calls; ++killAt) {
-            SCOPED_TRACE(testing::Message() << c.command << " through " << c.killedThrough.substr(folder.path().string().size())
-                                            << " killed at call " << killAt << " of " << calls);
+            SCOPED_TRACE(testing::Message() << c.command << " through " << c.killedThrough << " killed at call "
+                                            << killAt << " of " << calls);
             test::writeBytes(c.file, c.original);
             ASSERT_TRUE(runCrasher(c.command, c.killedThrough, killAt).killed);
             recoverDatabase(c.file);

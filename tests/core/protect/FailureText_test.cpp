@@ -77,7 +77,8 @@ TEST(FailureText, EveryJournalThatIsNotAppliedSaysWhy) {
         {Reason::HeadChanged, "начало файла БД с тех пор изменено"},
     };
     for (const auto& c : cases) {
-        const std::string text = headCommandFailureText(UnusableJournalError("/data/db.mdb.kestravon-journal", c.reason));
+        const UnusableJournalError failure("/data/db.mdb.kestravon-journal", c.reason);
+        const std::string text = headCommandFailureText(failure);
         for (const char* part : {c.says, "«/data/db.mdb.kestravon-journal»", "Файл не изменён.", "удалите"}) {
             EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
         }

@@ -178,7 +178,9 @@ TEST_F(HeadCommandChecksTest, ALockFileCountsBesideALinkAndBesideTheFileItLeadsT
 TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
     const std::string path = folder.copyOf("nwind.mdb").string();
     const Bytes original = test::readBytes(path);
-    setFileCallHook([](FileOperation operation, const std::string&) { return operation == FileOperation::List ? EIO : 0; });
+    setFileCallHook([](FileOperation operation, const std::string&) {
+        return operation == FileOperation::List ? EIO : 0;
+    });
     test::ScriptedQuestions yes;
     try {
         runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);

@@ -30,7 +30,8 @@ Bytes withSectorsOf(Bytes bytes, const Bytes& from, const std::vector<std::size_
     for (const std::size_t sector : sectors) {
         const std::size_t start = sector * 512;
         if (bytes.size() < start + 512) bytes.resize(start + 512);
-        std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(start), 512, bytes.begin() + static_cast<std::ptrdiff_t>(start));
+        const auto offset = static_cast<std::ptrdiff_t>(start);
+        std::copy_n(from.begin() + offset, 512, bytes.begin() + offset);
     }
     return bytes;
 }
@@ -90,8 +91,8 @@ TEST_F(HeadRecoveryTest, AnInterruptedCommandEndsAsBeforeItOrCompleted) {
         ASSERT_TRUE(report);
         EXPECT_EQ(report->outcome, c.outcome);
         EXPECT_EQ(report->interrupted, HeadDirection::Protect);
-        EXPECT_EQ(test::readBytes(path),
-                  c.outcome == RecoveryOutcome::Finished ? test::completedResult(original, HeadDirection::Protect) : original);
+        const bool finished = c.outcome == RecoveryOutcome::Finished;
+        EXPECT_EQ(test::readBytes(path), finished ? test::completedResult(original, HeadDirection::Protect) : original);
         EXPECT_FALSE(std::filesystem::exists(journal));
         EXPECT_EQ(recoverDatabase(path), std::nullopt);  // settled once and for all
     }
@@ -106,7 +107,9 @@ TEST_F(HeadRecoveryTest, SectorsWrittenInAnyOrderAreTheInterruptedWrite) {
         std::function<Bytes(const Bytes& original, const Bytes& completed)> state;
     } cases[] = {
         {"every other sector new", 70000,
-         [](const Bytes& original, const Bytes& completed) { return withSectorsOf(original, completed, {0, 2, 4, 126}); }},
+         [](const Bytes& original, const Bytes& completed) {
+             return withSectorsOf(original, completed, {0, 2, 4, 126});
+         }},
         {"only the last sector new", 70000,
          [](const Bytes& original, const Bytes& completed) { return withSectorsOf(original, completed, {127}); }},
         {"the sector that holds the end of a short file new", 1000,
@@ -378,7 +381,8 @@ TEST_F(HeadRecoveryTest, AJournalBackBesideTheCompletedHeadOnlyGoes) {
     test::writeBytes(path, original);
     const HeadJournal interrupted = test::protectJournalFor(path, original);
     test::ScriptedQuestions yes;
-    ASSERT_EQ(runHeadCommand(path, keyText(), HeadDirection::Protect, yes).outcome, HeadCommandResult::Outcome::Completed);
+    ASSERT_EQ(runHeadCommand(path, keyText(), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
     const Bytes completed = test::readBytes(path);
     writeJournal(path, interrupted);
 

@@ -46,7 +46,9 @@ TEST_P(Sha256Test, TheStandardsExamples) {
          "CF5B16A778AF8380036CE59E7B0492370B249B11E8F07A51AFAC45037AFEE9D1"},
         {std::string(1000000, 'a'), "CDC76E5C9914FB9281A1C7E284D73E67F1809A48A497200E046D39CCC7112CD0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(hexOf(digestWith(*GetParam(), bytesOf(c.message))), c.digest) << c.message.size();
+    for (const auto& c : cases) {
+        EXPECT_EQ(hexOf(digestWith(*GetParam(), bytesOf(c.message))), c.digest) << c.message.size();
+    }
 }
 
 TEST_P(Sha256Test, FeedingInPiecesGivesTheDigestOfTheWhole) {
@@ -58,7 +60,8 @@ TEST_P(Sha256Test, FeedingInPiecesGivesTheDigestOfTheWhole) {
             for (std::size_t offset = 0; offset < length; offset += piece) {
                 hash.add(message.subspan(offset, std::min(piece, length - offset)));
             }
-            EXPECT_EQ(hash.finish(), digestWith(portableSha256Kernel(), message)) << length << " in pieces of " << piece;
+            EXPECT_EQ(hash.finish(), digestWith(portableSha256Kernel(), message))
+                << length << " in pieces of " << piece;
         }
     }
 }
