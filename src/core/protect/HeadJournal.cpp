@@ -81,9 +81,23 @@ std::vector<HeadPiece> headPiecesFor(std::uint64_t originalLength) {
 }
 
 std::vector<Sha256Digest> pieceDigestsOf(const ProtectedHead& newHead, std::uint64_t originalLength) {
+    const std::vector<HeadPiece> pieces = headPiecesFor(originalLength);
+    const auto bytesOf = [&](const HeadPiece& piece) {
+        return std::span(newHead).subspan(piece.start, piece.end - piece.start);
+    };
     std::vector<Sha256Digest> digests;
-    for (const HeadPiece& piece : headPiecesFor(originalLength)) {
-        digests.push_back(sha256(std::span(newHead).subspan(piece.start, piece.end - piece.start)));
+    digests.reserve(pieces.size());
+    // Two pieces of the same length at a time, which the processor hashes side by side.
+    for (std::size_t i = 0; i < pieces.size();) {
+        const bool pair = i + 1 < pieces.size() && bytesOf(pieces[i]).size() == bytesOf(pieces[i + 1]).size();
+        if (pair) {
+            const auto two = sha256OfTwo(bytesOf(pieces[i]), bytesOf(pieces[i + 1]));
+            digests.insert(digests.end(), two.begin(), two.end());
+            i += 2;
+        } else {
+            digests.push_back(sha256(bytesOf(pieces[i])));
+            ++i;
+        }
     }
     return digests;
 }

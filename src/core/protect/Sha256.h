@@ -28,4 +28,9 @@ private:
 
 Sha256Digest sha256(std::span<const std::uint8_t> data);
 
+// The digests of two messages of the same length, hashed side by side. Throws std::invalid_argument for
+// messages of different lengths.
+std::array<Sha256Digest, 2> sha256OfTwo(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second,
+                                        const Sha256Kernel& kernel = bestSha256Kernel());
+
 }  // namespace kestravon

@@ -45,6 +45,12 @@ void compressBlocksPortably(Sha256State& state, const std::uint8_t* blocks, std:
     for (std::size_t i = 0; i < blockCount; ++i) compressBlock(state, blocks + i * kSha256BlockSize);
 }
 
+void compressTwoPortably(Sha256State& first, const std::uint8_t* firstBlocks, Sha256State& second,
+                         const std::uint8_t* secondBlocks, std::size_t blockCount) {
+    compressBlocksPortably(first, firstBlocks, blockCount);
+    compressBlocksPortably(second, secondBlocks, blockCount);
+}
+
 #if defined(KESTRAVON_HAVE_SHA_INSTRUCTION_KERNEL)
 // The SHA extensions (CPUID leaf 7, EBX bit 29) and the SSSE3 and SSE4.1 instructions that arrange
 // their operands (leaf 1, ECX bits 9 and 19).
@@ -59,7 +65,7 @@ bool processorHasShaInstructions() {
 }  // namespace
 
 const Sha256Kernel& portableSha256Kernel() {
-    static const Sha256Kernel kernel{"portable", compressBlocksPortably};
+    static const Sha256Kernel kernel{"portable", compressBlocksPortably, compressTwoPortably};
     return kernel;
 }
 

@@ -26,6 +26,9 @@ struct Sha256Kernel {
     const char* name;
     // Runs the compression function over blockCount consecutive blocks of 64 bytes.
     void (*compressBlocks)(Sha256State& state, const std::uint8_t* blocks, std::size_t blockCount);
+    // The same for two messages of as many blocks at once, which some forms run faster than one by one.
+    void (*compressTwo)(Sha256State& first, const std::uint8_t* firstBlocks, Sha256State& second,
+                        const std::uint8_t* secondBlocks, std::size_t blockCount);
 };
 
 const Sha256Kernel& portableSha256Kernel();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <stdexcept>
 #include <string>
 
 #include "TestFiles.h"
@@ -77,6 +78,20 @@ TEST_P(Sha256Test, AgreesWithThePortableFormOnEveryLengthAndAlignment) {
                 << length << " bytes at " << offset;
         }
     }
+}
+
+TEST_P(Sha256Test, TwoMessagesHashedSideBySideGetTheirOwnDigests) {
+    const test::Bytes first = test::patternBytes(1100, 1);
+    const test::Bytes second = test::patternBytes(1100, 2);
+    for (const std::size_t length : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 512u, 1100u}) {
+        const auto a = std::span(first).first(length);
+        const auto b = std::span(second).first(length);
+        const auto both = sha256OfTwo(a, b, *GetParam());
+        EXPECT_EQ(both[0], digestWith(portableSha256Kernel(), a)) << length;
+        EXPECT_EQ(both[1], digestWith(portableSha256Kernel(), b)) << length;
+    }
+    EXPECT_THROW(sha256OfTwo(std::span(first).first(3), std::span(second).first(4), *GetParam()),
+                 std::invalid_argument);
 }
 
 TEST(Sha256, TheBestKernelIsOneOfTheAvailableOnes) {
