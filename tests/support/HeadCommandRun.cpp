@@ -38,7 +38,6 @@ bool anyJournalBeside(const std::string& databasePath) {
            std::filesystem::exists(unfinishedJournalPathFor(databasePath));
 }
 
-
 HeadJournal protectJournalFor(const std::string& path, const Bytes& original) {
     ProtectedHead newHead{};
     const Bytes completed = completedResult(original, HeadDirection::Protect);

@@ -11,10 +11,11 @@
 //       16     8  the database's length before the command
 //       24     8  the database's device (on Windows its volume's serial number)
 //       32     8  the database's file number (inode; on Windows its file index)
-//       40     4  n, the number of original head bytes that follow: the length, at most 65,536
-//       44  32 p  SHA-256 of each piece of the complete new head (65,536 bytes), in order (see below)
+//       40     4  n, the number of original head bytes saved: the length, at most 65,536
+//       44  32 p  SHA-256 of each of the p pieces of the complete new head (65,536 bytes), in order;
+//                 p is 128 or 129, as the length decides (see HeadPiece)
 //   44+32p     n  the original head
-//   ... + n   32  SHA-256 of all bytes before it
+//  44+32p+n   32  SHA-256 of all bytes before it
 // A journal is either exactly this, checksum included, or it is not used at all: no field of a journal
 // that fails any check is ever applied to a database. Version 1, written by earlier builds, had no
 // identity and one digest of the whole new head; it is recognised but never applied.
