@@ -50,8 +50,8 @@ ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
 
     HeadCommandResult result{};
     try {
-        result = runHeadCommand(path, keyText.view(), direction, questions);
-    } catch (const std::exception& failure) {
+        result = runHeadCommand(path, DerivedKey(keyText.view()), direction, questions);
+    } catch (const HeadCommandError& failure) {
         return reportCommandFailure(failure);
     }
     switch (result.outcome) {

@@ -9,7 +9,7 @@
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/MissingKey.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 #include "protect/RussianPlural.h"
 
 namespace kestravon::cli {
@@ -22,7 +22,7 @@ bool fromStandardInput(const std::string& source) { return source == kStandardIn
 
 // Where the key stands, for the messages: "в файле ключа «…»" or "на стандартном вводе".
 std::string placeOf(const std::string& source) {
-    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа " + quotedPath(source);
+    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа " + quotedText(source);
 }
 
 std::string tooLongText(const std::string& source) {

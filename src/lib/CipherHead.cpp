@@ -6,6 +6,7 @@
 #include "GuardedCall.h"
 #include "Refusal.h"
 #include "kestravon.h"
+#include "protect/DerivedKey.h"
 #include "protect/ProtectedHead.h"
 
 namespace kestravon::lib {
@@ -15,11 +16,12 @@ void cipherHeadBytes(unsigned char* buffer, std::size_t size, std::size_t fileOf
     if ((buffer == nullptr && size != 0) || fileOffset > kProtectedHeadSize || size > kProtectedHeadSize - fileOffset) {
         throw Refusal(KESTRAVON_ERROR_INVALID_ARGUMENT);
     }
-    requiredKeyString(keyText);
+    const DerivedKey key(keyText);
+    key.requireKey();
     // On the heap: a caller's thread may have a small stack.
     const auto head = std::make_unique<ProtectedHead>();
     std::copy_n(buffer, size, head->begin() + static_cast<std::ptrdiff_t>(fileOffset));
-    cipherHead(*head, keyText, HeadDirection::Protect);
+    cipherHead(*head, key, HeadDirection::Protect);
     std::copy_n(head->begin() + static_cast<std::ptrdiff_t>(fileOffset), size, buffer);
 }
 

@@ -16,8 +16,8 @@ const std::u16string& faultTestKey() { return keyVector("cyrillic-exact").keyTex
 HeadCommandRun runAnsweringYes(const std::string& path, HeadDirection direction) {
     ScriptedQuestions yes(true);
     try {
-        return {.result = runHeadCommand(path, faultTestKey(), direction, yes)};
-    } catch (const std::exception& failure) {
+        return {.result = runHeadCommand(path, DerivedKey(faultTestKey()), direction, yes)};
+    } catch (const HeadCommandError& failure) {
         return {.failureText = headCommandFailureText(failure)};
     }
 }

@@ -83,9 +83,9 @@ std::u16string clsRC4::EncodeArray64(std::span<const std::uint8_t> bytInput) noe
 }
 
 void clsRC4::InitBase64Tables() {
-    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const Base64AlphabetTable& alphabet = standardBase64Alphabet();
     for (std::size_t value = 0; value < 64; ++value) {
-        Base64Alphabet[value] = static_cast<std::uint8_t>(kAlphabet[value]);
+        Base64Alphabet[value] = alphabet[value];
         Base64Reverse[Base64Alphabet[value]] = static_cast<std::uint8_t>(value);
     }
 }

@@ -1,14 +1,12 @@
 #include "protect/CommandText.h"
 
 #include "protect/ProtectedHead.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 #include "protect/RussianPlural.h"
 #include "protect/WeakKey.h"
 
 namespace kestravon {
 namespace {
-
-std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string weakKeyText(const HeadQuestion& question) {
     return "Ключ слабый: из него получается ключ RC4, который легко подобрать. Собственный байт в кодовой "
@@ -17,7 +15,7 @@ std::string weakKeyText(const HeadQuestion& question) {
            " ключевой строки, а нужен не меньше чем у " +
            countedRussian(kStrongKeyOwnByteUnits, kCharactersAfterPreposition) +
            ". Надёжный ключ создаёт кнопка 'сгенерировать'. Всё равно зашифровать файл " +
-           quoted(question.databasePath) + " этим ключом?";
+           quotedText(question.databasePath) + " этим ключом?";
 }
 
 // Unprotecting gives back the file's own bytes but not its length, so the change is for good.
@@ -26,7 +24,7 @@ std::string shortFileText(const HeadQuestion& question) {
     const std::string length = question.fileLength == 0 ? " пуст"
                                                          : " короче " + head + ": в нём " +
                                                                countedRussian(question.fileLength, kBytesCounted);
-    return "Файл " + quoted(question.databasePath) + length + ". Зашифрованный, он вырастет до " + head +
+    return "Файл " + quotedText(question.databasePath) + length + ". Зашифрованный, он вырастет до " + head +
            " и таким останется навсегда: расшифровка вернёт его содержимое, но не прежнюю длину, и после "
            "содержимого останутся нулевые байты. Всё равно зашифровать?";
 }
@@ -34,7 +32,7 @@ std::string shortFileText(const HeadQuestion& question) {
 }  // namespace
 
 std::string headQuestionText(const HeadQuestion& question) {
-    const std::string file = "Файл " + quoted(question.databasePath);
+    const std::string file = "Файл " + quotedText(question.databasePath);
     switch (question.kind) {
         case HeadQuestion::Kind::ProtectUnusualFile:
             return file +
@@ -47,7 +45,7 @@ std::string headQuestionText(const HeadQuestion& question) {
                    " уже выглядит как незашифрованная база данных Access. Расшифровка не снимет защиту, а зашифрует "
                    "его начало. Всё равно расшифровать?";
         case HeadQuestion::Kind::UnprotectGivesUnusualFile:
-            return "После расшифровки файл " + quoted(question.databasePath) +
+            return "После расшифровки файл " + quotedText(question.databasePath) +
                    " не будет похож на базу данных Access: скорее всего, ключ не тот, которым файл зашифрован. Всё "
                    "равно расшифровать?";
     }
@@ -57,7 +55,7 @@ std::string headQuestionText(const HeadQuestion& question) {
 std::string settledCommandText(const RecoveryReport& report, const std::string& databasePath) {
     const bool protecting = report.interrupted == HeadDirection::Protect;
     std::string text = std::string(protecting ? "Предыдущее шифрование" : "Предыдущая расшифровка") + " файла " +
-                       quoted(databasePath) + (protecting ? " было прервано" : " была прервана");
+                       quotedText(databasePath) + (protecting ? " было прервано" : " была прервана");
     if (report.outcome == RecoveryOutcome::Finished) {
         return text + ", но новое начало файла уже было записано целиком: файл " +
                (protecting ? "зашифрован" : "расшифрован") + " полностью.";

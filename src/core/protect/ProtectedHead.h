@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace kestravon {
 
@@ -15,7 +14,9 @@ using ProtectedHead = std::array<std::uint8_t, kProtectedHeadSize>;
 
 enum class HeadDirection { Protect, Unprotect };
 
-// Throws KeyTextError, leaving head untouched, when the key text does not convert.
-void cipherHead(ProtectedHead& head, std::u16string_view keyText, HeadDirection direction);
+class DerivedKey;
+
+// With a fresh clsRC4 for each call, so that no key state outlives it.
+void cipherHead(ProtectedHead& head, const DerivedKey& key, HeadDirection direction);
 
 }  // namespace kestravon
