@@ -97,7 +97,7 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 
 std::vector<CommandDefinition> allCommands() {
     return {genKeyCommand(),  protectCommand(),     unprotectCommand(),  checkCommand(),
-            recoverCommand(), encryptFileCommand(), decryptFileCommand()};
+            recoverCommand(), encryptFileCommand(), decryptFileCommand(), mountCommand()};
 }
 
 int runCommandLine(const std::vector<std::string>& arguments) {

@@ -1,0 +1,48 @@
+#include "mount/MountedFolderRules.h"
+
+#include <cerrno>
+
+#include "protect/JournalFile.h"
+
+namespace kestravon {
+namespace {
+
+constexpr NameUse kServed{.kind = NameUse::Kind::Served};
+constexpr NameUse kPassThrough{.kind = NameUse::Kind::PassThrough};
+
+constexpr NameUse refused(int errorCode) { return {.kind = NameUse::Kind::Refused, .errorCode = errorCode}; }
+
+// A name that is not there for looking, and that no other operation may use either.
+NameUse absent(FolderOperation operation, int errorCode) {
+    return refused(operation == FolderOperation::Look || operation == FolderOperation::RenameFrom ||
+                           operation == FolderOperation::Remove
+                       ? ENOENT
+                       : errorCode);
+}
+
+bool isSingleName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+std::string lastName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+}  // namespace
+
+MountedFolderRules::MountedFolderRules(std::string databaseName)
+    : databaseName_(std::move(databaseName)),
+      journalName_(lastName(journalPathFor(databaseName_))),
+      unfinishedJournalName_(lastName(unfinishedJournalPathFor(databaseName_))) {}
+
+NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view name) const {
+    if (!isSingleName(name)) return absent(operation, EINVAL);
+    if (name == databaseName_) {
+        const bool takesItAway = operation == FolderOperation::Remove || operation == FolderOperation::RenameFrom ||
+                                 operation == FolderOperation::RenameTo;
+        return takesItAway ? refused(EPERM) : kServed;
+    }
+    if (name == journalName_ || name == unfinishedJournalName_) return absent(operation, EPERM);
+    return kPassThrough;
+}
+
+}  // namespace kestravon
