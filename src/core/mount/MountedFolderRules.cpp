@@ -12,12 +12,10 @@ constexpr NameUse kPassThrough{.kind = NameUse::Kind::PassThrough};
 
 constexpr NameUse refused(int errorCode) { return {.kind = NameUse::Kind::Refused, .errorCode = errorCode}; }
 
-// A name that is not there for looking, and that no other operation may use either.
+// A name that is not there: what needs an existing file finds none, and what would make one may not.
 NameUse absent(FolderOperation operation, int errorCode) {
-    return refused(operation == FolderOperation::Look || operation == FolderOperation::RenameFrom ||
-                           operation == FolderOperation::Remove
-                       ? ENOENT
-                       : errorCode);
+    const bool makesIt = operation == FolderOperation::Create || operation == FolderOperation::RenameTo;
+    return refused(makesIt ? errorCode : ENOENT);
 }
 
 bool isSingleName(std::string_view name) {
