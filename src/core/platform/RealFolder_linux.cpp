@@ -86,6 +86,9 @@ int RealFolder::open(const std::string& name, int flags) const {
 }
 
 int RealFolder::create(const std::string& name, int flags, mode_t mode) const {
+    // The name of something that the served folder does not show is not free for a new file either.
+    struct stat status {};
+    if (::fstatat(descriptor_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) return -EPERM;
     return plainFileDescriptor(descriptor_, name, (flags & (kKeptFlags | O_EXCL)) | O_CREAT | O_NOFOLLOW, mode);
 }
 

@@ -31,10 +31,11 @@ public:
 
     // A descriptor of the plain file, opened with the access and synchronisation of flags.
     int open(const std::string& name, int flags) const;
-    // A new plain file, or the existing one unless flags hold O_EXCL.
+    // A new plain file, or the existing one unless flags hold O_EXCL; -EPERM where the name is taken by
+    // something else.
     int create(const std::string& name, int flags, mode_t mode) const;
     int remove(const std::string& name) const;
-    // flags: 0 or RENAME_NOREPLACE. The target may only be missing or a plain file.
+    // flags: 0 or RENAME_NOREPLACE. The new name may only be free or a plain file's, else -EPERM.
     int rename(const std::string& from, const std::string& to, unsigned flags) const;
 
     int truncate(const std::string& name, off_t length) const;
