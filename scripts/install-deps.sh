@@ -20,6 +20,9 @@ packages=(
   desktop-file-utils
   dpkg-dev
   file
+  libfuse3-dev
+  fuse3
+  mdbtools
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
