@@ -65,13 +65,22 @@ bool hasFlag(const std::string& flags, const std::string& flag) {
     return false;
 }
 
-bool mayLock(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLockingWorks = false;  // AddressSanitizer turns mlock() into a call that does nothing
+#else
+constexpr bool kLockingWorks = true;
+#endif
+
+// Why this process cannot lock 64 KiB of memory, or nothing.
+std::string whyNoLocking() {
+    if (!kLockingWorks) return "AddressSanitizer turns mlock() into a call that does nothing";
     rlimit limit{};
-    return ::geteuid() == 0 || (::getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur >= bytes * 4);
+    if (::geteuid() == 0 || (::getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && limit.rlim_cur >= 4 * 65536)) return {};
+    return "this user may not lock 64 KiB of memory (RLIMIT_MEMLOCK)";
 }
 
 TEST(LockedMemoryTest, IsLockedAndLeftOutOfCoreDumps) {
-    if (!mayLock(65536)) GTEST_SKIP() << "this user may not lock 64 KiB of memory (RLIMIT_MEMLOCK)";
+    if (const std::string why = whyNoLocking(); !why.empty()) GTEST_SKIP() << why;
     LockedMemory memory(65536);
     const std::string flags = mappingFlags(memory.bytes().data());
     EXPECT_TRUE(hasFlag(flags, "lo")) << flags;
@@ -81,7 +90,7 @@ TEST(LockedMemoryTest, IsLockedAndLeftOutOfCoreDumps) {
 // A command that goes to the background forks: the child's copy must be locked too, though the system
 // does not pass memory locks on.
 TEST(LockedMemoryTest, IsLockedAgainInAChildProcess) {
-    if (!mayLock(65536)) GTEST_SKIP() << "this user may not lock 64 KiB of memory (RLIMIT_MEMLOCK)";
+    if (const std::string why = whyNoLocking(); !why.empty()) GTEST_SKIP() << why;
     LockedMemory memory(65536);
     memory.bytes()[0] = 7;
     const pid_t child = ::fork();
