@@ -7,6 +7,12 @@
 namespace kestravon {
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
 // Unprotecting asks the same: whether the file is protected at all, and whether the key fits it.
 bool confirmed(MountQuestions& questions, const std::string& path, File& database, const HeadKeystream& keystream) {
     ProtectedHead head{};  // zero beyond the file's end, as a command pads it
@@ -30,10 +36,12 @@ MountPreparation prepareMount(const std::string& path, std::u16string_view keyTe
     HeadKeystream keystream(keyText);
     if (!confirmed(questions, path, database, keystream)) return {.outcome = MountPreparation::Outcome::Declined};
 
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(kPathSeparators);
+    // A folder at the root keeps its separator: "/", or C:\ on Windows.
+    const bool atRoot = slash != std::string::npos && (slash == 0 || path[slash - 1] == ':');
     return {.outcome = MountPreparation::Outcome::Ready,
             .database = std::make_unique<MountedDatabase>(std::move(database), std::move(keystream)),
-            .folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash),
+            .folder = slash == std::string::npos ? "." : path.substr(0, atRoot ? slash + 1 : slash),
             .databaseName = path.substr(slash + 1)};
 }
 

@@ -185,6 +185,7 @@ int truncateFile(const char* path, off_t length, fuse_file_info* info) {
 }
 
 int flushFile(const char*, int dataOnly, fuse_file_info* info) {
+    if (info == nullptr) return -EBADF;
     if (isServed(info)) {
         return guarded([] {
             server().served.flush();

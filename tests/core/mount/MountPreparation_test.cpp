@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "HeadCommandRun.h"
@@ -58,6 +60,24 @@ TEST_F(MountPreparationTest, ARightKeyServesEachFixtureWithoutAQuestion) {
         EXPECT_TRUE(no.asked.empty()) << fixture;
         EXPECT_EQ(readServed(*prepared.database), plain) << fixture;
         EXPECT_EQ(prepared.folder, test::utf8Path(folder.path()));
+        EXPECT_EQ(prepared.databaseName, "db.mdb");
+    }
+}
+
+// The folder whose other files pass through, for a name as the user gives it.
+TEST_F(MountPreparationTest, FindsTheFolderOfARelativeOrBareName) {
+    std::filesystem::create_directory(folder / "sub");
+    test::writeBytes(folder / "sub" / "db.mdb", test::protectedForm(test::readBytes(test::testDataPath("nwind.mdb"))));
+    const struct BackAtTheEnd {
+        std::filesystem::path folder = std::filesystem::current_path();
+        ~BackAtTheEnd() { std::filesystem::current_path(folder); }
+    } backAtTheEnd;
+    std::filesystem::current_path(folder.path());
+    for (const auto& [path, expectedFolder] : {std::pair{"sub/db.mdb", "sub"}, std::pair{"db.mdb", "."}}) {
+        if (std::string(path) == "db.mdb") std::filesystem::current_path(folder / "sub");
+        const MountPreparation prepared = prepareMount(path, test::mountTestKey(), no);
+        ASSERT_EQ(prepared.outcome, MountPreparation::Outcome::Ready) << path;
+        EXPECT_EQ(prepared.folder, expectedFolder);
         EXPECT_EQ(prepared.databaseName, "db.mdb");
     }
 }
