@@ -62,7 +62,10 @@ std::string fuseUnavailableReason() {
 }
 
 bool isMountPoint(const std::string& folder) {
-    const std::string wanted = std::filesystem::weakly_canonical(folder).string();
+    // Through its parent: a mount whose serving process died cannot be inspected itself.
+    const std::filesystem::path path = std::filesystem::absolute(folder);
+    std::error_code failure;
+    const std::string wanted = (std::filesystem::canonical(path.parent_path(), failure) / path.filename()).string();
     std::ifstream mounts("/proc/self/mountinfo");
     for (std::string line; std::getline(mounts, line);) {
         std::istringstream fields(line);

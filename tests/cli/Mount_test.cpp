@@ -279,7 +279,11 @@ TEST_F(CliMountTest, AMountKilledInTheMiddleOfWritesLeavesAProtectedFileOfEveryC
     EXPECT_GE(completed.size(), 300u);
     ASSERT_TRUE(cutOff.has_value()) << "no write was cut off";
 
-    unmountWithFusermount(mountPoint);
+    // The folder of a killed mount stays mounted, unusable, until it is unmounted.
+    EXPECT_TRUE(isMountPoint(mountPoint));
+    const ProcessResult unmounted = unmountWithFusermount(mountPoint);
+    EXPECT_EQ(unmounted.exitCode, 0) << printed(unmounted);
+    EXPECT_FALSE(isMountPoint(mountPoint));
     ASSERT_TRUE(waitUntilUnlocked(database));
     for (const Write& write : completed) {
         std::copy(write.bytes.begin(), write.bytes.end(), expected.begin() + static_cast<long>(write.offset));
