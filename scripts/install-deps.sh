@@ -20,6 +20,15 @@ packages=(
   desktop-file-utils
   dpkg-dev
   file
+  libsecret-1-dev
+  # The key store's tests: a D-Bus session bus with a Secret Service of their own, and its tools.
+  # dbus-x11 gives GNOME Keyring the session bus it asks for, where the other choice would bring systemd.
+  dbus-daemon
+  dbus-bin
+  dbus-x11
+  gnome-keyring
+  libsecret-tools
+  # mount serves its folder through FUSE; its tests read the mounted databases with mdbtools.
   libfuse3-dev
   fuse3
   mdbtools

@@ -5,7 +5,7 @@
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
-#include "KeyFile.h"
+#include "KeySource.h"
 #include "TerminalQuestions.h"
 #include "mount/MountPreparation.h"
 #include "mount/MountedFolderRules.h"
@@ -16,7 +16,7 @@
 namespace kestravon::cli {
 namespace {
 
-const char* const kHelp = R"(Использование: kestravon-cli mount --key-file ФАЙЛ [--yes] [-f] ФАЙЛ_БД ПАПКА
+const char* const kHelp = R"(Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] [-f] ФАЙЛ_БД ПАПКА
 
 Подключает зашифрованный файл БД к ПАПКЕ (через FUSE, только в Linux): в ней лежит файл с тем же
 именем, в котором база данных видна расшифрованной, и программа, работающая с базой данных,
@@ -38,9 +38,14 @@ const char* const kHelp = R"(Использование: kestravon-cli mount --k
 файла в базу данных Access, команда спрашивает об этом на терминале, а без терминала
 отказывается, если не указан --yes.
 
+Ключ берётся так же, как у unprotect: из файла ключа, со стандартного ввода (--key-file -) или
+из хранилища ключей системы (--key-store). Пока папка подключена, в памяти хранится не ключ,
+а только поток ключа RC4 для начала файла, и он не попадает ни в файл подкачки, ни в дамп памяти.
+
 Параметры:
-  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА; «-» — со стандартного ввода
-  --yes            ответить «да» на все вопросы
+)";
+
+const char* const kOtherOptions = R"(  --yes            ответить «да» на все вопросы
   -f               остаться на переднем плане, пока ПАПКУ не отключат; без него команда
                    уходит в фон, как только ПАПКА подключена
   --help           эта справка
@@ -67,18 +72,6 @@ public:
 
 private:
     TerminalQuestions& terminal_;
-};
-
-// The key text stays in memory no longer than it takes to compute the keystream.
-class WipedWhenDone {
-public:
-    explicit WipedWhenDone(std::u16string& text) : text_(text) {}
-    WipedWhenDone(const WipedWhenDone&) = delete;
-    WipedWhenDone& operator=(const WipedWhenDone&) = delete;
-    ~WipedWhenDone() { wipeMemory(text_.data(), text_.size() * sizeof(char16_t)); }
-
-private:
-    std::u16string& text_;
 };
 
 std::optional<ExitStatus> mountPointRefusal(const std::string& mountPoint) {
@@ -139,15 +132,15 @@ ExitStatus runMount(const Arguments& arguments) {
     }
     const std::string& path = arguments.operands()[0];
     const std::string& mountPoint = arguments.operands()[1];
-    std::u16string keyText = readKeyText(requiredValue(arguments, "--key-file"));
     std::optional<MountPreparation> prepared;
     {
-        const WipedWhenDone wiped(keyText);
+        // The key text is wiped once the keystream is computed, before the folder is served.
+        const SecretText keyText = readCommandKey(arguments);
         if (const auto refused = mountPointRefusal(mountPoint)) return *refused;
         TerminalQuestions terminal(TerminalQuestions::modeFor(arguments.has("--yes")));
         MountTerminalQuestions questions(terminal);
         try {
-            prepared = prepareMount(path, keyText, questions);
+            prepared = prepareMount(path, keyText.view(), questions);
         } catch (const std::exception& failure) {
             return reportCommandFailure(failure);
         }
@@ -163,14 +156,21 @@ ExitStatus runMount(const Arguments& arguments) {
     return serve(*prepared, path, mountPoint, arguments.has("-f"));
 }
 
+std::vector<OptionSpec> options() {
+    std::vector<OptionSpec> all = keySourceOptionSpecs();
+    all.push_back({"--yes", false});
+    all.push_back({"-f", false});
+    return all;
+}
+
 }  // namespace
 
 CommandDefinition mountCommand() {
     return {.name = "mount",
             .summary = kFolderMountAvailable ? "подключить файл БД к папке, где он виден расшифрованным"
                                              : "подключить файл БД к папке (только в Linux)",
-            .help = kHelp,
-            .options = {{"--key-file", true}, {"--yes", false}, {"-f", false}},
+            .help = std::string(kHelp) + kKeySourceHelp + kOtherOptions,
+            .options = options(),
             .operands = {"ФАЙЛ_БД", "ПАПКА"},
             .run = runMount};
 }

@@ -422,7 +422,7 @@ TEST_F(CliMountTest, OtherFilesPassThroughToTheDatabasesFolderAndNoWhereElse) {
 TEST_F(CliMountTest, ExplainsItselfAndRefusesAMissingMountPoint) {
     const ProcessResult help = runCli({"mount", "--help"});
     EXPECT_EQ(help.exitCode, kSuccess);
-    EXPECT_TRUE(contains(help.output, "Использование: kestravon-cli mount --key-file ФАЙЛ")) << help.output;
+    EXPECT_TRUE(contains(help.output, "Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ)")) << help.output;
     EXPECT_TRUE(contains(help.output, "fusermount3 -u")) << help.output;
     EXPECT_TRUE(contains(runCli({"--help"}).output, "  mount")) << "the tool's help lists mount";
 

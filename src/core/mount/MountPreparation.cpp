@@ -1,5 +1,6 @@
 #include "mount/MountPreparation.h"
 
+#include "platform/SecretMemory.h"
 #include "protect/AccessFile.h"
 #include "protect/OpenDatabase.h"
 #include "protect/ProtectedHead.h"

@@ -28,7 +28,4 @@ private:
     std::size_t size_ = 0;
 };
 
-// Overwrites the bytes with zeros in a way that the compiler does not leave out.
-void wipeMemory(void* start, std::size_t size) noexcept;
-
 }  // namespace kestravon

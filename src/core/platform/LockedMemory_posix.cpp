@@ -1,7 +1,7 @@
 #include "platform/LockedMemory.h"
+#include "platform/SecretMemory.h"
 
 #include <pthread.h>
-#include <string.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -77,7 +77,5 @@ LockedMemory::~LockedMemory() {
     ::munlock(start_, size_);
     ::munmap(start_, std::max<std::size_t>(size_, 1));
 }
-
-void wipeMemory(void* start, std::size_t size) noexcept { ::explicit_bzero(start, size); }
 
 }  // namespace kestravon

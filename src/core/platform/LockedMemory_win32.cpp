@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/LockedMemory.h"
+#include "platform/SecretMemory.h"
 
 namespace kestravon {
 
@@ -25,7 +26,5 @@ LockedMemory::~LockedMemory() {
     ::VirtualUnlock(start_, size_);
     ::VirtualFree(start_, 0, MEM_RELEASE);
 }
-
-void wipeMemory(void* start, std::size_t size) noexcept { ::SecureZeroMemory(start, size); }
 
 }  // namespace kestravon

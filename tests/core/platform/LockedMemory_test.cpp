@@ -35,13 +35,6 @@ TEST(LockedMemoryTest, MovingHandsOverTheSameBytes) {
     EXPECT_TRUE(first.bytes().empty());
 }
 
-TEST(LockedMemoryTest, WipingLeavesZeros) {
-    std::uint8_t secret[64];
-    std::fill(std::begin(secret), std::end(secret), 0x5A);
-    wipeMemory(secret, sizeof secret);
-    EXPECT_TRUE(std::all_of(std::begin(secret), std::end(secret), [](std::uint8_t b) { return b == 0; }));
-}
-
 #ifdef __linux__
 // The flags that the kernel lists for the mapping that starts at this address ("lo" locked, "dd" left out
 // of core dumps), from /proc/self/smaps.
