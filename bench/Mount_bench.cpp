@@ -5,7 +5,8 @@
 // cached:1 reads the mounted file as a program meets it after its first reading: the kernel keeps the
 // plain pages it was given while the real file stays the same. cached:0 drops those pages before every
 // run, so that every read passes through the mount's process (and its deciphering). The real file is in
-// the page cache on both. Without FUSE the benchmarks say why and do not run.
+// the page cache on both. buffer_offset: see readBuffer(). Without FUSE the benchmarks say why and do
+// not run.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,14 +49,22 @@ void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
     if (!written) throw std::runtime_error("cannot write " + path.string());
 }
 
-// Reads the file at each offset for the length; returns the bytes read.
-std::size_t readAt(const std::filesystem::path& path, const std::vector<std::size_t>& offsets, std::size_t length) {
-    static thread_local std::vector<std::uint8_t> buffer(kSequentialRead);
+// The buffer that the reads fill starts at this offset within a page: at 0, or at 16 as a buffer from
+// malloc() does. On some processors (this machine's among them) the kernel copies into the latter several
+// times more slowly, for both sides alike, which then hides much of what the mount costs.
+std::uint8_t* readBuffer(std::size_t offsetInPage) {
+    alignas(4096) static std::uint8_t buffer[kSequentialRead + 4096];
+    return buffer + offsetInPage;
+}
+
+// Reads the file at each offset for the length into the buffer; returns the bytes read.
+std::size_t readAt(const std::filesystem::path& path, const std::vector<std::size_t>& offsets, std::size_t length,
+                   std::uint8_t* buffer) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) throw std::runtime_error("cannot open " + path.string());
     std::size_t total = 0;
     for (const std::size_t offset : offsets) {
-        const ssize_t count = ::pread(descriptor, buffer.data(), length, static_cast<off_t>(offset));
+        const ssize_t count = ::pread(descriptor, buffer, length, static_cast<off_t>(offset));
         if (count < 0) throw std::runtime_error("cannot read " + path.string());
         total += static_cast<std::size_t>(count);
     }
@@ -148,8 +157,9 @@ void runReads(benchmark::State& state, const std::vector<std::size_t>& offsets, 
         return;
     }
     const bool cached = state.range(0) != 0;
-    const auto ours = [&] { return readAt(database.file(), offsets, length); };
-    const auto peer = [&] { return readAt(database.real(), offsets, length); };
+    std::uint8_t* const buffer = readBuffer(static_cast<std::size_t>(state.range(1)));
+    const auto ours = [&] { return readAt(database.file(), offsets, length, buffer); };
+    const auto peer = [&] { return readAt(database.real(), offsets, length, buffer); };
     ours();
     peer();
     Totals totals;
@@ -168,8 +178,16 @@ void MountedRead_Sequential_vs_real_file(benchmark::State& state) { runReads(sta
 
 void MountedRead_Random4KiB_vs_real_file(benchmark::State& state) { runReads(state, randomOffsets(), kRandomRead); }
 
-BENCHMARK(MountedRead_Sequential_vs_real_file)->ArgName("cached")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(MountedRead_Random4KiB_vs_real_file)->ArgName("cached")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MountedRead_Sequential_vs_real_file)
+    ->ArgNames({"cached", "buffer_offset"})
+    ->ArgsProduct({{1, 0}, {0, 16}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MountedRead_Random4KiB_vs_real_file)
+    ->ArgNames({"cached", "buffer_offset"})
+    ->ArgsProduct({{1, 0}, {0, 16}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestravon::bench
