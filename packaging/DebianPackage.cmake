@@ -13,7 +13,7 @@ file in place with RC4 under a long key that the user keeps, and deciphers
 them again with the same key. The database application that opens the file
 derives the same key from the same key text. Only the head of the file is
 enciphered: the rest stays as it was.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${KESTRAVON_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -21,8 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTRAVON_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The runtime dependencies are those of the installed programs and library, found by dpkg-shlibdeps.
+# The runtime dependencies are those of the installed programs and library, found by dpkg-shlibdeps, and
+# Qt's own Russian texts, which the window loads for its message boxes and file dialog.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 if(TARGET ${KESTRAVON_LIBRARY_TARGET})
   # The programs may link the library that the package itself brings, and others link it by its soname.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ".${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}")

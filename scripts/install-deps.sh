@@ -10,6 +10,7 @@ packages=(
   pkg-config
   qt6-base-dev
   qt6-qpa-plugins
+  qt6-translations-l10n
   libgl-dev
   libgtest-dev
   libgmock-dev
@@ -28,6 +29,9 @@ packages=(
   dbus-x11
   gnome-keyring
   libsecret-tools
+  # The tests of files on a file system without permissions: exFAT through FUSE, on a loop device.
+  exfatprogs
+  exfat-fuse
   # mount serves its folder through FUSE; its tests read the mounted databases with mdbtools.
   libfuse3-dev
   fuse3
