@@ -12,6 +12,7 @@
 #include "platform/FolderMount.h"
 #include "protect/CommandText.h"
 #include "protect/FailureText.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -63,7 +64,7 @@ const char* const kUnavailable =
     "Команда mount работает только в Linux, через FUSE. Здесь с файлом БД работают командами unprotect и "
     "protect.\n";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 class MountTerminalQuestions final : public MountQuestions {
 public:
@@ -79,6 +80,7 @@ std::optional<ExitStatus> mountPointRefusal(const std::string& mountPoint) {
         case PathKind::Folder: return std::nullopt;
         case PathKind::Missing: printError("Папка " + quoted(mountPoint) + " не найдена. Файл БД не подключён.\n"); break;
         case PathKind::OrdinaryFile:
+        case PathKind::Special:
         case PathKind::Other: printError(quoted(mountPoint) + " — не папка. Файл БД не подключён.\n"); break;
     }
     return ExitStatus::Failure;

@@ -303,19 +303,22 @@ TEST_F(CliMountTest, AMountKilledInTheMiddleOfWritesLeavesAProtectedFileOfEveryC
     EXPECT_EQ(checked.exitCode, kSuccess) << printed(checked);
 }
 
-TEST_F(CliMountTest, EndsCleanlyOnCtrlCInTheForeground) {
+// Ctrl+C, a kill and the terminal closing all unmount the folder and let the database go.
+TEST_F(CliMountTest, EndsCleanlyOnCtrlCOrWhenToldToStop) {
     const std::string database = protectedCopyOf("DateTestDatabase.mdb");
     const Bytes protectedBytes = readBytes(database);
-    RunningCli mounted({"mount", "-f", "--key-file", key, database, mountPoint});
-    ASSERT_TRUE(mounted.waitUntilMounted(mountPoint)) << mounted.printed();
-    EXPECT_EQ(readBytes(served("DateTestDatabase.mdb")), readBytes(testDataPath("DateTestDatabase.mdb")));
-    mounted.signal(SIGINT);
-    EXPECT_EQ(mounted.waitForExit(), kSuccess) << mounted.printed();
-    EXPECT_TRUE(contains(mounted.printed(), "Ctrl+C")) << mounted.printed();
-    EXPECT_TRUE(contains(mounted.printed(), "отключена")) << mounted.printed();
-    EXPECT_FALSE(isMountPoint(mountPoint));
-    EXPECT_TRUE(waitUntilUnlocked(database));
-    EXPECT_EQ(readBytes(database), protectedBytes);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        RunningCli mounted({"mount", "-f", "--key-file", key, database, mountPoint});
+        ASSERT_TRUE(mounted.waitUntilMounted(mountPoint)) << mounted.printed();
+        EXPECT_EQ(readBytes(served("DateTestDatabase.mdb")), readBytes(testDataPath("DateTestDatabase.mdb")));
+        mounted.signal(signalNumber);
+        EXPECT_EQ(mounted.waitForExit(), kSuccess) << "signal " << signalNumber << "\n" << mounted.printed();
+        EXPECT_TRUE(contains(mounted.printed(), "Ctrl+C")) << mounted.printed();
+        EXPECT_TRUE(contains(mounted.printed(), "отключена")) << mounted.printed();
+        EXPECT_FALSE(isMountPoint(mountPoint)) << "signal " << signalNumber;
+        EXPECT_TRUE(waitUntilUnlocked(database));
+        EXPECT_EQ(readBytes(database), protectedBytes);
+    }
 }
 
 // Protect and unprotect are refused with the file unchanged, and so is a second mount, while it is mounted.

@@ -4,12 +4,14 @@
 #include <fuse.h>
 
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -335,6 +337,36 @@ private:
     bool mounted_ = false;
 };
 
+// SIGINT, SIGTERM and SIGHUP end the session's loop, which then unmounts, for as long as this lives.
+// libfuse takes a signal only while the program leaves it to the system, so a handler of the program's
+// own (one that removes its temporary files) gives way meanwhile and comes back afterwards; a signal that
+// the program was started to ignore (nohup) stays ignored.
+class SignalHandlers {
+public:
+    explicit SignalHandlers(fuse_session* session) : session_(session) {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            ::sigaction(kSignals[i], nullptr, &previous_[i]);
+            if (previous_[i].sa_handler != SIG_IGN) ::signal(kSignals[i], SIG_DFL);
+        }
+        installed_ = fuse_set_signal_handlers(session_) == 0;
+    }
+    SignalHandlers(const SignalHandlers&) = delete;
+    SignalHandlers& operator=(const SignalHandlers&) = delete;
+    ~SignalHandlers() {
+        if (installed_) fuse_remove_signal_handlers(session_);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+
+    explicit operator bool() const { return installed_; }
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+    fuse_session* session_;
+    struct sigaction previous_[std::size(kSignals)] {};
+    bool installed_ = false;
+};
+
 // libfuse takes its options as a command line, which it may change and must then free.
 class FuseArguments {
 public:
@@ -371,17 +403,17 @@ void serveFolder(const FolderMountRequest& request) {
     FuseArguments arguments({"kestravon-cli", "-o", "default_permissions,fsname=kestravon,subtype=kestravon"});
     const fuse_operations table = operations();
     FuseFileSystem fileSystem(fuse_new(arguments.get(), &table, sizeof table, &served));
-    if (!fileSystem || !fileSystem.mount(mountPoint)) throw FolderMountError(messages.text());
+    if (!fileSystem) throw FolderMountError(messages.text());
+    // Before mounting, so that no Ctrl+C can end the process and leave the folder mounted without it.
+    fuse_session* session = fuse_get_session(fileSystem.get());
+    const SignalHandlers handlers(session);
+    if (!handlers || !fileSystem.mount(mountPoint)) throw FolderMountError(messages.text());
 
     if (request.mounted) request.mounted();
-    fuse_session* session = fuse_get_session(fileSystem.get());
-    if (fuse_daemonize(request.foreground ? 1 : 0) != 0 || fuse_set_signal_handlers(session) != 0) {
-        throw FolderMountError(messages.text());
-    }
+    if (fuse_daemonize(request.foreground ? 1 : 0) != 0) throw FolderMountError(messages.text());
     // Several threads, so that one program's slow request does not hold up the others. The loop ends
     // with 0 when the folder is unmounted and with the signal's number when told to stop.
     const int ended = fuse_loop_mt(fileSystem.get(), 0);
-    fuse_remove_signal_handlers(session);
     if (ended < 0) throw FolderMountError(messages.text());
 }
 
