@@ -99,7 +99,8 @@ public:
         writeFile(real_, protectedBytes);
         writeFile(keyFile_, std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
         try {
-            runMeasured({KESTRAVON_CLI, "mount", "--key-file", keyFile_.string(), real_.string(), mountPoint_.string()});
+            runMeasured(
+                {KESTRAVON_CLI, "mount", "--key-file", keyFile_.string(), real_.string(), mountPoint_.string()});
         } catch (const std::exception&) {
             failure_ = "kestravon-cli mount failed: this machine cannot mount through FUSE (/dev/fuse), or the tool "
                        "refused; run it by hand to see why";
@@ -109,7 +110,8 @@ public:
         // The benchmarks compare only what reads the same bytes.
         std::vector<std::uint8_t> served(kFileSize);
         const int descriptor = ::open(file().c_str(), O_RDONLY | O_CLOEXEC);
-        const bool same = descriptor >= 0 && ::pread(descriptor, served.data(), kFileSize, 0) == kFileSize && served == plain;
+        const bool same =
+            descriptor >= 0 && ::pread(descriptor, served.data(), kFileSize, 0) == kFileSize && served == plain;
         if (descriptor >= 0) ::close(descriptor);
         if (!same) failure_ = "the mounted file does not read as the plain database";
     }
@@ -174,7 +176,9 @@ void runReads(benchmark::State& state, const std::vector<std::size_t>& offsets, 
     reportSideBySide(state, totals, offsets.size() * length);
 }
 
-void MountedRead_Sequential_vs_real_file(benchmark::State& state) { runReads(state, sequentialOffsets(), kSequentialRead); }
+void MountedRead_Sequential_vs_real_file(benchmark::State& state) {
+    runReads(state, sequentialOffsets(), kSequentialRead);
+}
 
 void MountedRead_Random4KiB_vs_real_file(benchmark::State& state) { runReads(state, randomOffsets(), kRandomRead); }
 

@@ -17,8 +17,10 @@
 namespace kestravon::cli {
 namespace {
 
-const char* const kHelp = R"(Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] [-f] ФАЙЛ_БД ПАПКА
+const char* const kUsage =
+    "Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] [-f] ФАЙЛ_БД ПАПКА\n";
 
+const char* const kHelp = R"(
 Подключает зашифрованный файл БД к ПАПКЕ (через FUSE, только в Linux): в ней лежит файл с тем же
 именем, в котором база данных видна расшифрованной, и программа, работающая с базой данных,
 открывает его как обычный файл Access. Первые 65 536 байт расшифровываются при чтении и
@@ -78,7 +80,9 @@ private:
 std::optional<ExitStatus> mountPointRefusal(const std::string& mountPoint) {
     switch (pathKind(mountPoint)) {
         case PathKind::Folder: return std::nullopt;
-        case PathKind::Missing: printError("Папка " + quoted(mountPoint) + " не найдена. Файл БД не подключён.\n"); break;
+        case PathKind::Missing:
+            printError("Папка " + quoted(mountPoint) + " не найдена. Файл БД не подключён.\n");
+            break;
         case PathKind::OrdinaryFile:
         case PathKind::Special:
         case PathKind::Other: printError(quoted(mountPoint) + " — не папка. Файл БД не подключён.\n"); break;
@@ -147,7 +151,8 @@ ExitStatus runMount(const Arguments& arguments) {
             return reportCommandFailure(failure);
         }
         if (prepared->outcome == MountPreparation::Outcome::Declined) {
-            printError(terminal.leftUnanswered() ? "Файл БД не подключён.\n" : "Команда отменена. Файл БД не подключён.\n");
+            printError(terminal.leftUnanswered() ? "Файл БД не подключён.\n"
+                                                 : "Команда отменена. Файл БД не подключён.\n");
             return ExitStatus::Refused;
         }
     }
@@ -171,7 +176,7 @@ CommandDefinition mountCommand() {
     return {.name = "mount",
             .summary = kFolderMountAvailable ? "подключить файл БД к папке, где он виден расшифрованным"
                                              : "подключить файл БД к папке (только в Linux)",
-            .help = std::string(kHelp) + kKeySourceHelp + kOtherOptions,
+            .help = std::string(kUsage) + kHelp + kKeySourceHelp + kOtherOptions,
             .options = options(),
             .operands = {"ФАЙЛ_БД", "ПАПКА"},
             .run = runMount};

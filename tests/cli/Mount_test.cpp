@@ -59,7 +59,9 @@ std::string exportOf(const std::string& database, const std::string& table) {
 
 std::set<std::string> namesIn(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
     return names;
 }
 
@@ -425,7 +427,8 @@ TEST_F(CliMountTest, OtherFilesPassThroughToTheDatabasesFolderAndNoWhereElse) {
 TEST_F(CliMountTest, ExplainsItselfAndRefusesAMissingMountPoint) {
     const ProcessResult help = runCli({"mount", "--help"});
     EXPECT_EQ(help.exitCode, kSuccess);
-    EXPECT_TRUE(contains(help.output, "Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ)")) << help.output;
+    EXPECT_TRUE(contains(help.output, "Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ)"))
+        << help.output;
     EXPECT_TRUE(contains(help.output, "fusermount3 -u")) << help.output;
     EXPECT_TRUE(contains(runCli({"--help"}).output, "  mount")) << "the tool's help lists mount";
 

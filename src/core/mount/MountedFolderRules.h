@@ -6,8 +6,9 @@
 // The database can be read, written, resized and synced, and its times, mode and owner set, but not
 // removed, renamed or replaced by another file, which would leave a plain file in its place or take it
 // out of the served folder. The names of the database's journal stay out of sight and cannot be made, so
-// that no program leaves a file that a later command would take for the journal of an interrupted one. A name is always a single name
-// in the folder: the folder has no subfolders, links or parents to lead anywhere else.
+// that no program leaves a file that a later command would take for the journal of an interrupted one.
+// A name is always a single name in the folder: the folder has no subfolders, links or parents to lead
+// anywhere else.
 #include <string>
 
 #include "platform/ServedFolder.h"

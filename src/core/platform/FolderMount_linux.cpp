@@ -116,7 +116,8 @@ void* initialise(fuse_conn_info* connection, fuse_config* config) {
 int getAttributes(const char* path, struct stat* status, fuse_file_info*) {
     if (isFolder(path)) return server().folder.folderStatus(*status);
     return withName(
-        path, FolderOperation::Look, [&](const std::string& name) { return server().folder.fileStatus(name, true, *status); },
+        path, FolderOperation::Look,
+        [&](const std::string& name) { return server().folder.fileStatus(name, true, *status); },
         [&](const std::string& name) { return server().folder.fileStatus(name, false, *status); });
 }
 
@@ -156,7 +157,9 @@ int createFile(const char* path, mode_t mode, fuse_file_info* info) {
             info->fh = kServedHandle;
             return 0;
         },
-        [&](const std::string& name) { return setHandle(info, server().folder.create(name, info->flags, mode & 0777)); });
+        [&](const std::string& name) {
+            return setHandle(info, server().folder.create(name, info->flags, mode & 0777));
+        });
 }
 
 int readFile(const char*, char* buffer, std::size_t size, off_t offset, fuse_file_info* info) {
@@ -170,7 +173,8 @@ int readFile(const char*, char* buffer, std::size_t size, off_t offset, fuse_fil
 int writeFile(const char*, const char* buffer, std::size_t size, off_t offset, fuse_file_info* info) {
     if (!isServed(info)) return writeTo(descriptorOf(info), buffer, size, offset);
     return guarded([&] {
-        server().served.write(static_cast<std::uint64_t>(offset), std::span(reinterpret_cast<const std::uint8_t*>(buffer), size));
+        server().served.write(static_cast<std::uint64_t>(offset),
+                              std::span(reinterpret_cast<const std::uint8_t*>(buffer), size));
         return static_cast<int>(size);
     });
 }
@@ -212,8 +216,9 @@ int removeFile(const char* path) {
 int renameFile(const char* from, const char* to, unsigned flags) {
     if ((flags & ~static_cast<unsigned>(RENAME_NOREPLACE)) != 0) return -EINVAL;
     const auto refusedOrServed = [](const std::string&) { return -EPERM; };
-    int result = withName(from, FolderOperation::RenameFrom, refusedOrServed, [](const std::string&) { return 0; });
-    if (result == 0) result = withName(to, FolderOperation::RenameTo, refusedOrServed, [](const std::string&) { return 0; });
+    const auto allowed = [](const std::string&) { return 0; };
+    int result = withName(from, FolderOperation::RenameFrom, refusedOrServed, allowed);
+    if (result == 0) result = withName(to, FolderOperation::RenameTo, refusedOrServed, allowed);
     if (result != 0) return result;
     return server().folder.rename(*nameOf(from), *nameOf(to), flags);
 }
@@ -226,11 +231,13 @@ int changeAttributes(const char* path, Change&& change) {
 }
 
 int setTimes(const char* path, const struct timespec times[2], fuse_file_info*) {
-    return changeAttributes(path, [&](const std::string& name, bool link) { return server().folder.setTimes(name, link, times); });
+    return changeAttributes(
+        path, [&](const std::string& name, bool link) { return server().folder.setTimes(name, link, times); });
 }
 
 int setMode(const char* path, mode_t mode, fuse_file_info*) {
-    return changeAttributes(path, [&](const std::string& name, bool link) { return server().folder.setMode(name, link, mode); });
+    return changeAttributes(
+        path, [&](const std::string& name, bool link) { return server().folder.setMode(name, link, mode); });
 }
 
 int setOwner(const char* path, uid_t owner, gid_t group, fuse_file_info*) {

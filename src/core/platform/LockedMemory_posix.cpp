@@ -57,7 +57,8 @@ private:
 
 LockedMemory::LockedMemory(std::size_t size) : size_(size) {
     // Memory of its own, so that locking and wiping it touch nothing else; anonymous pages start as zeros.
-    start_ = ::mmap(nullptr, std::max<std::size_t>(size, 1), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    start_ =
+        ::mmap(nullptr, std::max<std::size_t>(size, 1), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start_ == MAP_FAILED) throw std::bad_alloc();
 #if defined(MADV_DONTDUMP)
     ::madvise(start_, size_, MADV_DONTDUMP);

@@ -88,7 +88,9 @@ int RealFolder::open(const std::string& name, int flags) const {
 int RealFolder::create(const std::string& name, int flags, mode_t mode) const {
     // The name of something that the served folder does not show is not free for a new file either.
     struct stat status {};
-    if (::fstatat(descriptor_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) return -EPERM;
+    if (::fstatat(descriptor_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) {
+        return -EPERM;
+    }
     return plainFileDescriptor(descriptor_, name, (flags & (kKeptFlags | O_EXCL)) | O_CREAT | O_NOFOLLOW, mode);
 }
 
@@ -102,7 +104,9 @@ int RealFolder::rename(const std::string& from, const std::string& to, unsigned 
     struct stat status {};
     if (const int result = fileStatus(from, false, status); result != 0) return result;
     // A link or a folder under the new name is not the served folder's to replace.
-    if (::fstatat(descriptor_, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) return -EPERM;
+    if (::fstatat(descriptor_, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(status.st_mode)) {
+        return -EPERM;
+    }
     return ::renameat2(descriptor_, from.c_str(), descriptor_, to.c_str(), flags) == 0 ? 0 : failure();
 }
 
