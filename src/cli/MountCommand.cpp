@@ -102,7 +102,7 @@ std::string mountedText(const std::string& path, const std::string& mountPoint, 
 }
 
 ExitStatus serve(MountPreparation& prepared, const std::string& path, const std::string& mountPoint, bool foreground) {
-    const MountedFolderRules rules(prepared.databaseName);
+    const MountedFolderRules rules(prepared.databaseName, prepared.databaseFile);
     bool mounted = false;
     try {
         serveFolder({.realFolder = prepared.folder,

@@ -371,7 +371,7 @@ TEST_F(CliMountTest, RefusesADatabaseThatAccessHasOpen) {
 // The interrupted command is settled first, and the mount then does nothing else, as unprotect would.
 TEST_F(CliMountTest, SettlesAnInterruptedCommandInsteadOfMounting) {
     TemporaryFolder interrupted;
-    const std::string database = interruptedProtectOf(interrupted, "nwind.mdb", 1000);
+    const std::string database = interruptedProtectOf(interrupted, "nwind.mdb", 1024);
     const ProcessResult result = mount(database);
     expectNotMounted(result, kFailure, "прервано");
     EXPECT_FALSE(anyJournalBeside(database));
@@ -422,6 +422,32 @@ TEST_F(CliMountTest, OtherFilesPassThroughToTheDatabasesFolderAndNoWhereElse) {
     EXPECT_TRUE(std::filesystem::is_symlink(data / "link"));
     EXPECT_FALSE(anyJournalBeside(database));
     EXPECT_EQ(namesIn(data.string()), (std::set<std::string>{"nwind.mdb", "beside.txt", "link", "sub"}));
+}
+
+// A name that is a symbolic link serves the file it leads to under the link's name, and the files beside
+// it go beside the link, where a database program opening the link puts them.
+TEST_F(CliMountTest, ADatabaseReachedThroughALinkIsServedUnderTheLinksName) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const std::filesystem::path links = folder / "links";
+    std::filesystem::create_directory(links);
+    std::filesystem::create_symlink(database, links / "Борей.mdb");
+    expectMounted(mount(utf8Path(links / "Борей.mdb")));
+    EXPECT_EQ(namesIn(mountPoint), std::set<std::string>{"Борей.mdb"});
+    EXPECT_EQ(readBytes(served("Борей.mdb")), readBytes(testDataPath("nwind.mdb")));
+
+    Bytes expected = readBytes(testDataPath("nwind.mdb"));
+    const Bytes written = patternBytes(100, 8);
+    const int descriptor = openServed(served("Борей.mdb"));
+    ASSERT_EQ(::pwrite(descriptor, written.data(), written.size(), 60000), 100);
+    ::close(descriptor);
+    std::copy(written.begin(), written.end(), expected.begin() + 60000);
+    writeBytes(served("Борей.ldb"), patternBytes(10));
+    EXPECT_TRUE(std::filesystem::exists(links / "Борей.ldb"));
+    std::filesystem::remove(served("Борей.ldb"));
+
+    unmount(database);
+    EXPECT_TRUE(std::filesystem::is_symlink(links / "Борей.mdb"));
+    EXPECT_EQ(readBytes(database), protectedByTheTool(expected));
 }
 
 TEST_F(CliMountTest, ExplainsItselfAndRefusesAMissingMountPoint) {

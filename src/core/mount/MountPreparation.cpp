@@ -1,18 +1,14 @@
 #include "mount/MountPreparation.h"
 
+#include "platform/File.h"
 #include "platform/SecretMemory.h"
 #include "protect/AccessFile.h"
+#include "protect/MissingKey.h"
 #include "protect/OpenDatabase.h"
 #include "protect/ProtectedHead.h"
 
 namespace kestravon {
 namespace {
-
-#ifdef _WIN32
-constexpr const char* kPathSeparators = "\\/";
-#else
-constexpr const char* kPathSeparators = "/";
-#endif
 
 // Unprotecting asks the same: whether the file is protected at all, and whether the key fits it.
 bool confirmed(MountQuestions& questions, const std::string& path, File& database, const HeadKeystream& keystream) {
@@ -30,6 +26,7 @@ bool confirmed(MountQuestions& questions, const std::string& path, File& databas
 }  // namespace
 
 MountPreparation prepareMount(const std::string& path, std::u16string_view keyText, MountQuestions& questions) {
+    requireKey(keyText);
     File database = openDatabaseForCommand(path);
     if (auto report = recoverInterruptedCommand(database)) {
         return {.outcome = MountPreparation::Outcome::Recovered, .recovery = report};
@@ -37,13 +34,15 @@ MountPreparation prepareMount(const std::string& path, std::u16string_view keyTe
     HeadKeystream keystream(keyText);
     if (!confirmed(questions, path, database, keystream)) return {.outcome = MountPreparation::Outcome::Declined};
 
-    const auto slash = path.find_last_of(kPathSeparators);
+    const std::size_t nameStart = fileNameOffset(path);
     // A folder at the root keeps its separator: "/", or C:\ on Windows.
-    const bool atRoot = slash != std::string::npos && (slash == 0 || path[slash - 1] == ':');
+    const bool atRoot = nameStart == 1 || (nameStart >= 2 && path[nameStart - 2] == ':');
+    std::string databaseFile = database.path();
     return {.outcome = MountPreparation::Outcome::Ready,
             .database = std::make_unique<MountedDatabase>(std::move(database), std::move(keystream)),
-            .folder = slash == std::string::npos ? "." : path.substr(0, atRoot ? slash + 1 : slash),
-            .databaseName = path.substr(slash + 1)};
+            .folder = nameStart == 0 ? "." : path.substr(0, atRoot ? nameStart : nameStart - 1),
+            .databaseName = path.substr(nameStart),
+            .databaseFile = std::move(databaseFile)};
 }
 
 }  // namespace kestravon

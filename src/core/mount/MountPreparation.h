@@ -24,12 +24,13 @@ struct MountPreparation {
     Outcome outcome;
     std::unique_ptr<MountedDatabase> database;
     std::optional<RecoveryReport> recovery;
-    std::string folder;        // where the database lies, "." for a bare name
+    std::string folder;        // where the database's name lies, "." for a bare name
     std::string databaseName;  // its name in that folder
+    std::string databaseFile;  // the file itself, which that name may lead to through a link
 };
 
-// Throws, with the file unchanged, NoDatabasePathError, MissingDatabaseError, DatabaseInUseError,
-// DatabaseLockedError, UnusableJournalError, KeyTextError or FileError; throws RecoveryError or
+// Throws, with the file unchanged, MissingKeyError, NoDatabasePathError, MissingDatabaseError,
+// DatabaseInUseError, DatabaseLockedError, UnusableJournalError, KeyTextError or FileError; throws RecoveryError or
 // JournalRemoveError, which say what the file holds.
 MountPreparation prepareMount(const std::string& path, std::u16string_view keyText, MountQuestions& questions);
 

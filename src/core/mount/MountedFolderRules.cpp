@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/File.h"
 #include "protect/JournalFile.h"
 
 namespace kestravon {
@@ -23,14 +24,14 @@ bool isSingleName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-std::string lastName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string lastName(const std::string& path) { return path.substr(fileNameOffset(path)); }
 
 }  // namespace
 
-MountedFolderRules::MountedFolderRules(std::string databaseName)
+MountedFolderRules::MountedFolderRules(std::string databaseName, const std::string& databaseFile)
     : databaseName_(std::move(databaseName)),
-      journalName_(lastName(journalPathFor(databaseName_))),
-      unfinishedJournalName_(lastName(unfinishedJournalPathFor(databaseName_))) {}
+      journalName_(lastName(journalPathFor(databaseFile))),
+      unfinishedJournalName_(lastName(unfinishedJournalPathFor(databaseFile))) {}
 
 NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view name) const {
     if (!isSingleName(name)) return absent(operation, EINVAL);

@@ -17,7 +17,8 @@ namespace kestravon {
 
 class MountedFolderRules final : public FolderRules {
 public:
-    explicit MountedFolderRules(std::string databaseName);
+    // databaseFile: the database file itself, beside which its journal lies.
+    MountedFolderRules(std::string databaseName, const std::string& databaseFile);
 
     NameUse useOf(FolderOperation operation, std::string_view name) const override;
 

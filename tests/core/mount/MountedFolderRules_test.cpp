@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "protect/JournalFile.h"
+
 namespace kestravon {
 namespace {
 
@@ -20,7 +22,7 @@ struct Case {
 constexpr Operation kEveryOperation[] = {Operation::Look,       Operation::Create,   Operation::Remove,
                                          Operation::RenameFrom, Operation::RenameTo, Operation::Change};
 
-const MountedFolderRules rules("Борей.mdb");
+const MountedFolderRules rules("Борей.mdb", "/data/Борей.mdb");
 
 void expectUse(const Case& expected) {
     const NameUse use = rules.useOf(expected.operation, expected.name);
@@ -60,6 +62,20 @@ TEST(MountedFolderRulesTest, TheJournalsNamesAreNeitherShownNorMade) {
             expectUse(expected);
         }
     }
+}
+
+// The journal lies beside the file itself, under the name that the journal's own rules give it.
+TEST(MountedFolderRulesTest, TheJournalIsTheOneOfTheFileThatTheNameLeadsTo) {
+    const MountedFolderRules throughALink("link.mdb", "/data/real.mdb");
+    EXPECT_EQ(throughALink.useOf(Operation::Look, "link.mdb").kind, Kind::Served);
+    EXPECT_EQ(throughALink.useOf(Operation::Create, "real.mdb.kestravon-journal").kind, Kind::Refused);
+    EXPECT_EQ(throughALink.useOf(Operation::Create, "link.mdb.kestravon-journal").kind, Kind::PassThrough);
+
+    const std::string longName = std::string(240, 'x') + ".mdb";
+    const std::string journal = journalPathFor("/data/" + longName);
+    const MountedFolderRules longNamed(longName, "/data/" + longName);
+    EXPECT_EQ(longNamed.useOf(Operation::Create, journal.substr(journal.find_last_of('/') + 1)).kind, Kind::Refused);
+    EXPECT_EQ(longNamed.useOf(Operation::Create, longName + ".kestravon-journal").kind, Kind::PassThrough);
 }
 
 TEST(MountedFolderRulesTest, NothingButASingleNameLeadsAnywhere) {
