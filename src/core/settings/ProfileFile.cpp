@@ -9,10 +9,8 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/ReplacementFile.h"
-#include "platform/Utf8.h"
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
-#include "settings/IniNames.h"
 #include "settings/IniStructure.h"
 #include "settings/ProfileRead.h"
 
@@ -20,8 +18,6 @@ namespace kestravon {
 namespace {
 
 using ini::IniDocument;
-
-std::string fileSystemPath(const char* fileName) { return toUtf8(cp1251::toText(fileName)); }
 
 std::string readWhole(File& file) {
     std::string content;
@@ -36,7 +32,7 @@ std::string readWhole(File& file) {
 std::optional<IniDocument> readDocument(const char* fileName) {
     if (fileName == nullptr || *fileName == '\0') return std::nullopt;
     try {
-        File file = File::open(fileSystemPath(fileName), File::Access::Read);
+        File file = File::open(fileName, File::Access::Read);
         return IniDocument::parse(readWhole(file));
     } catch (const FileError&) {
         return std::nullopt;
@@ -85,17 +81,18 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* fileName) {
     if (section == nullptr || fileName == nullptr || *fileName == '\0') return 0;
     if (ini::wouldChangeStructure(section, key, text)) return 0;
-    const std::string path = fileSystemPath(fileName);
+    const std::string path = fileName;
     try {
         std::optional<LoadedForWriting> loaded = loadForWriting(path);
         if (!loaded) return 0;
         IniDocument& document = loaded->document;
+        const std::u16string sectionName = cp1251::toText(section);
         if (key == nullptr) {
-            document.removeSection(section);
+            document.removeSection(sectionName);
         } else if (text == nullptr) {
-            document.removeKey(section, key);
+            document.removeKey(sectionName, cp1251::toText(key));
         } else {
-            document.setValue(section, key, text);
+            document.setValue(sectionName, cp1251::toText(key), cp1251::toText(text));
         }
         const std::string content = document.bytes();
         if (content != loaded->original) replaceContent(path, content);

@@ -2,9 +2,13 @@
 // The profile-file service: single reads and writes of INI files in the two forms that Windows programs
 // know, so that files written there read the same here and the other way round. Every text is a
 // NUL-terminated string of code page 1251 bytes; a null pointer is an absent argument, which is not the
-// same as an empty text. Each call opens, reads and (for a write) replaces the file within itself.
+// same as an empty text. The file name is the file's path in UTF-8, the program's form of paths, so that
+// it names the file whatever its letters. Each call opens, reads and (for a write) replaces the file
+// within itself.
 //
-// File format: see IniDocument.h. Names compare without regard to case; lines we write end in CR LF.
+// The file's form, and how it is read and written: docs/ini-files.md (in short, IniDocument.h). Whatever
+// the file holds, texts come and go as code page 1251; a file with a byte-order mark keeps its UTF-8 or
+// UTF-16 text.
 #include <cstdint>
 
 namespace kestravon {
