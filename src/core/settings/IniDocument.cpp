@@ -128,9 +128,9 @@ std::optional<IniDocument::Section> IniDocument::firstSection(std::u16string_vie
     const std::u16string_view wanted = trimBlanks(name);
     // The keys before the first header are the section with the empty name, which is there in every
     // file and comes first, so that a header "[]" names a section that no read finds.
-    if (wanted.empty()) return Section{0, nextHeader(0)};
+    if (wanted.empty()) return Section{0, nextHeader(0), false};
     for (std::size_t i = nextHeader(0); i < lines_.size(); i = nextHeader(i + 1)) {
-        if (sameName(textOf(lines_[i].name), wanted)) return Section{i, nextHeader(i + 1)};
+        if (sameName(textOf(lines_[i].name), wanted)) return Section{i, nextHeader(i + 1), true};
     }
     return std::nullopt;
 }
@@ -222,8 +222,7 @@ void IniDocument::setValue(std::u16string_view section, std::u16string_view key,
         return;
     }
     // Just below the header, or at the start of the file, when the section has no key yet.
-    const bool hasHeader = found->begin < lines_.size() && lines_[found->begin].kind == LineKind::Header;
-    std::size_t afterLastKey = found->begin + (hasHeader ? 1 : 0);
+    std::size_t afterLastKey = found->begin + (found->headed ? 1 : 0);
     for (std::size_t i = found->begin; i < found->end; ++i) {
         if (lines_[i].kind == LineKind::Key) afterLastKey = i + 1;
     }
@@ -245,9 +244,9 @@ void IniDocument::removeKey(std::u16string_view section, std::u16string_view key
 void IniDocument::removeSection(std::u16string_view section) {
     const std::u16string_view wanted = trimBlanks(section);
     std::vector<Section> removed;
-    if (wanted.empty()) removed.push_back({0, nextHeader(0)});
+    if (wanted.empty()) removed.push_back({0, nextHeader(0), false});
     for (std::size_t i = nextHeader(0); i < lines_.size(); i = nextHeader(i + 1)) {
-        if (sameName(textOf(lines_[i].name), wanted)) removed.push_back({i, nextHeader(i + 1)});
+        if (sameName(textOf(lines_[i].name), wanted)) removed.push_back({i, nextHeader(i + 1), true});
     }
     // From the last section backwards, so that the places of those still to go stay valid.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {

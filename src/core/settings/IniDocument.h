@@ -62,6 +62,7 @@ private:
     // up to the next header.
     struct Section {
         std::size_t begin, end;
+        bool headed;  // false for the keys before the first header
     };
 
     std::u16string_view textOf(Range range) const;
