@@ -9,6 +9,7 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/ReplacementFile.h"
+#include "platform/Utf8.h"
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
 #include "settings/IniStructure.h"
@@ -39,6 +40,13 @@ std::optional<IniDocument> readDocument(const char* fileName) {
     }
 }
 
+// The folder of a path in UTF-8. A narrow std::filesystem::path is in the ANSI code page on Windows, so
+// the path goes through UTF-16.
+std::string folderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(fromUtf8(path)).parent_path();
+    return folder.empty() ? "." : toUtf8(folder.u16string());
+}
+
 struct LoadedForWriting {
     IniDocument document;
     std::string original;
@@ -47,8 +55,7 @@ struct LoadedForWriting {
 // Opening for writing is what tells a file that may not be written from one that may.
 std::optional<LoadedForWriting> loadForWriting(const std::string& path) {
     if (pathKind(path) == PathKind::Missing) {
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (pathKind(folder.empty() ? "." : folder.string()) != PathKind::Folder) return std::nullopt;
+        if (pathKind(folderOf(path)) != PathKind::Folder) return std::nullopt;
         return LoadedForWriting{};
     }
     File file = File::open(path, File::Access::ReadWrite);
