@@ -47,6 +47,10 @@ struct ReadCase {
     Arg section, key;
     std::string windows;
     std::optional<std::string> own = {};  // where the program's own service reads otherwise
+    // Wine reads a lone last byte of UTF-16 with whatever byte its memory holds after the file's, so
+    // only the program's own service is checked (it reads the byte as the character of its value,
+    // which is what Wine gives when that memory holds 0).
+    bool loneByte = false;
 };
 
 const std::vector<ReadCase>& readCases() {
@@ -82,10 +86,10 @@ const std::vector<ReadCase>& readCases() {
         {"UTF-16 LE with lines ending in CR alone", utf16WithMark(u"[a]\rk=1\rj=2\r\n\r\nm=3\u2028n=4"), "a", "j", "2"},
         {"UTF-16 LE with lines ending in CR alone", utf16WithMark(u"[a]\rk=1\rj=2\r\n\r\nm=3\u2028n=4"), "a", "m",
          "3?n=4"},
-        {"UTF-16 LE with a lone last byte", utf16WithMark(u"[a]\r\nk=1") + "A", "a", "k", "1A"},
+        {"UTF-16 LE with a lone last byte", utf16WithMark(u"[a]\r\nk=1") + "A", "a", "k", "1A", {}, true},
         {"UTF-16 LE with half a surrogate pair", utf16WithMark(u"[a]\r\nk=x\xD800\r\n"), "a", "k", "x?"},
         {"UTF-16 BE with its mark", utf16WithMark(u"[a]\r\nk=Ж\r\n", true), "a", "k", ansi(u"Ж")},
-        {"UTF-16 BE with a lone last byte", utf16WithMark(u"[a]\r\nk=1", true) + "A", "a", "k", "1A"},
+        {"UTF-16 BE with a lone last byte", utf16WithMark(u"[a]\r\nk=1", true) + "A", "a", "k", "1A", {}, true},
         // The second mark is a character at the start of the first line, which is then no header.
         {"a doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nj=2\r\n", "a", "k", kDefault},
         {"a doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nj=2\r\n", "b", "j", "2"},
@@ -181,6 +185,7 @@ protected:
 
 TEST_P(ProfileFileFormsTest, ReadsEachFormAsWindowsDoes) {
     for (const ReadCase& c : readCases()) {
+        if (c.loneByte && systemService()) continue;
         SCOPED_TRACE(testing::Message() << c.form << ": " << describe(c.section, c.key));
         givenFile(c.file);
         EXPECT_EQ(read(c.section, c.key), systemService() ? c.windows : c.own.value_or(c.windows));
@@ -200,6 +205,7 @@ struct WriteCase {
     std::string own;      // the file after the program's own service wrote
     std::string windows;  // the file after Windows' service wrote: the whole file written anew
     std::vector<Expectation> reads;
+    bool loneByte = false;  // as for ReadCase: only the program's own service writes it predictably
 };
 
 const std::vector<WriteCase>& writeCases() {
@@ -245,12 +251,12 @@ const std::vector<WriteCase>& writeCases() {
          {{"a", "new", "9"}, {"a", "k", "1"}}},
         {"UTF-16 LE with a lone last byte", utf16WithMark(u"[a]\r\nk=1") + "A", "a", "j", "2",
          utf16WithMark(u"[a]\r\nk=1A\r\nj=2\r\n"), utf16WithMark(u"[a]\r\nk=1A\r\nj=2\r\n"),
-         {{"a", "j", "2"}, {"a", "k", "1A"}}},
+         {{"a", "j", "2"}, {"a", "k", "1A"}}, true},
         {"UTF-16 BE with its mark", utf16WithMark(u"[a]\r\nk=Ж\r\n", true), "a", "k", ansi(u"Ё"),
          utf16WithMark(u"[a]\r\nk=Ё\r\n", true), utf16WithMark(u"[a]\r\nk=Ё\r\n", true), {{"a", "k", ansi(u"Ё")}}},
         {"UTF-16 BE with a lone last byte", utf16WithMark(u"[a]\r\nk=1", true) + "A", "a", "j", "2",
          utf16WithMark(u"[a]\r\nk=1A\r\nj=2\r\n", true), utf16WithMark(u"[a]\r\nk=1A\r\nj=2\r\n", true),
-         {{"a", "j", "2"}, {"a", "k", "1A"}}},
+         {{"a", "j", "2"}, {"a", "k", "1A"}}, true},
         {"no file yet: code page 1251", std::nullopt, ansi(u"а"), ansi(u"к"), ansi(u"Жук"), ansi(u"[а]\r\nк=Жук\r\n"),
          ansi(u"[а]\r\nк=Жук\r\n"), {{ansi(u"а"), ansi(u"к"), ansi(u"Жук")}}},
 
@@ -285,6 +291,7 @@ const std::vector<WriteCase>& writeCases() {
 
 TEST_P(ProfileFileFormsTest, WritesIntoEachFormWhatWindowsReadsBack) {
     for (const WriteCase& c : writeCases()) {
+        if (c.loneByte && systemService()) continue;
         SCOPED_TRACE(testing::Message() << c.form << ": " << describe(c.section, c.key) << "=" << c.text.value_or("(none)"));
         std::filesystem::remove(file);
         if (c.before) givenFile(*c.before);
