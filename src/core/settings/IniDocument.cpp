@@ -1,7 +1,7 @@
 #include "settings/IniDocument.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
 
 #include "settings/IniNames.h"
 
@@ -20,8 +20,6 @@ std::u16string_view withoutEnclosingQuotes(std::u16string_view value) {
 // Windows keeps names and values as C strings, so a NUL read from the file ends them there.
 std::u16string_view cutAtNul(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
 
-bool isLineBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
-
 // Built by appending: GCC 12 takes the concatenation of literals and strings for an overlapping copy.
 std::u16string joined(std::initializer_list<std::u16string_view> parts) {
     std::u16string text;
@@ -29,26 +27,44 @@ std::u16string joined(std::initializer_list<std::u16string_view> parts) {
     return text;
 }
 
-struct NameHash {
-    std::size_t operator()(std::u16string_view name) const { return nameHash(name); }
-};
-struct SameName {
-    bool operator()(std::u16string_view left, std::u16string_view right) const { return sameName(left, right); }
-};
-
-// Takes names in, each once whatever its case, in the order of their first coming.
+// Takes names in, each once whatever its case, in the order of their first coming. An open-addressing
+// table of places among the names come keeps a listing of many names linear and free of an allocation
+// per name.
 class NameList {
 public:
+    explicit NameList(std::size_t most) {
+        std::size_t size = 16;
+        while (size < 2 * most) size *= 2;
+        slots_.assign(size, kEmpty);
+        come_.reserve(most);
+        listed_.reserve(most);
+    }
     void add(std::u16string_view name) {
-        if (seen_.insert(name).second) names_.push_back(name);
+        if (arrives(name)) listed_.push_back(name);
     }
     // Counts the name as come without listing it.
-    void pass(std::u16string_view name) { seen_.insert(name); }
-    std::vector<std::u16string_view> names() && { return std::move(names_); }
+    void pass(std::u16string_view name) { arrives(name); }
+    std::vector<std::u16string_view> names() && { return std::move(listed_); }
 
 private:
-    std::unordered_set<std::u16string_view, NameHash, SameName> seen_;
-    std::vector<std::u16string_view> names_;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    // Whether the name comes for the first time.
+    bool arrives(std::u16string_view name) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = nameHash(name) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == kEmpty) {
+                slots_[i] = static_cast<std::uint32_t>(come_.size());
+                come_.push_back(name);
+                return true;
+            }
+            if (sameName(come_[slots_[i]], name)) return false;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::u16string_view> come_;
+    std::vector<std::u16string_view> listed_;
 };
 
 }  // namespace
@@ -83,9 +99,13 @@ void IniDocument::classify(Line& line, std::u16string_view text) const {
 
 void IniDocument::appendFileLine(std::size_t begin, std::size_t textEnd, std::size_t end) {
     Line line{.bytes = {begin, end - begin}, .broken = textEnd < end};
-    const std::size_t textBegin = text_.size();
-    appendDecoded(encoding_, std::string_view(bytes_).substr(begin, textEnd - begin), text_);
-    classify(line, std::u16string_view(text_).substr(textBegin));
+    if (encoding_ == IniEncoding::CodePage1251) {
+        classify(line, std::u16string_view(text_).substr(begin, textEnd - begin));
+    } else {
+        const std::size_t textBegin = text_.size();
+        appendDecoded(encoding_, std::string_view(bytes_).substr(begin, textEnd - begin), text_);
+        classify(line, std::u16string_view(text_).substr(textBegin));
+    }
     lines_.push_back(line);
 }
 
@@ -96,14 +116,18 @@ IniDocument IniDocument::parse(std::string_view bytes) {
     const std::size_t step = unitSize(encoding);
     document.encoding_ = encoding;
     document.bytes_.assign(bytes);
-    document.text_.reserve(bytes.size() / step);
+    // Code page 1251 has a character for each byte, so its text is decoded at once, each character at
+    // its byte's place; text of other forms line by line.
+    if (encoding == IniEncoding::CodePage1251) {
+        appendDecoded(encoding, bytes, document.text_);
+    } else {
+        document.text_.reserve(bytes.size() / step);
+    }
     const auto unit = [&](std::size_t position) { return unitAt(encoding, bytes, position); };
     std::size_t begin = marked.markSize;
     while (begin < bytes.size()) {
-        std::size_t textEnd = begin;
-        while (textEnd < bytes.size() && !isLineBreak(unit(textEnd))) textEnd += step;
-        textEnd = std::min(textEnd, bytes.size());  // past a lone last byte of UTF-16
-        std::size_t end = std::min(textEnd + step, bytes.size());
+        const std::size_t textEnd = lineBreakAt(encoding, bytes, begin);
+        std::size_t end = std::min(textEnd + step, bytes.size());  // a lone last byte of UTF-16 may be the CR
         if (textEnd < bytes.size() && unit(textEnd) == u'\r' && end < bytes.size() && unit(end) == u'\n') {
             end = std::min(end + step, bytes.size());
         }
@@ -152,7 +176,7 @@ std::optional<std::u16string_view> IniDocument::value(std::u16string_view sectio
 }
 
 std::vector<std::u16string_view> IniDocument::sectionNames() const {
-    NameList names;
+    NameList names(lines_.size() + 1);
     const std::size_t firstHeader = nextHeader(0);
     const bool leadingKeys = std::any_of(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(firstHeader),
                                          [this](const Line& line) { return listed(line); });
@@ -168,7 +192,7 @@ std::vector<std::u16string_view> IniDocument::sectionNames() const {
 std::optional<std::vector<std::u16string_view>> IniDocument::keyNames(std::u16string_view section) const {
     const auto found = firstSection(section);
     if (!found) return std::nullopt;
-    NameList names;
+    NameList names(found->end - found->begin);
     for (std::size_t i = found->begin; i < found->end; ++i) {
         if (listed(lines_[i])) names.add(textOf(lines_[i].name));
     }

@@ -1,5 +1,7 @@
 #include "settings/IniEncoding.h"
 
+#include <algorithm>
+
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
 
@@ -43,10 +45,20 @@ char16_t unitAt(IniEncoding encoding, std::string_view bytes, std::size_t positi
                                : static_cast<char16_t>(byte(position + 1) << 8 | byte(position));
 }
 
+std::size_t lineBreakAt(IniEncoding encoding, std::string_view bytes, std::size_t from) {
+    const auto isBreak = [](char16_t unit) { return unit == u'\r' || unit == u'\n'; };
+    if (unitSize(encoding) == 1) {
+        while (from < bytes.size() && !isBreak(static_cast<unsigned char>(bytes[from]))) ++from;
+        return from;
+    }
+    while (from < bytes.size() && !isBreak(unitAt(encoding, bytes, from))) from += 2;
+    return std::min(from, bytes.size());
+}
+
 void appendDecoded(IniEncoding encoding, std::string_view bytes, std::u16string& text) {
     switch (encoding) {
         case IniEncoding::CodePage1251:
-            for (const char byte : bytes) text.push_back(cp1251::toUnit(static_cast<std::uint8_t>(byte)));
+            text += cp1251::toText(bytes);
             return;
         case IniEncoding::Utf8:
             text += fromUtf8(bytes);

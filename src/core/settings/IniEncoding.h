@@ -22,6 +22,8 @@ std::string_view byteOrderMark(IniEncoding encoding);
 // The bytes of one unit: 2 for UTF-16, else 1, a line break being a single byte in UTF-8 as in code
 // page 1251.
 std::size_t unitSize(IniEncoding encoding);
+// Where the first CR or LF at or after a unit's position starts, or the size of bytes when there is none.
+std::size_t lineBreakAt(IniEncoding encoding, std::string_view bytes, std::size_t from);
 // The unit that starts at a byte position, for finding line breaks: the byte itself when units are
 // single bytes. A lone last byte of a UTF-16 file stands for the character of its value, as Windows
 // reads it.
