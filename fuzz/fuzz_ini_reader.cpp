@@ -27,6 +27,7 @@
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
+#include "settings/IniEncoding.h"
 #include "settings/IniNames.h"
 #include "settings/IniStructure.h"
 #include "settings/ProfileRead.h"
@@ -126,10 +127,10 @@ std::vector<PlainLine> plainLines(std::u16string_view characters) {
             lines.push_back({PlainLine::Comment, {}, {}});
         } else if (content[0] == u'[' && content.find(u']') != std::u16string_view::npos) {
             const std::size_t last = content.rfind(u']');
-            lines.push_back({PlainLine::Header, plainCut(plainTrim(content.substr(1, last - 1))), {}});
+            lines.push_back({PlainLine::Header, plainTrim(plainCut(content.substr(1, last - 1))), {}});
         } else {
             const std::size_t equals = content.find(u'=');
-            PlainLine line{PlainLine::Key, plainCut(plainTrim(content.substr(0, equals))), {}};
+            PlainLine line{PlainLine::Key, plainTrim(plainCut(content.substr(0, equals))), {}};
             if (equals != std::u16string_view::npos) {
                 std::u16string_view value = plainCut(plainTrim(content.substr(equals + 1)));
                 if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0]) {
@@ -296,6 +297,23 @@ std::vector<KnownValue> someValues(const IniDocument& document) {
 
 IniDocument reread(const IniDocument& document) { return IniDocument::parse(document.bytes()); }
 
+// The service refuses an edit after which the file would read in another form.
+bool keepsItsForm(const IniDocument& edited) {
+    return kestravon::ini::encodingOf(edited.bytes()).encoding == edited.encoding();
+}
+
+template <typename Concerned>
+void checkWritten(const IniDocument& written, std::u16string_view section, std::u16string_view key,
+                  const std::vector<KnownValue>& before, Concerned concerned) {
+    const IniDocument writtenAgain = reread(written);
+    KESTRAVON_FUZZ_CHECK(writtenAgain.value(section, key) == std::optional(kWrittenValue));
+    for (const KnownValue& known : before) {
+        if (concerned(known)) continue;
+        const auto after = writtenAgain.value(known.section, known.key);
+        KESTRAVON_FUZZ_CHECK((after ? std::optional<std::u16string>(*after) : std::nullopt) == known.value);
+    }
+}
+
 void checkWrites(std::string_view content, const IniDocument& document, const std::string& section, const std::string& key) {
     if (kestravon::ini::wouldChangeStructure(section.c_str(), key.c_str(), "written")) return;
     const std::u16string sectionName = text(section);
@@ -308,22 +326,18 @@ void checkWrites(std::string_view content, const IniDocument& document, const st
 
     IniDocument written = IniDocument::parse(content);
     written.setValue(sectionName, keyName, kWrittenValue);
-    const IniDocument writtenAgain = reread(written);
-    KESTRAVON_FUZZ_CHECK(writtenAgain.value(sectionName, keyName) == std::optional(kWrittenValue));
-    for (const KnownValue& known : before) {
-        if (concerned(known)) continue;
-        const auto after = writtenAgain.value(known.section, known.key);
-        KESTRAVON_FUZZ_CHECK((after ? std::optional<std::u16string>(*after) : std::nullopt) == known.value);
-    }
+    if (keepsItsForm(written)) checkWritten(written, sectionName, keyName, before, concerned);
 
     IniDocument keyRemoved = IniDocument::parse(content);
     keyRemoved.removeKey(sectionName, keyName);
-    KESTRAVON_FUZZ_CHECK(!reread(keyRemoved).value(sectionName, keyName).has_value());
+    if (keepsItsForm(keyRemoved)) KESTRAVON_FUZZ_CHECK(!reread(keyRemoved).value(sectionName, keyName).has_value());
 
     IniDocument sectionRemoved = IniDocument::parse(content);
     sectionRemoved.removeSection(sectionName);
-    const auto keysLeft = reread(sectionRemoved).keyNames(sectionName);
-    KESTRAVON_FUZZ_CHECK(!keysLeft || keysLeft->empty());
+    if (keepsItsForm(sectionRemoved)) {
+        const auto keysLeft = reread(sectionRemoved).keyNames(sectionName);
+        KESTRAVON_FUZZ_CHECK(!keysLeft || keysLeft->empty());
+    }
 }
 
 }  // namespace

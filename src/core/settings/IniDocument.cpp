@@ -17,7 +17,9 @@ std::u16string_view withoutEnclosingQuotes(std::u16string_view value) {
     return value;
 }
 
-// Windows keeps names and values as C strings, so a NUL read from the file ends them there.
+// Windows keeps names and values as C strings, so a NUL read from the file ends them there. A name cut
+// so loses the blanks before the NUL too, so that it reads back by the name it is listed under; a value
+// keeps them, as Windows reads it.
 std::u16string_view cutAtNul(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
 
 // Built by appending: GCC 12 takes the concatenation of literals and strings for an overlapping copy.
@@ -85,11 +87,11 @@ void IniDocument::classify(Line& line, std::u16string_view text) const {
         line.kind = LineKind::Comment;
     } else if (content.front() == u'[' && lastBracket != std::u16string_view::npos) {
         line.kind = LineKind::Header;
-        line.name = rangeOf(cutAtNul(trimBlanks(content.substr(1, lastBracket - 1))));
+        line.name = rangeOf(trimBlanks(cutAtNul(content.substr(1, lastBracket - 1))));
     } else {
         line.kind = LineKind::Key;
         const std::size_t equals = content.find(u'=');
-        line.name = rangeOf(cutAtNul(trimBlanks(content.substr(0, equals))));
+        line.name = rangeOf(trimBlanks(cutAtNul(content.substr(0, equals))));
         line.hasValue = equals != std::u16string_view::npos;
         if (line.hasValue) {
             line.value = rangeOf(withoutEnclosingQuotes(cutAtNul(trimBlanks(content.substr(equals + 1)))));

@@ -22,6 +22,7 @@ class IniDocument {
 public:
     static IniDocument parse(std::string_view bytes);
     std::string bytes() const;
+    IniEncoding encoding() const { return encoding_; }
 
     // Names and values are the file's characters; the views stay valid until the next edit.
     // Nothing when the section, the key or its value is missing.

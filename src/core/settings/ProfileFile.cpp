@@ -12,6 +12,7 @@
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
+#include "settings/IniEncoding.h"
 #include "settings/IniStructure.h"
 #include "settings/ProfileRead.h"
 
@@ -102,6 +103,9 @@ std::int32_t WritePrivateProfileStringA(const char* section, const char* key, co
             document.setValue(sectionName, cp1251::toText(key), cp1251::toText(text));
         }
         const std::string content = document.bytes();
+        // A file of code page 1251 whose first line came to start with the bytes of a byte-order mark
+        // (a key "п»ї" or "яю" going first) would read as UTF-8 or UTF-16 text from then on.
+        if (ini::encodingOf(content).encoding != document.encoding()) return 0;
         if (content != loaded->original) replaceContent(path, content);
         return 1;
     } catch (const FileError&) {
