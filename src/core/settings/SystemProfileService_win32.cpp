@@ -104,9 +104,10 @@ private:
     bool unicodeFile_;
 };
 
-// Whether Windows reads the file as Unicode text: when it starts with a byte-order mark. A file that
-// is missing or cannot be read is written, if at all, in the system's code page.
-bool holdsUnicode(const char* fileName) {
+// Whether Windows reads the file as Unicode text: when it starts with a byte-order mark. A missing file
+// is written, if at all, in the system's code page; nothing when the file is there but cannot be read.
+std::optional<bool> holdsUnicode(const char* fileName) {
+    if (pathKind(fileName) == PathKind::Missing) return false;
     try {
         File file = File::open(fileName, File::Access::Read);
         std::array<std::uint8_t, 3> start{};
@@ -114,7 +115,7 @@ bool holdsUnicode(const char* fileName) {
         const std::string_view bytes(reinterpret_cast<const char*>(start.data()), count);
         return ini::encodingOf(bytes).encoding != ini::IniEncoding::CodePage1251;
     } catch (const FileError&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -143,7 +144,9 @@ public:
                             std::uint32_t size, const char* fileName) const override {
         if (!namesAFile(fileName)) return ownProfileService().getString(section, key, defaultText, buffer, size, fileName);
         if (buffer == nullptr || size == 0) return 0;
-        const TextCrossing crossing(holdsUnicode(fileName));
+        // A file whose form cannot be told is read as one in the system's code page: at worst names of
+        // other letters are not found.
+        const TextCrossing crossing(holdsUnicode(fileName).value_or(false));
         std::vector<wchar_t> units(size, L'\0');
         const DWORD count = ::GetPrivateProfileStringW(
             pointerTo(crossing.characters(section)), pointerTo(crossing.characters(key)),
@@ -160,7 +163,10 @@ public:
         // Windows would write such texts as they are and so make other keys or sections of them; with no
         // section it would only flush its cache and report success.
         if (!namesAFile(fileName) || section == nullptr || ini::wouldChangeStructure(section, key, text)) return 0;
-        const TextCrossing crossing(holdsUnicode(fileName));
+        // Written in the wrong form, a text would reach the file as other characters.
+        const std::optional<bool> unicode = holdsUnicode(fileName);
+        if (!unicode) return 0;
+        const TextCrossing crossing(*unicode);
         return ::WritePrivateProfileStringW(pointerTo(crossing.characters(section)), pointerTo(crossing.characters(key)),
                                             pointerTo(crossing.characters(text)), fullPath(fileName).c_str());
     }
