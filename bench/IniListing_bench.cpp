@@ -44,7 +44,9 @@ struct IniFile {
 const IniFile& manyKeys() {
     static const IniFile file("kestravon-bench-keys.ini", [] {
         std::string content = "[List]\r\n";
-        for (int i = 0; i < kNames; ++i) content.append(numbered("key", i)).append("=").append(valueOf(i)).append("\r\n");
+        for (int i = 0; i < kNames; ++i) {
+            content.append(numbered("key", i)).append("=").append(valueOf(i)).append("\r\n");
+        }
         return content;
     }());
     return file;
@@ -54,7 +56,8 @@ const IniFile& manySections() {
     static const IniFile file("kestravon-bench-sections.ini", [] {
         std::string content;
         for (int i = 0; i < kNames; ++i) {
-            content.append("[").append(numbered("section", i)).append("]\r\nk=").append(std::to_string(i)).append("\r\n");
+            content.append("[").append(numbered("section", i)).append("]\r\n");
+            content.append("k=").append(std::to_string(i)).append("\r\n");
         }
         return content;
     }());

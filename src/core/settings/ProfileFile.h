@@ -28,10 +28,11 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 // - text absent: removes the key.
 // - key absent: removes the section with all its keys; text, if any, is not stored.
 // Refused with 0 and no change: an absent section or file name, what would change the file's structure
-// (IniStructure.h), and what would make a file without a byte-order mark start with the bytes of one. A missing folder, a file or folder that may not be written, and any failure of the file
-// system give 0 too and leave the old file exactly as it was: the new content replaces it whole, through
-// a flushed temporary file in the same folder, keeping its permissions. Once it has replaced the file,
-// the write is done: a failure to flush the folder after that is not reported.
+// (IniStructure.h), and what would make a file without a byte-order mark start with the bytes of one. A
+// missing folder, a file or folder that may not be written, and any failure of the file system give 0
+// too and leave the old file exactly as it was: the new content replaces it whole, through a flushed
+// temporary file in the same folder, keeping its permissions. Once it has replaced the file, the write
+// is done: a failure to flush the folder after that is not reported.
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* fileName);
 
 }  // namespace kestravon
