@@ -78,7 +78,9 @@ Names copied(const std::vector<std::u16string_view>& names) { return {names.begi
 
 // ---- The rules read plainly ----------------------------------------------------------------------
 
-bool plainBlank(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\v' || unit == u'\f' || unit == 0x1A; }
+bool plainBlank(char16_t unit) {
+    return unit == u' ' || unit == u'\t' || unit == u'\v' || unit == u'\f' || unit == 0x1A;
+}
 
 std::u16string_view plainTrim(std::u16string_view text) {
     while (!text.empty() && plainBlank(text.front())) text.remove_prefix(1);
@@ -92,7 +94,8 @@ std::u16string plainCharacters(std::string_view content) {
     const auto unitOf = [&](std::size_t at, bool big) {
         const auto byte = [&](std::size_t i) { return static_cast<char16_t>(static_cast<unsigned char>(content[i])); };
         if (at + 1 == content.size()) return byte(at);
-        return big ? static_cast<char16_t>(byte(at) << 8 | byte(at + 1)) : static_cast<char16_t>(byte(at + 1) << 8 | byte(at));
+        return big ? static_cast<char16_t>(byte(at) << 8 | byte(at + 1))
+                   : static_cast<char16_t>(byte(at + 1) << 8 | byte(at));
     };
     if (content.starts_with("\xEF\xBB\xBF")) return kestravon::fromUtf8(content.substr(3));
     const bool little = content.starts_with("\xFF\xFE");
@@ -161,7 +164,8 @@ std::optional<std::vector<PlainLine>> plainSection(const std::vector<PlainLine>&
 }
 
 void addOnce(Names& names, std::u16string_view name) {
-    const bool known = std::any_of(names.begin(), names.end(), [&](const auto& n) { return kestravon::ini::sameName(n, name); });
+    const bool known =
+        std::any_of(names.begin(), names.end(), [&](const auto& n) { return kestravon::ini::sameName(n, name); });
     if (!known) names.emplace_back(name);
 }
 
@@ -248,13 +252,16 @@ void checkEveryForm(const IniDocument& document, const std::optional<std::string
 void checkAgainstPlainReading(const IniDocument& document, const std::vector<PlainLine>& plain,
                               std::u16string_view section, std::u16string_view key) {
     const auto value = document.value(section, key);
-    KESTRAVON_FUZZ_CHECK((value ? std::optional<std::u16string>(*value) : std::nullopt) == plainValue(plain, section, key));
+    KESTRAVON_FUZZ_CHECK((value ? std::optional<std::u16string>(*value) : std::nullopt) ==
+                         plainValue(plain, section, key));
     const auto keys = document.keyNames(section);
     KESTRAVON_FUZZ_CHECK((keys ? std::optional<Names>(copied(*keys)) : std::nullopt) == plainKeys(plain, section));
 }
 
 bool hasSurroundingBlanks(std::u16string_view name) { return kestravon::ini::trimBlanks(name).size() != name.size(); }
-bool holdsBreakOrNul(std::u16string_view name) { return name.find_first_of(std::u16string_view(u"\r\n\0", 3)) != name.npos; }
+bool holdsBreakOrNul(std::u16string_view name) {
+    return name.find_first_of(std::u16string_view(u"\r\n\0", 3)) != name.npos;
+}
 
 void checkListedNames(const IniDocument& document, const std::vector<PlainLine>& plain, std::uint32_t smallSize) {
     const Names sections = copied(document.sectionNames());
@@ -314,7 +321,8 @@ void checkWritten(const IniDocument& written, std::u16string_view section, std::
     }
 }
 
-void checkWrites(std::string_view content, const IniDocument& document, const std::string& section, const std::string& key) {
+void checkWrites(std::string_view content, const IniDocument& document, const std::string& section,
+                 const std::string& key) {
     if (kestravon::ini::wouldChangeStructure(section.c_str(), key.c_str(), "written")) return;
     const std::u16string sectionName = text(section);
     const std::u16string keyName = text(key);

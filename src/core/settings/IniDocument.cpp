@@ -126,7 +126,9 @@ IniDocument IniDocument::parse(std::string_view bytes) {
         document.text_.reserve(bytes.size() / step);
     }
     // Room for the lines at once: a large file would otherwise be copied as they grow.
-    const auto count = [&](char byte) { return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), byte)); };
+    const auto count = [&](char byte) {
+        return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), byte));
+    };
     document.lines_.reserve(std::max(count('\n'), count('\r')) / step + 1);
     const auto unit = [&](std::size_t position) { return unitAt(encoding, bytes, position); };
     std::size_t begin = marked.markSize;

@@ -17,7 +17,8 @@ bool bigEndian(IniEncoding encoding) { return encoding == IniEncoding::Utf16BigE
 }  // namespace
 
 MarkedEncoding encodingOf(std::string_view fileStart) {
-    for (const IniEncoding encoding : {IniEncoding::Utf8, IniEncoding::Utf16LittleEndian, IniEncoding::Utf16BigEndian}) {
+    for (const IniEncoding encoding :
+         {IniEncoding::Utf8, IniEncoding::Utf16LittleEndian, IniEncoding::Utf16BigEndian}) {
         const std::string_view mark = byteOrderMark(encoding);
         if (fileStart.starts_with(mark)) return {encoding, mark.size()};
     }
@@ -57,12 +58,8 @@ std::size_t lineBreakAt(IniEncoding encoding, std::string_view bytes, std::size_
 
 void appendDecoded(IniEncoding encoding, std::string_view bytes, std::u16string& text) {
     switch (encoding) {
-        case IniEncoding::CodePage1251:
-            text += cp1251::toText(bytes);
-            return;
-        case IniEncoding::Utf8:
-            text += fromUtf8(bytes);
-            return;
+        case IniEncoding::CodePage1251: text += cp1251::toText(bytes); return;
+        case IniEncoding::Utf8: text += fromUtf8(bytes); return;
         case IniEncoding::Utf16LittleEndian:
         case IniEncoding::Utf16BigEndian:
             for (std::size_t position = 0; position < bytes.size(); position += 2) {
@@ -74,12 +71,8 @@ void appendDecoded(IniEncoding encoding, std::string_view bytes, std::u16string&
 
 void appendEncoded(IniEncoding encoding, std::u16string_view text, std::string& bytes) {
     switch (encoding) {
-        case IniEncoding::CodePage1251:
-            bytes += cp1251::toBytes(text);
-            return;
-        case IniEncoding::Utf8:
-            bytes += toUtf8(text);
-            return;
+        case IniEncoding::CodePage1251: bytes += cp1251::toBytes(text); return;
+        case IniEncoding::Utf8: bytes += toUtf8(text); return;
         case IniEncoding::Utf16LittleEndian:
         case IniEncoding::Utf16BigEndian:
             for (const char16_t unit : text) {

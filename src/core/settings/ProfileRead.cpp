@@ -35,7 +35,9 @@ std::uint32_t placeList(const std::vector<std::u16string_view>& names, char* buf
     const std::uint32_t room = size - 2;
     std::uint32_t count = 0;
     for (const std::u16string_view name : names) {
-        for (std::size_t i = 0; i < name.size() && count < room; ++i) buffer[count++] = static_cast<char>(cp1251::toByte(name[i]));
+        for (std::size_t i = 0; i < name.size() && count < room; ++i) {
+            buffer[count++] = static_cast<char>(cp1251::toByte(name[i]));
+        }
         if (count == room) break;
         buffer[count++] = '\0';
     }

@@ -167,8 +167,9 @@ public:
         const std::optional<bool> unicode = holdsUnicode(fileName);
         if (!unicode) return 0;
         const TextCrossing crossing(*unicode);
-        return ::WritePrivateProfileStringW(pointerTo(crossing.characters(section)), pointerTo(crossing.characters(key)),
-                                            pointerTo(crossing.characters(text)), fullPath(fileName).c_str());
+        return ::WritePrivateProfileStringW(pointerTo(crossing.characters(section)),
+                                            pointerTo(crossing.characters(key)), pointerTo(crossing.characters(text)),
+                                            fullPath(fileName).c_str());
     }
 
     std::string_view name() const override { return "system"; }

@@ -75,7 +75,8 @@ TEST_F(SystemServiceOnly, AFileWhoseFormCannotBeToldIsNotWritten) {
     // the wrong form, and reach the file as other letters.
     const std::filesystem::path file = folder / "unread.ini";
     test::writeBytes(file, test::bytesOf("\xEF\xBB\xBF[a]\r\nk=1\r\n"));
-    setFileCallHook([](FileOperation operation, const std::string&) { return operation == FileOperation::Open ? EACCES : 0; });
+    setFileCallHook(
+        [](FileOperation operation, const std::string&) { return operation == FileOperation::Open ? EACCES : 0; });
     EXPECT_EQ(test::writeProfile("a", "k", test::ansi(u"Ж"), file, service), 0);
     EXPECT_EQ(test::readProfile("a", "k", {}, 255, file, service).placed(), "1");
     setFileCallHook({});

@@ -141,7 +141,9 @@ TEST_P(cInifileTest, UnsetTextsReachTheServiceAsAbsent) {
 
 std::vector<std::u16string> namesIn(const std::filesystem::path& folder) {
     std::vector<std::u16string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().u16string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().u16string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -180,7 +182,7 @@ TEST_P(cInifileTest, APathThatCanNameNoFileIsNeitherReadNorWritten) {
     test::writeBytes(file, test::bytesOf("[List]\r\n0=old\r\n"));
     ini.Default(u"FAIL");
     const std::u16string paths[] = {
-        file.u16string() + std::u16string(u"\0.txt", 5),  // would name set.ini if cut at the NUL
+        file.u16string() + std::u16string(u"\0.txt", 5),              // would name set.ini if cut at the NUL
         (folder.path() / u"half").u16string() + u'\xD800' + u".ini",  // half a surrogate pair
         (folder.path() / u"half").u16string() + u'\xDC00' + u".ini",
     };
