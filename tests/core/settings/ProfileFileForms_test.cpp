@@ -35,6 +35,13 @@ std::string utf16WithMark(std::u16string_view text, bool bigEndian = false) {
 
 const std::u16string kUnicodeSample = u"[Раздел]\r\nКлюч=Значение\r\nbest=café ∞ 中\r\n[a]\r\nk=1\r\n";
 
+// Files of blanks and NULs, each read in several cases.
+const std::string kBlanksAroundNames = "[a]\r\n\vk1\v=\vv1\v\r\n\fk2\f=\fv2\f\r\n\x1Ak3\x1A=\x1Av3\x1A\r\n";
+const std::string kOtherCharacters = "[a]\r\n\xA0k\xA0=\xA0v\xA0\r\n\x01j\x01=\x01w\x01\r\n\x85m\x85=\x85x\x85\r\n";
+const std::string kBlanksAroundHeaders =
+    "\v[a]\v\r\nk=1\r\n\x1A[b]\x1A\r\nk=2\r\n\f[c]\f\r\nk=3\r\n[\vd\x1A]\r\nk=4\r\n\xA0[f]\r\n";
+const std::string kNuls = "[a]\r\nk=ab\0cd\r\nj\0x=1\r\nm= x \0 y \r\nq=\"ab\0cd\"\r\n"s;
+
 std::string describe(const Arg& section, const Arg& key) {
     return (section ? "[" + *section + "]" : "(sections)") + " " + (key ? *key : "(keys)");
 }
@@ -129,26 +136,17 @@ const std::vector<ReadCase>& readCases() {
         {"a header of blanks", "[ \v]\r\nk=1\r\n", "", "k", kDefault},
 
         // Blanks: space, tab, vertical tab, form feed and Ctrl-Z, nothing else
-        {"blanks around names and values", "[a]\r\n\vk1\v=\vv1\v\r\n\fk2\f=\fv2\f\r\n\x1Ak3\x1A=\x1Av3\x1A\r\n", "a",
-         "k1", "v1"},
-        {"blanks around names and values", "[a]\r\n\vk1\v=\vv1\v\r\n\fk2\f=\fv2\f\r\n\x1Ak3\x1A=\x1Av3\x1A\r\n", "a",
-         "k2", "v2"},
-        {"blanks around names and values", "[a]\r\n\vk1\v=\vv1\v\r\n\fk2\f=\fv2\f\r\n\x1Ak3\x1A=\x1Av3\x1A\r\n", "a",
-         "\x1Ak3\x1A", "v3"},
-        {"blanks around names and values", "[a]\r\n\vk1\v=\vv1\v\r\n\fk2\f=\fv2\f\r\n\x1Ak3\x1A=\x1Av3\x1A\r\n", "a", {},
-         "k1\0k2\0k3\0"s},
-        {"no blanks but these", "[a]\r\n\xA0k\xA0=\xA0v\xA0\r\n\x01j\x01=\x01w\x01\r\n\x85m\x85=\x85x\x85\r\n", "a", "k",
+        {"blanks around names and values", kBlanksAroundNames, "a", "k1", "v1"},
+        {"blanks around names and values", kBlanksAroundNames, "a", "k2", "v2"},
+        {"blanks around names and values", kBlanksAroundNames, "a", "\x1Ak3\x1A", "v3"},
+        {"blanks around names and values", kBlanksAroundNames, "a", {}, "k1\0k2\0k3\0"s},
+        {"no blanks but these", kOtherCharacters, "a", "k", kDefault},
+        {"no blanks but these", kOtherCharacters, "a", "\xA0k\xA0", "\xA0v\xA0"},
+        {"no blanks but these", kOtherCharacters, "a", {}, "\xA0k\xA0\0\x01j\x01\0\x85m\x85\0"s},
+        {"no Unicode spaces but these", utf16WithMark(u"[a]\r\n\u3000k\u2000=\u00A0v\u3000\r\n\uFEFFj=2\r\n"), "a", "k",
          kDefault},
-        {"no blanks but these", "[a]\r\n\xA0k\xA0=\xA0v\xA0\r\n\x01j\x01=\x01w\x01\r\n\x85m\x85=\x85x\x85\r\n", "a",
-         "\xA0k\xA0", "\xA0v\xA0"},
-        {"no blanks but these", "[a]\r\n\xA0k\xA0=\xA0v\xA0\r\n\x01j\x01=\x01w\x01\r\n\x85m\x85=\x85x\x85\r\n", "a", {},
-         "\xA0k\xA0\0\x01j\x01\0\x85m\x85\0"s},
-        {"no Unicode spaces but these", utf16WithMark(u"[a]\r\n\u3000k\u2000=\u00A0v\u3000\r\n\uFEFFj=2\r\n"), "a",
-         "k", kDefault},
-        {"blanks around headers", "\v[a]\v\r\nk=1\r\n\x1A[b]\x1A\r\nk=2\r\n\f[c]\f\r\nk=3\r\n[\vd\x1A]\r\nk=4\r\n\xA0[f]\r\n",
-         {}, {}, "a\0b\0c\0d\0"s},
-        {"blanks around headers", "\v[a]\v\r\nk=1\r\n\x1A[b]\x1A\r\nk=2\r\n\f[c]\f\r\nk=3\r\n[\vd\x1A]\r\nk=4\r\n\xA0[f]\r\n",
-         "\vd\x1A", "k", "4"},
+        {"blanks around headers", kBlanksAroundHeaders, {}, {}, "a\0b\0c\0d\0"s},
+        {"blanks around headers", kBlanksAroundHeaders, "\vd\x1A", "k", "4"},
         {"Ctrl-Z inside a value", "[a]\r\nk=1\x1Aj=2\r\n", "a", "k", "1\x1Aj=2"},
         {"Ctrl-Z at the end of the file", "[a]\r\nk=1\r\n\x1A", "a", {}, "k\0"s},
         {"quotes inside blanks", "[a]\r\nq= \"a\" \r\nr=\"a\v\"\r\ns=\v'a'\x1A\r\n", "a", "q", "a"},
@@ -156,11 +154,11 @@ const std::vector<ReadCase>& readCases() {
         {"quotes inside blanks", "[a]\r\nq= \"a\" \r\nr=\"a\v\"\r\ns=\v'a'\x1A\r\n", "a", "s", "a"},
 
         // NUL
-        {"a NUL in a value", "[a]\r\nk=ab\0cd\r\nj\0x=1\r\nm= x \0 y \r\nq=\"ab\0cd\"\r\n"s, "a", "k", "ab"},
-        {"a NUL in a value", "[a]\r\nk=ab\0cd\r\nj\0x=1\r\nm= x \0 y \r\nq=\"ab\0cd\"\r\n"s, "a", "m", "x "},
-        {"a NUL in a value", "[a]\r\nk=ab\0cd\r\nj\0x=1\r\nm= x \0 y \r\nq=\"ab\0cd\"\r\n"s, "a", "q", "\"ab"},
-        {"a NUL in a key name", "[a]\r\nk=ab\0cd\r\nj\0x=1\r\nm= x \0 y \r\nq=\"ab\0cd\"\r\n"s, "a", "j", "1"},
-        {"a NUL in a key name", "[a]\r\nk=ab\0cd\r\nj\0x=1\r\nm= x \0 y \r\nq=\"ab\0cd\"\r\n"s, "a", {}, "k\0j\0m\0q\0"s},
+        {"a NUL in a value", kNuls, "a", "k", "ab"},
+        {"a NUL in a value", kNuls, "a", "m", "x "},
+        {"a NUL in a value", kNuls, "a", "q", "\"ab"},
+        {"a NUL in a key name", kNuls, "a", "j", "1"},
+        {"a NUL in a key name", kNuls, "a", {}, "k\0j\0m\0q\0"s},
         {"a NUL in a header", "[b\0c]\r\nn=3\r\n[d]\0e\r\nq=4\r\n\0\r\n"s, {}, {}, "b\0d\0"s},
         {"a NUL in a header", "[b\0c]\r\nn=3\r\n[d]\0e\r\nq=4\r\n\0\r\n"s, "b", "n", "3"},
         {"a NUL in a header", "[b\0c]\r\nn=3\r\n[d]\0e\r\nq=4\r\n\0\r\n"s, "d", {}, "q\0"s},
@@ -215,8 +213,9 @@ const std::vector<WriteCase>& writeCases() {
          "[a]\r\nk=9\r\nj=2\r\n[b]\r\nx=3\r\n", {{"a", "k", "9"}, {"a", "j", "2"}, {"b", "x", "3"}}},
         {"lines ending in CR alone", "[a]\rk=1\rj=2\r[b]\rx=3", "a", "new", "9", "[a]\rk=1\rj=2\rnew=9\r\n[b]\rx=3",
          "[a]\r\nk=1\r\nj=2\r\nnew=9\r\n[b]\r\nx=3\r\n", {{"a", "new", "9"}, {"a", "k", "1"}, {"b", "x", "3"}}},
-        {"lines ending in CR alone", "[a]\rk=1\rj=2\r[b]\rx=3", "c", "k", "9", "[a]\rk=1\rj=2\r[b]\rx=3\r\n[c]\r\nk=9\r\n",
-         "[a]\r\nk=1\r\nj=2\r\n[b]\r\nx=3\r\n[c]\r\nk=9\r\n", {{"c", "k", "9"}, {"a", "j", "2"}, {"b", "x", "3"}}},
+        {"lines ending in CR alone", "[a]\rk=1\rj=2\r[b]\rx=3", "c", "k", "9",
+         "[a]\rk=1\rj=2\r[b]\rx=3\r\n[c]\r\nk=9\r\n", "[a]\r\nk=1\r\nj=2\r\n[b]\r\nx=3\r\n[c]\r\nk=9\r\n",
+         {{"c", "k", "9"}, {"a", "j", "2"}, {"b", "x", "3"}}},
         {"lines ending in CR CR LF", "[a]\r\r\nk=1\r\r\nj=2\r\r\n", "a", "k", "9", "[a]\r\r\nk=9\r\n\r\nj=2\r\r\n",
          "[a]\r\nk=9\r\nj=2\r\n", {{"a", "k", "9"}, {"a", "j", "2"}}},
         {"a lone CR among CR LF", "[a]\r\nk=1\rj=2\r\nm=3\r\n", "a", "j", "5", "[a]\r\nk=1\rj=5\r\nm=3\r\n",
@@ -233,7 +232,8 @@ const std::vector<WriteCase>& writeCases() {
          utf8WithMark(kUnicodeSample + u"new=Жук\r\n"), utf8WithMark(kUnicodeSample + u"new=Жук\r\n"),
          {{"a", "new", ansi(u"Жук")}, {ansi(u"Раздел"), ansi(u"Ключ"), ansi(u"Значение")}}},
         {"UTF-8 with its mark", utf8WithMark(kUnicodeSample), ansi(u"Новый"), "k", ansi(u"ё№\x98"),
-         utf8WithMark(kUnicodeSample + u"[Новый]\r\nk=ё№\x98\r\n"), utf8WithMark(kUnicodeSample + u"[Новый]\r\nk=ё№\x98\r\n"),
+         utf8WithMark(kUnicodeSample + u"[Новый]\r\nk=ё№\x98\r\n"),
+         utf8WithMark(kUnicodeSample + u"[Новый]\r\nk=ё№\x98\r\n"),
          {{ansi(u"Новый"), "k", ansi(u"ё№\x98")}, {"a", "k", "1"}}},
         {"UTF-8 with its mark only", "\xEF\xBB\xBF", "a", "k", ansi(u"Ж"), utf8WithMark(u"[a]\r\nk=Ж\r\n"),
          utf8WithMark(u"[a]\r\nk=Ж\r\n"), {{"a", "k", ansi(u"Ж")}}},
@@ -268,14 +268,17 @@ const std::vector<WriteCase>& writeCases() {
          "new", "5", "[a]\r\nk=1\r\n[broken\r\nj=2\r\nnew=5\r\n[b]\r\nm=3\r\n",
          "[a]\r\nk=1\r\n[broken\r\nj=2\r\nnew=5\r\n[b]\r\nm=3\r\n", {{"a", "new", "5"}, {"b", "m", "3"}}},
         // Windows writes the keys of the empty section name above the first header, where it reads them.
-        {"the empty section name", "[a]\r\nm=2\r\n", "", "new", "9", "new=9\r\n[a]\r\nm=2\r\n", "new=9\r\n[a]\r\nm=2\r\n",
+        {"the empty section name", "[a]\r\nm=2\r\n", "", "new", "9", "new=9\r\n[a]\r\nm=2\r\n",
+         "new=9\r\n[a]\r\nm=2\r\n",
          {{"", "new", "9"}, {"a", "m", "2"}}},
         {"the empty section name", "; about\r\n[a]\r\nm=2\r\n", " ", "new", "9", "new=9\r\n; about\r\n[a]\r\nm=2\r\n",
          "; about\r\nnew=9\r\n[a]\r\nm=2\r\n", {{"", "new", "9"}, {"a", "m", "2"}}},
-        {"the empty section name, no file yet", std::nullopt, "", "new", "9", "new=9\r\n", "new=9\r\n", {{"", "new", "9"}}},
+        {"the empty section name, no file yet", std::nullopt, "", "new", "9", "new=9\r\n", "new=9\r\n",
+         {{"", "new", "9"}}},
         // Windows writes its own "[]" without a header, so that its keys join the section before.
-        {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", "", "k", "9", "top=0\r\nk=9\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n",
-         "top=0\r\nk=9\r\nk=1\r\n[a]\r\nm=2\r\n", {{"", "k", "9"}, {"", "top", "0"}, {"a", "m", "2"}}},
+        {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", "", "k", "9",
+         "top=0\r\nk=9\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", "top=0\r\nk=9\r\nk=1\r\n[a]\r\nm=2\r\n",
+         {{"", "k", "9"}, {"", "top", "0"}, {"a", "m", "2"}}},
 
         // Blanks and NULs
         {"blanks around a written name", "[a]\r\nk=1\r\n", "\v\x1A" "a\x1A", "\vj\v", "v", "[a]\r\nk=1\r\nj=v\r\n",
@@ -292,7 +295,8 @@ const std::vector<WriteCase>& writeCases() {
 TEST_P(ProfileFileFormsTest, WritesIntoEachFormWhatWindowsReadsBack) {
     for (const WriteCase& c : writeCases()) {
         if (c.loneByte && systemService()) continue;
-        SCOPED_TRACE(testing::Message() << c.form << ": " << describe(c.section, c.key) << "=" << c.text.value_or("(none)"));
+        SCOPED_TRACE(testing::Message() << c.form << ": " << describe(c.section, c.key) << "="
+                                        << c.text.value_or("(none)"));
         std::filesystem::remove(file);
         if (c.before) givenFile(*c.before);
         EXPECT_NE(test::writeProfile(c.section, c.key, c.text, file, service()), 0);
@@ -306,7 +310,8 @@ TEST_P(ProfileFileFormsTest, ReadsWhatEitherServiceWroteIntoEachForm) {
             SCOPED_TRACE(testing::Message() << c.form << ", as written by " << writer << " service");
             givenFile(written);
             for (const Expectation& expected : c.reads) {
-                EXPECT_EQ(read(expected.section, expected.key), expected.value) << describe(expected.section, expected.key);
+                EXPECT_EQ(read(expected.section, expected.key), expected.value)
+                    << describe(expected.section, expected.key);
             }
         }
     }
