@@ -9,8 +9,9 @@
 # make package        builds the Debian package into $(BUILD_DIR)/.
 # make test-windows   installs what is missing, cross-builds the Qt-free core, the library and the tests
 #                     for Windows (64 and 32 bits), runs the 64-bit tests under Wine (with the Linux
-#                     build's protect and unprotect helper for the cross-platform test) and checks the
-#                     32-bit library's exports; not part of make test.
+#                     build's protect and unprotect helper for the cross-platform test), checks the
+#                     32-bit library's exports and links a 32-bit C program against it; not part of
+#                     make test.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
@@ -54,6 +55,10 @@ test-windows: build-windows
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS); status=$$?; ./run-under-wine --stop; exit $$status
 	cmake -DLIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll -DOBJDUMP=i686-w64-mingw32-objdump \
 	  -DNM=i686-w64-mingw32-nm -DDEFINITION=src/lib/kestravon.def -P tests/lib/CheckWindowsExports.cmake
+	cmake -DCOMPILER=i686-w64-mingw32-gcc -DOBJDUMP=i686-w64-mingw32-objdump -DSOURCE=tests/lib/HeaderCalls.c \
+	  -DINCLUDE=src/lib/include -DLIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll \
+	  -DIMPORT_LIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll.a \
+	  -DPROGRAM=$(WINDOWS_32_BUILD_DIR)/header_calls.exe -P tests/lib/CheckWindowsLink.cmake
 
 # The 32-bit build is for the programs that load a 32-bit library (VBA in a 32-bit Office, VB6); its
 # tests would need a 32-bit Wine.
