@@ -6,7 +6,8 @@
 #                     BENCH_ARGS passes options such as --benchmark_filter=RC4. The Base64
 #                     benchmarks (KEPT_BENCH_FILTER) then run again with freed memory kept for
 #                     reuse, so that both sides write into memory already in place.
-# make package        builds the Debian package into $(BUILD_DIR)/.
+# make package        builds the Debian packages with debhelper (debian/) into $(PACKAGE_DIR)/: kestravon,
+#                     kestravon-cli, libkestravon0 and libkestravon-dev.
 # make test-windows   installs what is missing, cross-builds the Qt-free core, the library and the tests
 #                     for Windows (64 and 32 bits), runs the 64-bit tests under Wine (with the Linux
 #                     build's protect and unprotect helper for the cross-platform test), checks the
@@ -16,6 +17,7 @@ BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
+PACKAGE_DIR ?= build-deb
 BENCH_ARGS ?=
 KEPT_BENCH_FILTER ?= Array64|ResultWriting
 BUILD_TYPE ?= Release
@@ -35,8 +37,8 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-package: build
-	cmake --build $(BUILD_DIR) --target package
+package: deps
+	bash scripts/build-packages.sh $(PACKAGE_DIR) $(JOBS)
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # build-packages.sh OUTPUT_FOLDER [JOBS]: builds the Debian packages of this source tree (debian/) with
 # dpkg-buildpackage and leaves them in OUTPUT_FOLDER: kestravon, kestravon-cli, libkestravon0 and
-# libkestravon-dev (.deb), their debugging symbols (-dbgsym .ddeb), and the .changes and .buildinfo files.
+# libkestravon-dev, with the .changes and .buildinfo files. The packages of debugging symbols (-dbgsym)
+# that debhelper would add are left out (DEB_BUILD_OPTIONS=noautodbgsym), so that the folder holds the
+# four packages to install.
 #
 # dpkg-buildpackage works in the source tree it is given and writes the packages beside it, so it is
 # given a copy of the tree inside OUTPUT_FOLDER (without the version control and the build folders); the
@@ -29,7 +31,7 @@ tar -C "$source_tree" "${excluded[@]}" -cf - . | tar -C "$copy" -xf -
 
 (
   cd "$copy"
-  export DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}"
+  export DEB_BUILD_OPTIONS="parallel=$jobs noautodbgsym ${DEB_BUILD_OPTIONS:-}"
   dpkg-buildpackage --build=binary --no-sign
 )
 rm -rf "$copy"
