@@ -5,7 +5,7 @@
 //
 // TEMPLATE is the completion script with a line "@COMMANDS@" where the list of commands goes and a line
 // "@COMMAND_CASES@" where each command's case goes: its options (--help included), those of them that take
-// a value, and how many operands it takes.
+// a value, those whose value names a file, and how many operands it takes.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -26,14 +26,16 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 std::string commandCase(const CommandDefinition& command) {
-    std::vector<std::string> options, valueOptions;
+    std::vector<std::string> options, valueOptions, fileOptions;
     for (const OptionSpec& option : command.options) {
         options.push_back(option.name);
         if (option.takesValue) valueOptions.push_back(option.name);
+        if (option.takesValue && option.valueIsFile) fileOptions.push_back(option.name);
     }
     options.push_back("--help");  // every command takes it
     return "        " + command.name + ") options='" + joined(options) + "' value_options='" + joined(valueOptions) +
-           "' operands=" + std::to_string(command.operands.size()) + " ;;\n";
+           "' file_options='" + joined(fileOptions) + "' operands=" + std::to_string(command.operands.size()) +
+           " ;;\n";
 }
 
 // The script, or nothing when the template lacks a place for the lists.

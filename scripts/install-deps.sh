@@ -22,6 +22,15 @@ packages=(
   desktop-file-utils
   dpkg-dev
   file
+  libsecret-1-dev
+  # The key store's tests: a D-Bus session bus with a Secret Service of their own, and its tools.
+  # dbus-x11 gives GNOME Keyring the session bus it asks for, where the other choice would bring systemd.
+  dbus-daemon
+  dbus-bin
+  dbus-x11
+  gnome-keyring
+  libsecret-tools
+  # The Debian packages: debhelper builds them, and their tests read them with lintian, man and bash.
   debhelper
   lintian
   man-db

@@ -3,7 +3,7 @@
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
-#include "KeyFile.h"
+#include "KeySource.h"
 #include "platform/File.h"
 #include "protect/AccessFile.h"
 #include "protect/FailureText.h"
@@ -13,7 +13,7 @@
 namespace kestravon::cli {
 namespace {
 
-const char* const kHelp = R"(Использование: kestravon-cli check [--key-file ФАЙЛ] ФАЙЛ_БД
+const char* const kHelp = R"(Использование: kestravon-cli check [--key-file ФАЙЛ | --key-store ИМЯ] ФАЙЛ_БД
 
 Без ключа говорит, похож ли ФАЙЛ_БД на незашифрованную базу данных Access и какой она
 версии: Jet 3 (Access 97), Jet 4 (Access 2000–2003) или ACE (Access 2007 и новее).
@@ -21,8 +21,9 @@ const char* const kHelp = R"(Использование: kestravon-cli check [--
 то есть подходит ли ключ. Файл только читается.
 
 Параметры:
-  --key-file ФАЙЛ  проверить ключ из ФАЙЛА; «-» — со стандартного ввода
-  --help           эта справка
+)";
+
+const char* const kAfterOptions = R"(  --help           эта справка
 
 Коды завершения:
   0  да: файл похож на незашифрованную базу данных Access (с ключом: станет похож после
@@ -97,12 +98,11 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, std::u16
 
 ExitStatus runCheck(const Arguments& arguments) {
     const std::string& path = arguments.operands().front();
-    std::optional<std::u16string> keyText;
-    if (const auto source = arguments.value("--key-file")) keyText = readKeyText(*source);
+    const std::optional<SecretText> keyText = readOptionalCommandKey(arguments);
     try {
         const ReadHead head = readHead(path);
         warnOfJournal(path);
-        return keyText ? answerWithKey(path, head, *keyText) : answerWithoutKey(path, head);
+        return keyText ? answerWithKey(path, head, keyText->view()) : answerWithoutKey(path, head);
     } catch (const FileError& failure) {
         printError(fileErrorText(failure) + "\n");
         return ExitStatus::Failure;
@@ -116,8 +116,8 @@ ExitStatus runCheck(const Arguments& arguments) {
 CommandDefinition checkCommand() {
     return {.name = "check",
             .summary = "проверить, похож ли файл на базу данных Access и подходит ли к нему ключ",
-            .help = kHelp,
-            .options = {{"--key-file", true}},
+            .help = std::string(kHelp) + kKeySourceHelp + kAfterOptions,
+            .options = keySourceOptionSpecs(),
             .operands = {"ФАЙЛ_БД"},
             .run = runCheck};
 }

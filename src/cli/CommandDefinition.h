@@ -29,6 +29,7 @@ CommandDefinition checkCommand();
 CommandDefinition recoverCommand();
 CommandDefinition encryptFileCommand();
 CommandDefinition decryptFileCommand();
+CommandDefinition keysCommand();
 
 // Every command, in the order the tool's help lists them.
 std::vector<CommandDefinition> allCommands();

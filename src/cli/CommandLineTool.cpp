@@ -22,7 +22,9 @@ const char* const kToolDescription = R"(kestravon-cli — защита баз д
 
 const char* const kToolDetails = R"(
 Ключ никогда не берётся из командной строки, где его видят другие пользователи: его читают
-из файла ключа (--key-file ФАЙЛ) или со стандартного ввода (--key-file -).
+из файла ключа (--key-file ФАЙЛ), со стандартного ввода (--key-file -) или берут из хранилища
+ключей системы, куда его сохраняет genkey --store (--key-store ИМЯ). Хранилище ключей — служба
+Secret Service в Linux (GNOME Keyring, KeePassXC, KWallet), диспетчер учётных данных в Windows.
 Сообщения об ошибках выводятся на стандартный поток ошибок.
 
   kestravon-cli КОМАНДА --help   справка по команде
@@ -34,7 +36,7 @@ const char* const kToolDetails = R"(
   2  неверная командная строка
   3  отказ после проверки: вопрос без ответа «да», файл открыт в Access или занят
      другой программой, журнал прерванной команды непригоден, файл для записи уже
-     существует, ответ check «нет»
+     существует, под именем уже есть сохранённый ключ, ответ check «нет»
 )";
 
 std::string quoted(const std::string& text) { return "«" + text + "»"; }
@@ -97,7 +99,7 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 
 std::vector<CommandDefinition> allCommands() {
     return {genKeyCommand(),  protectCommand(),     unprotectCommand(),  checkCommand(),
-            recoverCommand(), encryptFileCommand(), decryptFileCommand()};
+            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand()};
 }
 
 int runCommandLine(const std::vector<std::string>& arguments) {

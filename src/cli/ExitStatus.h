@@ -8,7 +8,8 @@ enum class ExitStatus {
     Failure = 1,  // the command could not do its work; the message says why
     Usage = 2,    // the command line is wrong
     Refused = 3,  // a check stopped the command: a question not answered yes, Access's lock file, the file
-                  // held by another program, an unusable journal, an existing output file, check's no
+                  // held by another program, an unusable journal, an existing output file, a key store
+                  // label that has a key already, check's no
 };
 
 inline int exitCodeOf(ExitStatus status) { return static_cast<int>(status); }

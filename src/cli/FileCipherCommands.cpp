@@ -6,7 +6,7 @@
 #include "CommandFailure.h"
 #include "Console.h"
 #include "FileCipher.h"
-#include "KeyFile.h"
+#include "KeySource.h"
 #include "ProgressBar.h"
 #include "platform/File.h"
 #include "platform/Utf8.h"
@@ -29,12 +29,12 @@ std::string quoted(const std::string& path) { return "«" + path + "»"; }
 
 std::string helpFor(const std::string& name, const std::string& what, const std::string& base64) {
     return "Использование: kestravon-cli " + name +
-           " --key-file ФАЙЛ [--base64] [--overwrite] ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n" + what +
+           " (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n" + what +
            "\nВЫХОДНОЙ_ФАЙЛ записывается во временный файл рядом и заменяет прежний только целиком;\n"
            "он может совпадать с ВХОДНЫМ_ФАЙЛОМ (при --overwrite). Для большого файла на терминале\n"
            "показывается ход работы.\n\n"
            "Параметры:\n"
-           "  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА; «-» — со стандартного ввода\n"
+           + kKeySourceHelp +
            "  --base64         " + base64 + "\n"
            "  --overwrite      заменить существующий ВЫХОДНОЙ_ФАЙЛ\n"
            "  --help           эта справка\n" + kExitStatuses;
@@ -101,10 +101,10 @@ ExitStatus runFileCipher(FileCipherDirection direction, const Arguments& argumen
                               .base64 = arguments.has("--base64")};
     requireUtf8Path(request.inFile);
     requireUtf8Path(request.outFile);
-    const std::u16string keyText = readKeyText(requiredValue(arguments, "--key-file"));
+    const SecretText keyText = readCommandKey(arguments);
     if (const auto refused = refusal(request)) return *refused;
     try {
-        request.keyString = HexKeyToString(keyText);
+        request.keyString = HexKeyToString(keyText.view());
     } catch (const KeyTextError& failure) {
         return reportCommandFailure(failure);
     }
@@ -127,11 +127,17 @@ struct FileCipherText {
     const char* base64Option;
 };
 
+std::vector<OptionSpec> fileCipherOptions() {
+    std::vector<OptionSpec> options = keySourceOptionSpecs();
+    options.insert(options.end(), {{"--base64", false}, {"--overwrite", false}});
+    return options;
+}
+
 CommandDefinition fileCipherCommand(const FileCipherText& text, ExitStatus (*run)(const Arguments&)) {
     return {.name = text.name,
             .summary = text.summary,
             .help = helpFor(text.name, text.description, text.base64Option),
-            .options = {{"--key-file", true}, {"--base64", false}, {"--overwrite", false}},
+            .options = fileCipherOptions(),
             .operands = {"ВХОДНОЙ_ФАЙЛ", "ВЫХОДНОЙ_ФАЙЛ"},
             .run = run};
 }

@@ -3,7 +3,10 @@
 
 #include "CommandDefinition.h"
 #include "Console.h"
+#include "KeySource.h"
+#include "KeyStoreText.h"
 #include "platform/File.h"
+#include "platform/KeyStore.h"
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/KeyGeneration.h"
@@ -14,25 +17,48 @@ namespace {
 constexpr unsigned kOwnerOnly = 0600;
 const char* const kNotWritten = " Ключ не записан.";
 
-const char* const kHelp = R"(Использование: kestravon-cli genkey [-o ФАЙЛ]
+const char* const kHelp = R"(Использование: kestravon-cli genkey [-o ФАЙЛ] [--store ИМЯ]
 
 Создаёт новый ключ из 1 024 шестнадцатеричных цифр, как кнопка «сгенерировать», из
-криптографического генератора случайных чисел системы. Без -o ключ выводится на
+криптографического генератора случайных чисел системы. Без параметров ключ выводится на
 стандартный вывод, с -o записывается в новый ФАЙЛ, который может читать только владелец.
+С --store ключ сохраняется под ИМЕНЕМ в хранилище ключей системы (служба Secret Service
+в Linux: GNOME Keyring, KeePassXC, KWallet; диспетчер учётных данных в Windows) и на экран
+не выводится; оттуда его берут команды с --key-store ИМЯ, а kestravon-cli keys перечисляет
+имена. С -o и --store вместе ключ и записывается в ФАЙЛ, и сохраняется в хранилище.
 Сохраните ключ: без него зашифрованный файл не расшифровать.
 
 Параметры:
-  -o ФАЙЛ  записать ключ в новый ФАЙЛ (права 0600); существующий файл не заменяется
-  --help   эта справка
+  -o ФАЙЛ      записать ключ в новый ФАЙЛ (права 0600); существующий файл не заменяется
+  --store ИМЯ  сохранить ключ в хранилище ключей под ИМЕНЕМ; ключ, уже сохранённый под
+               этим именем, не заменяется
+  --help       эта справка
 
 Коды завершения:
   0  ключ создан
-  1  ошибка: система не выдала случайные числа, или файл не удалось записать (тогда его нет)
+  1  ошибка: система не выдала случайные числа, файл не удалось записать, или хранилище
+     ключей недоступно или заблокировано; ключ тогда нигде не сохранён
   2  неверная командная строка
-  3  ФАЙЛ уже существует; он не изменён
+  3  ФАЙЛ уже существует, или под ИМЕНЕМ уже сохранён ключ; ничего не изменено
 )";
 
 std::string quoted(const std::string& path) { return "«" + path + "»"; }
+
+// The new key text, wiped when it goes, as is the key string it is made from.
+SecretText newKeyText() {
+    SystemRandomSource random;
+    const SecretText keyString(GenerateKeyString(random));
+    return SecretText(KeyTextOf(keyString.view()));
+}
+
+// The key text and its line break, as standard output and a key file receive it.
+SecretUtf8 keyLine(std::u16string_view keyText) {
+    const SecretUtf8 key(toUtf8(keyText));
+    std::string line;
+    line.reserve(key.view().size() + 1);  // so that no shorter copy is left behind in freed memory
+    line.append(key.view()).push_back('\n');
+    return SecretUtf8(std::move(line));
+}
 
 ExitStatus refuseExisting(const std::string& path) {
     printError("Файл " + quoted(path) + " уже существует, а ключ записывается только в новый файл, чтобы не затереть "
@@ -40,14 +66,23 @@ ExitStatus refuseExisting(const std::string& path) {
     return ExitStatus::Refused;
 }
 
-void writeKey(File& file, const std::string& line) {
+void writeKey(File& file, std::string_view line) {
     file.writeAt(0, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
     file.flush();
     file.close();
     flushFolderOf(file.path());
 }
 
-ExitStatus writeKeyFile(const std::string& path, const std::string& line) {
+bool removeKeyFile(const std::string& path) {
+    try {
+        removeFile(path);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+ExitStatus writeKeyFile(const std::string& path, std::string_view line) {
     if (pathKind(path) != PathKind::Missing) return refuseExisting(path);
     std::optional<File> file;
     try {
@@ -62,30 +97,72 @@ ExitStatus writeKeyFile(const std::string& path, const std::string& line) {
     } catch (const FileError& failure) {
         // Half a key in a file is worse than none: the user would keep it.
         file.reset();
-        try {
-            removeFile(path);
-        } catch (const FileError&) {
-            // Nothing more can be done about it; the message below says that no key was written.
-        }
+        removeKeyFile(path);  // if even that fails, nothing more can be done; the message says no key was written
         printError(fileErrorText(failure) + kNotWritten + "\n");
         return ExitStatus::Failure;
     }
-    printOutput("Ключ записан в файл " + quoted(path) + "; читать его может только владелец.\n");
+    return ExitStatus::Success;
+}
+
+ExitStatus reportKeyStoreFailure(const KeyStoreError& failure, const std::string& label, const std::string& outcome) {
+    printError(keyStoreFailureText(failure, label, outcome) + "\n");
+    return keyStoreFailureStatus(failure);
+}
+
+// Before anything is made or written: a label that has a key already is refused, and a store that cannot
+// be reached is found out before a key file is written in vain.
+std::optional<ExitStatus> refuseTakenLabel(const std::string& label) {
+    try {
+        if (!hasStoredKey(label)) return std::nullopt;
+        return reportKeyStoreFailure(KeyStoreError(KeyStoreError::Cause::LabelTaken, {}), label, kNotWritten);
+    } catch (const KeyStoreError& failure) {
+        return reportKeyStoreFailure(failure, label, kNotWritten);
+    }
+}
+
+// With -o as well, the key file just written goes again when the store refuses the key: the command then
+// has done nothing.
+ExitStatus storeNewKey(const std::string& label, std::u16string_view keyText, const std::optional<std::string>& path) {
+    try {
+        storeKey(label, keyText);
+    } catch (const KeyStoreError& failure) {
+        std::string outcome = kNotWritten;
+        if (path) {
+            outcome = removeKeyFile(*path) ? outcome + " Файл " + quoted(*path) + " удалён."
+                                           : " Ключ не сохранён в хранилище, а файл " + quoted(*path) +
+                                                 " с ним удалить не удалось.";
+        }
+        return reportKeyStoreFailure(failure, label, outcome);
+    }
     return ExitStatus::Success;
 }
 
 ExitStatus runGenKey(const Arguments& arguments) {
-    std::string line;
+    const std::optional<std::string> label = keyLabelValue(arguments, "--store");
+    const std::optional<std::string> path = arguments.value("-o");
+    if (label) {
+        if (const auto refused = refuseTakenLabel(*label)) return *refused;
+    }
+    std::optional<SecretText> keyText;
     try {
-        SystemRandomSource random;
-        line = toUtf8(GenerateKeyText(random)) + "\n";
+        keyText.emplace(newKeyText());
     } catch (const RandomSourceError& failure) {
         printError("Не удалось создать ключ: система не выдала случайные числа (" +
                    systemReasonText(failure.errorCode()) + ").\n");
         return ExitStatus::Failure;
     }
-    if (const auto path = arguments.value("-o")) return writeKeyFile(*path, line);
-    printOutput(line);
+    const SecretUtf8 line = keyLine(keyText->view());
+    if (path) {
+        if (const ExitStatus written = writeKeyFile(*path, line.view()); written != ExitStatus::Success) return written;
+    }
+    if (label) {
+        if (const ExitStatus stored = storeNewKey(*label, keyText->view(), path); stored != ExitStatus::Success) {
+            return stored;
+        }
+        printOutput("Ключ сохранён в хранилище ключей под именем " + quoted(*label) + ".\n");
+    }
+    if (path) printOutput("Ключ записан в файл " + quoted(*path) + "; читать его может только владелец.\n");
+    if (!path && !label) printOutput(line.view());
     return ExitStatus::Success;
 }
 
@@ -95,7 +172,7 @@ CommandDefinition genKeyCommand() {
     return {.name = "genkey",
             .summary = "создать новый ключ",
             .help = kHelp,
-            .options = {{"-o", true}},
+            .options = {{"-o", true}, {"--store", true, false}},
             .operands = {},
             .run = runGenKey};
 }

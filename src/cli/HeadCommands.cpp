@@ -2,7 +2,7 @@
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
-#include "KeyFile.h"
+#include "KeySource.h"
 #include "TerminalQuestions.h"
 #include "protect/CommandText.h"
 #include "protect/HeadCommand.h"
@@ -22,7 +22,8 @@ const char* const kExitStatuses = R"(
 
 const char* const kCommonHelp = R"(
 Ключ читается из файла ключа (UTF-8; метка порядка байтов и перевод строки после ключа
-не мешают) или, с --key-file -, со стандартного ввода; в командной строке его не передают.
+не мешают), с --key-file - со стандартного ввода, или, с --key-store, берётся из хранилища
+ключей системы (его туда сохраняет genkey --store); в командной строке его не передают.
 
 Перед записью команда задаёт вопросы, если файл или ключ необычны. Когда стандартный ввод —
 терминал, вопросы задаются на нём (y/N, по умолчанию «нет»); иначе команда без --yes
@@ -31,24 +32,25 @@ const char* const kCommonHelp = R"(
 (или kestravon-cli recover).
 
 Параметры:
-  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА; «-» — со стандартного ввода
-  --yes            ответить «да» на все вопросы
+)";
+
+const char* const kOtherOptions = R"(  --yes            ответить «да» на все вопросы
   --help           эта справка
 )";
 
 std::string helpFor(const std::string& name, const std::string& what) {
-    return "Использование: kestravon-cli " + name + " --key-file ФАЙЛ [--yes] ФАЙЛ_БД\n\n" + what + "\n" + kCommonHelp +
-           kExitStatuses;
+    return "Использование: kestravon-cli " + name + " (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] ФАЙЛ_БД\n\n" + what +
+           "\n" + kCommonHelp + kKeySourceHelp + kOtherOptions + kExitStatuses;
 }
 
 ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
     const std::string& path = arguments.operands().front();
-    const std::u16string keyText = readKeyText(requiredValue(arguments, "--key-file"));
+    const SecretText keyText = readCommandKey(arguments);
     TerminalQuestions questions(TerminalQuestions::modeFor(arguments.has("--yes")));
 
     HeadCommandResult result{};
     try {
-        result = runHeadCommand(path, keyText, direction, questions);
+        result = runHeadCommand(path, keyText.view(), direction, questions);
     } catch (const std::exception& failure) {
         return reportCommandFailure(failure);
     }
@@ -68,7 +70,11 @@ ExitStatus runProtect(const Arguments& arguments) { return runHead(HeadDirection
 
 ExitStatus runUnprotect(const Arguments& arguments) { return runHead(HeadDirection::Unprotect, arguments); }
 
-const std::vector<OptionSpec> kHeadOptions = {{"--key-file", true}, {"--yes", false}};
+std::vector<OptionSpec> headOptions() {
+    std::vector<OptionSpec> options = keySourceOptionSpecs();
+    options.push_back({"--yes", false});
+    return options;
+}
 
 }  // namespace
 
@@ -76,7 +82,7 @@ CommandDefinition protectCommand() {
     return {.name = "protect",
             .summary = "зашифровать начало файла БД (первые 65 536 байт) ключом",
             .help = helpFor("protect", "Зашифровывает первые 65 536 байт файла БД на месте, как кнопка «шифровать»."),
-            .options = kHeadOptions,
+            .options = headOptions(),
             .operands = {"ФАЙЛ_БД"},
             .run = runProtect};
 }
@@ -86,7 +92,7 @@ CommandDefinition unprotectCommand() {
             .summary = "расшифровать начало файла БД тем же ключом",
             .help = helpFor("unprotect",
                             "Расшифровывает первые 65 536 байт файла БД на месте, как кнопка «расшифровать»."),
-            .options = kHeadOptions,
+            .options = headOptions(),
             .operands = {"ФАЙЛ_БД"},
             .run = runUnprotect};
 }

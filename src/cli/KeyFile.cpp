@@ -76,13 +76,16 @@ std::u16string readKeyText(const std::string& source) {
                            std::to_string(*bad + 1) + ")." + kNothingDone);
     }
     std::u16string keyText = fromUtf8(bytes);
+    refuseTextGivingNoKey(keyText, placeOf(source));
+    return keyText;
+}
+
+void refuseTextGivingNoKey(std::u16string_view keyText, const std::string& place) {
     if (givesNoKey(keyText)) {
-        throw KeyFileError("Ключа нет: " + placeOf(source) + " слишком мало символов (" +
-                           std::to_string(keyText.size()) +
+        throw KeyFileError("Ключа нет: " + place + " слишком мало символов (" + std::to_string(keyText.size()) +
                            "), чтобы из них получился ключ; ключ — это 1 024 шестнадцатеричные цифры. Новый ключ "
                            "создаёт команда genkey." + kNothingDone);
     }
-    return keyText;
 }
 
 }  // namespace kestravon::cli

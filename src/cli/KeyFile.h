@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kestravon::cli {
 
@@ -25,5 +26,9 @@ public:
 // The key text from the named source. On a terminal, standard input gives one line, typed unseen.
 // Throws KeyFileError, also for a text too short to give any key.
 std::u16string readKeyText(const std::string& source);
+
+// Throws KeyFileError for a key text too short to give any key; `place` says where the text stands
+// ("в файле ключа «…»").
+void refuseTextGivingNoKey(std::u16string_view keyText, const std::string& place);
 
 }  // namespace kestravon::cli

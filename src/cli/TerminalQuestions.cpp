@@ -31,8 +31,9 @@ TerminalQuestions::Mode TerminalQuestions::modeFor(bool answerYes) {
     return inputIsTerminal() ? Mode::AskOnTerminal : Mode::RefuseUnasked;
 }
 
-bool TerminalQuestions::confirm(const HeadQuestion& question) {
-    const std::string text = questionText(question);
+bool TerminalQuestions::confirm(const HeadQuestion& question) { return ask(questionText(question)); }
+
+bool TerminalQuestions::ask(const std::string& text) {
     switch (mode_) {
         case Mode::AnswerYes: printError(text + "\nОтвет «да» дан параметром --yes.\n"); return true;
         case Mode::AskOnTerminal: {

@@ -1,6 +1,7 @@
 #pragma once
-// The tool's answers to a protect or unprotect command's questions: yes to every one with --yes; else
-// asked on the terminal (y/N, no by default) when standard input is one; else no, since nobody can answer.
+// The tool's answers to its questions (those of protect and unprotect, and others): yes to every one with
+// --yes; else asked on the terminal (y/N, no by default) when standard input is one; else no, since nobody
+// can answer.
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     static Mode modeFor(bool answerYes);
 
     bool confirm(const HeadQuestion& question) override;
+    // Any other question the tool asks before it changes something, answered the same way.
+    bool ask(const std::string& question);
 
     // Whether a question was left unanswered for want of a terminal (rather than answered no).
     bool leftUnanswered() const { return leftUnanswered_; }

@@ -6,7 +6,7 @@
 namespace kestravon::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"genkey", "protect", "unprotect", "check", "recover"};
+const std::vector<std::string> kCommands = {"genkey", "protect", "unprotect", "check", "recover", "keys"};
 
 TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
     for (const char* asked : {"--help", "-h", "help"}) {
@@ -18,6 +18,7 @@ TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
             EXPECT_TRUE(contains(result.output, status)) << status;
         }
         EXPECT_TRUE(contains(result.output, "--key-file")) << result.output;
+        EXPECT_TRUE(contains(result.output, "--key-store")) << result.output;
     }
 }
 
@@ -68,6 +69,20 @@ TEST(CommandLine, AWrongCommandLineIsAUsageErrorOnStandardErrorAndChangesNothing
         {{"recover", "--key-file", key, database}, "неизвестный параметр «--key-file»"},
         {{"genkey", "extra"}, "лишний аргумент «extra»"},
         {{"genkey", "-o"}, "после параметра «-o» нет значения"},
+        // The key comes from one place, and a label of the key store is text that a list can show.
+        {{"protect", "--key-file", key, "--key-store", "label", database}, "укажите либо --key-file, либо --key-store"},
+        {{"check", "--key-store", "label", "--key-file", key, database}, "укажите либо --key-file, либо --key-store"},
+        {{"unprotect", "--key-store=", database}, "значение параметра «--key-store» пусто"},
+        {{"genkey", "--store", "two\nlines"}, "имя ключа в параметре --store непригодно"},
+        {{"genkey", "--store", "\x1B[2J"}, "имя ключа в параметре --store непригодно"},
+        {{"protect", "--key-store", "tab\there", database}, "имя ключа в параметре --key-store непригодно"},
+        {{"check", "--key-store", "\xC2\x85", database}, "имя ключа в параметре --key-store непригодно"},
+#ifndef _WIN32  // Windows hands a program its arguments as UTF-16, which has no malformed bytes
+        {{"keys", "--delete", "\xFF"}, "имя ключа в параметре --delete непригодно"},
+#endif
+        {{"keys", "--yes"}, "--delete, а он не указан"},
+        {{"keys", "label"}, "лишний аргумент «label»"},
+        {{"keys", "--key-store", "label"}, "неизвестный параметр «--key-store»"},
     };
     for (const auto& c : cases) {
         const ProcessResult result = runCli(c.arguments);

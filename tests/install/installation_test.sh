@@ -179,7 +179,7 @@ check_fields() {
   local section=utils needed=(libc6) refused=()
   case $package in
     kestravon) needed+=(libstdc++6 libqt6widgets6 qt6-translations-l10n) ;;
-    kestravon-cli) needed+=(libstdc++6) refused=('^libqt' '^qt6') ;;  # a server needs no Qt for the tool
+    kestravon-cli) needed+=(libstdc++6 libsecret-1-0) refused=('^libqt' '^qt6') ;;  # a server needs no Qt for the tool
     libkestravon0) section=libs; needed+=(libstdc++6) ;;
     libkestravon-dev) section=libdevel; needed=(libkestravon0)
       [[ $depends == *"libkestravon0 (= $(field "$deb" Version))"* ]] || fail "$package Depends: $depends" ;;

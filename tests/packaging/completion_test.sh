@@ -16,7 +16,9 @@ bash_completion=/usr/share/bash-completion/bash_completion
 cli=$1
 completion=$2
 source "$(dirname "$0")/help_listing.sh"
-# What the tool's help lists, read before the test moves to a folder of its own.
+# What the tool's help lists, read before the test moves to a folder of its own. A value stands for a
+# file where the help writes it as it writes that of --key-file; other values (the label of a key in the
+# system's key store) are not completed.
 commands=$(help_commands "$cli") || exit 1
 tool_options=$(help_tool_options "$cli") || exit 1
 declare -A options_of value_options_of
@@ -24,6 +26,8 @@ for command in $commands; do
   options_of[$command]=$(help_options "$cli" "$command") || exit 1
   value_options_of[$command]=$(help_value_options "$cli" "$command")
 done
+file_value=$(grep -m1 '^--key-file ' <<<"${value_options_of[protect]}" | cut -d' ' -f2)
+[[ -n $file_value ]] || { echo "FAIL: the help of protect shows no value of --key-file" >&2; exit 1; }
 
 # shellcheck source=/dev/null
 source "$bash_completion"
@@ -75,17 +79,20 @@ expect "kestravon-cli help " "$(sorted $commands)"
 expect "kestravon-cli no-such-command -" ""
 for command in $commands; do
   options=${options_of[$command]}
-  value_options=${value_options_of[$command]}
+  value_options=$(cut -d' ' -f1 <<<"${value_options_of[$command]}")
   expect "kestravon-cli $command -" "$(sort <<<"$options")"
   for option in $options; do
     given=$option
     grep -qxF -- "$option" <<<"$value_options" && given="$option db.key"
     expect "kestravon-cli $command $given -" "$(without "$option" <<<"$options" | sort)"
   done
-  for option in $value_options; do
-    expect "kestravon-cli $command $option " "$files"
-    [[ $option == --* ]] && expect "kestravon-cli $command $option=db" "$(sorted db.key db.mdb)"
-  done
+  while read -r option value; do
+    [[ -n $option ]] || continue
+    offered_files=$files prefixed_files=$(sorted db.key db.mdb)
+    [[ $value == "$file_value" ]] || offered_files="" prefixed_files=""
+    expect "kestravon-cli $command $option " "$offered_files"
+    [[ $option == --* ]] && expect "kestravon-cli $command $option=db" "$prefixed_files"
+  done <<<"${value_options_of[$command]}"
 done
 # Operands are files until the command has all it takes; then only the options not given yet are left.
 # After "--" every word is an operand.

@@ -4,7 +4,8 @@
 #   help_commands CLI                 the commands that `CLI --help` lists ("  genkey        ...")
 #   help_tool_options CLI             the options of its lines that show a call ("  kestravon-cli --version")
 #   help_options CLI COMMAND          the options that `CLI COMMAND --help` lists ("  --key-file ФАЙЛ  ...")
-#   help_value_options CLI COMMAND    those of them that take a value
+#   help_value_options CLI COMMAND    those of them that take a value, each with the word that stands
+#                                     for the value ("--key-file ФАЙЛ")
 #
 # Each prints one a line and fails when the tool fails or lists nothing.
 
@@ -35,5 +36,5 @@ help_options() {
 }
 
 help_value_options() {
-  _help_lines "$1" "$2" | sed -nE 's/^  (-[-a-zA-Z0-9]+) [^ ]+( {2,}.*)?$/\1/p'
+  _help_lines "$1" "$2" | sed -nE 's/^  (-[-a-zA-Z0-9]+) ([^ ]+)( {2,}.*)?$/\1 \2/p'
 }

@@ -1,0 +1,36 @@
+#pragma once
+// Where a command's key comes from: a key file or standard input (--key-file), or the system's key store
+// (--key-store). Every command that takes a key names it with the same pair of options, exactly one of
+// them given; a command that takes a second key gives the pair other names.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Arguments.h"
+#include "platform/SecretMemory.h"
+
+namespace kestravon::cli {
+
+struct KeySourceOptions {
+    const char* file;   // FILE: a key file, or standard input for "-"
+    const char* store;  // LABEL: the key stored under LABEL in the system's key store
+};
+inline constexpr KeySourceOptions kKeyOptions{"--key-file", "--key-store"};
+
+// The help's lines for --key-file and --key-store, in a command's list of options.
+extern const char* const kKeySourceHelp;
+
+// The pair, for a command's option list.
+std::vector<OptionSpec> keySourceOptionSpecs(const KeySourceOptions& options = kKeyOptions);
+
+// The key from the source that the command line names. Throws UsageError when it names none or both,
+// KeyFileError when the key cannot be read or is no key.
+SecretText readCommandKey(const Arguments& arguments, const KeySourceOptions& options = kKeyOptions);
+// The same for a command whose key may be left out: nothing when it is.
+std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments,
+                                                 const KeySourceOptions& options = kKeyOptions);
+
+// The label that an option gives, if it is given; throws UsageError for one that cannot name a stored key.
+std::optional<std::string> keyLabelValue(const Arguments& arguments, const std::string& option);
+
+}  // namespace kestravon::cli
