@@ -3,9 +3,10 @@
 //
 //   kestravon_completion_script TEMPLATE OUTPUT
 //
-// TEMPLATE is the completion script with a line "@COMMANDS@" where the list of commands goes and a line
-// "@COMMAND_CASES@" where each command's case goes: its options (--help included), those of them that take
-// a value, those whose value names a file, and how many operands it takes.
+// TEMPLATE is the completion script with a line "@LISTS@" where the list of commands and the pair of options
+// that name a command's key (of which a command takes one) go, and a line "@COMMAND_CASES@" where each
+// command's case goes: its options (--help included), those of them that take a value, those whose value
+// names a file, and how many operands it takes.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "CommandDefinition.h"
+#include "KeySource.h"
 
 namespace {
 
@@ -47,11 +49,13 @@ std::string filledIn(std::istream& templateText, const std::vector<CommandDefini
         cases += commandCase(command);
     }
     std::string script, line;
-    bool commandsPut = false, casesPut = false;
+    bool listsPut = false, casesPut = false;
     while (std::getline(templateText, line)) {
-        if (line == "@COMMANDS@") {
+        if (line == "@LISTS@") {
             script += "_kestravon_cli_commands='" + joined(names) + "'\n";
-            commandsPut = true;
+            script += std::string("_kestravon_cli_key_sources='") + kestravon::cli::kKeyOptions.file + " " +
+                      kestravon::cli::kKeyOptions.store + "'\n";
+            listsPut = true;
         } else if (line == "@COMMAND_CASES@") {
             script += cases;
             casesPut = true;
@@ -59,7 +63,7 @@ std::string filledIn(std::istream& templateText, const std::vector<CommandDefini
             script += line + "\n";
         }
     }
-    return commandsPut && casesPut ? script : std::string();
+    return listsPut && casesPut ? script : std::string();
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string script = filledIn(templateText, kestravon::cli::allCommands());
     if (script.empty()) {
-        std::cerr << argv[1] << " needs one line @COMMANDS@ and one line @COMMAND_CASES@\n";
+        std::cerr << argv[1] << " needs one line @LISTS@ and one line @COMMAND_CASES@\n";
         return 1;
     }
     std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);

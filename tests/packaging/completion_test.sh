@@ -27,6 +27,8 @@ for command in $commands; do
   value_options_of[$command]=$(help_value_options "$cli" "$command")
 done
 file_value=$(grep -m1 '^--key-file ' <<<"${value_options_of[protect]}" | cut -d' ' -f2)
+# A command takes its key from a file or from the key store, never from both.
+declare -A other_key_source=([--key-file]=--key-store [--key-store]=--key-file)
 [[ -n $file_value ]] || { echo "FAIL: the help of protect shows no value of --key-file" >&2; exit 1; }
 
 # shellcheck source=/dev/null
@@ -84,7 +86,7 @@ for command in $commands; do
   for option in $options; do
     given=$option
     grep -qxF -- "$option" <<<"$value_options" && given="$option db.key"
-    expect "kestravon-cli $command $given -" "$(without "$option" <<<"$options" | sort)"
+    expect "kestravon-cli $command $given -" "$(without "$option" <<<"$options" | without "${other_key_source[$option]-}" | sort)"
   done
   while read -r option value; do
     [[ -n $option ]] || continue
@@ -100,6 +102,7 @@ expect "kestravon-cli check --key-file db.key " "$files"
 expect "kestravon-cli protect -- -" "-odd.mdb"
 expect "kestravon-cli check --key-file=db.key d" "$(sorted db.key db.mdb)"
 expect "kestravon-cli check --key-file db.key db.mdb " "--help"
+expect "kestravon-cli unprotect --key-store=db db.mdb " "$(sorted --help --yes)"
 expect "kestravon-cli genkey " "$(sort <<<"${options_of[genkey]}")"
 
 [[ $failures -eq 0 ]] || exit 1
