@@ -12,6 +12,7 @@ packages=(
   pkg-config
   qt6-base-dev
   qt6-qpa-plugins
+  qt6-translations-l10n
   libgl-dev
   libgtest-dev
   libgmock-dev
@@ -30,6 +31,9 @@ packages=(
   dbus-x11
   gnome-keyring
   libsecret-tools
+  # The tests of files on a file system without permissions: exFAT through FUSE, on a loop device.
+  exfatprogs
+  exfat-fuse
   # The Debian packages: debhelper builds them, and their tests read them with lintian, man and bash.
   debhelper
   lintian

@@ -13,7 +13,7 @@ public:
     // back a file: the file buffer then holds the chosen path and the title buffer the file's name,
     // each followed by zero bytes, and Flags holds the flags as the dialog left them. False when the
     // user cancelled, or when the chosen path does not fit the buffers.
-    virtual bool show(AnsiOpenFileRecord& record) = 0;
+    virtual bool show(OpenFileRecord& record) = 0;
 };
 
 }  // namespace kestravon

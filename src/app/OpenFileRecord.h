@@ -4,8 +4,8 @@
 // (std::nullopt) is a null pointer; the file and title buffers are strings of their full size, their
 // text ended by zero units.
 //
-// Text is the type of the string fields: 16-bit text in the program, code page 1251 bytes for the
-// dialog itself.
+// The string fields are 16-bit text, as the wide form of the system dialog takes them, so that a file
+// name in any language comes back as it is: only the contents of set.ini go through code page 1251.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +26,9 @@ inline constexpr std::int32_t Explorer = 0x80000;
 inline constexpr std::int32_t Allowed = 0x1FF1F;
 }  // namespace OpenFileFlag
 
-template <typename Text>
-struct BasicOpenFileRecord {
+struct OpenFileRecord {
+    using Text = std::u16string;
+
     std::int32_t lStructSize = 0;
     std::int32_t hwndOwner = 0;
     std::int32_t hInstance = 0;
@@ -49,41 +50,7 @@ struct BasicOpenFileRecord {
     std::int32_t lpfnHook = 0;
     std::optional<Text> lpTemplateName;
 
-    bool operator==(const BasicOpenFileRecord&) const = default;
+    bool operator==(const OpenFileRecord&) const = default;
 };
-
-using OpenFileRecord = BasicOpenFileRecord<std::u16string>;
-using AnsiOpenFileRecord = BasicOpenFileRecord<std::string>;
-
-// The same record with every string field passed through convert; null fields stay null.
-template <typename To, typename From, typename Convert>
-BasicOpenFileRecord<To> convertedRecord(const BasicOpenFileRecord<From>& record, Convert convert) {
-    auto text = [&](const std::optional<From>& field) -> std::optional<To> {
-        if (!field) return std::nullopt;
-        return convert(*field);
-    };
-    return {
-        .lStructSize = record.lStructSize,
-        .hwndOwner = record.hwndOwner,
-        .hInstance = record.hInstance,
-        .lpstrFilter = text(record.lpstrFilter),
-        .lpstrCustomFilter = text(record.lpstrCustomFilter),
-        .nMaxCustFilter = record.nMaxCustFilter,
-        .nFilterIndex = record.nFilterIndex,
-        .lpstrFile = text(record.lpstrFile),
-        .nMaxFile = record.nMaxFile,
-        .lpstrFileTitle = text(record.lpstrFileTitle),
-        .nMaxFileTitle = record.nMaxFileTitle,
-        .lpstrInitialDir = text(record.lpstrInitialDir),
-        .lpstrTitle = text(record.lpstrTitle),
-        .Flags = record.Flags,
-        .nFileOffset = record.nFileOffset,
-        .nFileExtension = record.nFileExtension,
-        .lpstrDefExt = text(record.lpstrDefExt),
-        .lCustData = record.lCustData,
-        .lpfnHook = record.lpfnHook,
-        .lpTemplateName = text(record.lpTemplateName),
-    };
-}
 
 }  // namespace kestravon

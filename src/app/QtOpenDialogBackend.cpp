@@ -9,12 +9,11 @@
 
 #include "QtText.h"
 #include "modOpenFile.h"
-#include "platform/cp1251.h"
 
 namespace kestravon {
 namespace {
 
-QString textOf(std::string_view bytes) { return fromU16(TrimAtNull(cp1251::toText(bytes))); }
+QString textOf(std::u16string_view text) { return fromU16(TrimAtNull(text)); }
 
 // A pattern as the dialog matches it: on this platform "*.*" would miss names without a dot, yet it
 // means every file.
@@ -32,16 +31,16 @@ QString nameFilter(const QString& description, const QString& patterns) {
 
 // Description and pattern pairs, each part ended by a zero byte and the list by one more. A
 // description without its pattern is dropped.
-QStringList nameFilters(const std::string& filter) {
+QStringList nameFilters(const std::u16string& filter) {
     QStringList filters;
     std::size_t at = 0;
     auto nextPart = [&] {
-        const std::size_t end = std::min(filter.find('\0', at), filter.size());
-        const QString part = fromU16(cp1251::toText(std::string_view(filter).substr(at, end - at)));
+        const std::size_t end = std::min(filter.find(u'\0', at), filter.size());
+        const QString part = fromU16(filter.substr(at, end - at));
         at = end + 1;
         return part;
     };
-    while (at < filter.size() && filter[at] != '\0') {
+    while (at < filter.size() && filter[at] != u'\0') {
         const QString description = nextPart();
         if (at >= filter.size()) break;
         filters << nameFilter(description, nextPart());
@@ -49,7 +48,7 @@ QStringList nameFilters(const std::string& filter) {
     return filters;
 }
 
-void setFileTypes(QFileDialog& dialog, const AnsiOpenFileRecord& record) {
+void setFileTypes(QFileDialog& dialog, const OpenFileRecord& record) {
     if (!record.lpstrFilter) return;
     const QStringList filters = nameFilters(*record.lpstrFilter);
     if (filters.isEmpty()) return;
@@ -61,7 +60,7 @@ void setFileTypes(QFileDialog& dialog, const AnsiOpenFileRecord& record) {
     dialog.selectNameFilter(filters[selected]);
 }
 
-void describe(QFileDialog& dialog, const AnsiOpenFileRecord& record) {
+void describe(QFileDialog& dialog, const OpenFileRecord& record) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(record.Flags & OpenFileFlag::FileMustExist ? QFileDialog::ExistingFile
                                                                    : QFileDialog::AnyFile);
@@ -75,23 +74,20 @@ void describe(QFileDialog& dialog, const AnsiOpenFileRecord& record) {
     }
 }
 
-// Puts text into a buffer of the record as a copy of the system dialog would: in code page 1251,
-// followed by zero bytes to the buffer's end, and refused when it does not fit with its terminating
-// zero or when the code page cannot write it.
-bool putInBuffer(std::optional<std::string>& buffer, std::int32_t capacity, const QString& text) {
+// Puts text into a buffer of the record as the system dialog would: followed by zero units to the
+// buffer's end, and refused when it does not fit with its terminating zero.
+bool putInBuffer(std::optional<std::u16string>& buffer, std::int32_t capacity, const QString& text) {
     if (!buffer) return true;
     const std::u16string units = toU16(text);
-    const std::string bytes = cp1251::toBytes(units);
-    if (cp1251::toText(bytes) != units) return false;
     const std::size_t room = std::min(buffer->size(), static_cast<std::size_t>(std::max(capacity, 0)));
-    if (bytes.size() >= room) return false;
-    std::fill(std::copy(bytes.begin(), bytes.end(), buffer->begin()), buffer->end(), '\0');
+    if (units.size() >= room) return false;
+    std::fill(std::copy(units.begin(), units.end(), buffer->begin()), buffer->end(), u'\0');
     return true;
 }
 
 }  // namespace
 
-bool QtOpenDialogBackend::show(AnsiOpenFileRecord& record) {
+bool QtOpenDialogBackend::show(OpenFileRecord& record) {
     QWidget* owner = record.hwndOwner != 0 ? QWidget::find(static_cast<WId>(record.hwndOwner)) : nullptr;
     QFileDialog dialog(owner);
     describe(dialog, record);

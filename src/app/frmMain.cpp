@@ -5,10 +5,12 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "EditTextWatcher.h"
+#include "OneLineText.h"
 #include "PrompterQuestions.h"
 #include "QtOpenDialogBackend.h"
 #include "QtText.h"
@@ -22,6 +24,7 @@
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/KeyGeneration.h"
+#include "settings/ExactValue.h"
 #include "settings/SettingsLocation.h"
 #include "settings/cInifile.h"
 
@@ -108,7 +111,9 @@ frmMain::frmMain(WindowServices services, QWidget* parent)
       ownRandom_(services.random ? nullptr : std::make_unique<SystemRandomSource>()),
       random_(services.random ? services.random : ownRandom_.get()),
       ownOpenDialog_(services.openDialog ? nullptr : std::make_unique<QtOpenDialogBackend>()),
-      openDialog_(services.openDialog ? services.openDialog : ownOpenDialog_.get()) {
+      openDialog_(services.openDialog ? services.openDialog : ownOpenDialog_.get()),
+      user_(services.user ? *services.user : userFoldersFromEnvironment()),
+      firstDialogFolder_(fromUtf8(firstDialogFolder(toUtf8(executableFolder_), user_))) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Защита БД"));
     setWindowIcon(windowIcon16());
@@ -116,12 +121,20 @@ frmMain::frmMain(WindowServices services, QWidget* parent)
     createControls();
     placeControls();
     setTabChain();
+    setAccessibleNames();
     connectHandlers();
     CmdGenerate2->setFocus();
     Form_Load();
 }
 
 frmMain::~frmMain() = default;
+
+// Styles draw the focus only once the keyboard has moved it, and showing a window forgets that it has; the
+// user must see where the focus starts before pressing a key.
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 void frmMain::createControls() {
     Label1 = makeLabel("Label1", QStringLiteral("путь к БД"), this);
@@ -193,9 +206,22 @@ void frmMain::setTabChain() {
     QWidget::setTabOrder(cmdOpen, cmbPath);
 }
 
+// What a screen reader says for each box: the text of its label. A box inside the frame would otherwise be
+// named after the frame, as the key box after "шифровать", and the path box would have no name at all.
+void frmMain::setAccessibleNames() {
+    Label1->setBuddy(cmbPath);
+    cmbPath->setAccessibleName(Label1->text());
+    cmbPath->lineEdit()->setAccessibleName(Label1->text());
+    Label3->setBuddy(txtKeyHex);
+    txtKeyHex->setAccessibleName(Label3->text());
+    txtKeyHex->setAccessibleDescription(QStringLiteral("ключ: 1 024 шестнадцатеричные цифры"));
+}
+
 void frmMain::connectHandlers() {
     // Typing changes the path by what is typed only: Qt's inline completion would fill in a recent path.
     cmbPath->setCompleter(nullptr);
+    cmbPathLines_ = new OneLineValidator(cmbPath);
+    cmbPath->setValidator(cmbPathLines_);
     cmbPathEdits_ = new EditTextWatcher(cmbPath);
     connect(cmbPathEdits_, &EditTextWatcher::edited, this, &frmMain::cmbPath_Change);
     connect(CmdGenerate2, &QPushButton::clicked, this, &frmMain::CmdGenerate2_Click);
@@ -216,10 +242,11 @@ void frmMain::CmdGenerate2_Click() {
 }
 
 void frmMain::cmdOpen_Click() {
-    // The executable's folder, having no trailing separator, names no file and fails the second test;
-    // a chosen file's folder stays only while it still holds an ordinary file.
-    if (strLastFolder.empty()) strLastFolder = executableFolder_;
-    if (!MatchesNormalFile(strLastFolder)) strLastFolder = executableFolder_;
+    // The first folder (the executable's, or the user's home folder for an installed copy), having no
+    // trailing separator, names no file and fails the second test; a chosen file's folder stays only while
+    // it still holds an ordinary file.
+    if (strLastFolder.empty()) strLastFolder = firstDialogFolder_;
+    if (!MatchesNormalFile(strLastFolder)) strLastFolder = firstDialogFolder_;
 
     std::u16string FileName;
     if (!ShowOpenDialog(*openDialog_, FileName, nullptr, nullptr, std::nullopt,
@@ -229,7 +256,7 @@ void frmMain::cmdOpen_Click() {
         return;
     }
     strLastFolder = ExtractPath(FileName);
-    cmbPath->setEditText(fromU16(FileName));
+    setPathText(fromU16(FileName));
 }
 
 std::u16string frmMain::ExtractPath(const std::u16string& strFName, char16_t separator) {
@@ -271,8 +298,8 @@ cInifile& frmMain::recentListSettings() {
 
 // Decided once: finding out whether the executable's folder can be written costs a trial file.
 const std::u16string& frmMain::settingsPath() {
-    if (settingsPath_.empty()) settingsPath_ = fromUtf8(settingsFilePath(toUtf8(executableFolder_)));
-    return settingsPath_;
+    if (!settingsPath_) settingsPath_ = fromUtf8(settingsFilePath(toUtf8(executableFolder_), user_));
+    return *settingsPath_;
 }
 
 void frmMain::Form_Load() { fillRecentList(); }
@@ -281,6 +308,7 @@ void frmMain::Form_Load() { fillRecentList(); }
 void frmMain::fillRecentList() {
     cInifile& settings = recentListSettings();
     const auto quiet = cmbPathEdits_->quiet();
+    const auto exact = cmbPathLines_->passingAsTheyAre();
     cmbPath->clear();
     for (int i = 0; i < kRecentPaths; ++i) {
         settings.Key(recentKey(i));
@@ -289,11 +317,32 @@ void frmMain::fillRecentList() {
     cmbPath->setCurrentIndex(0);
 }
 
-// Records the box's text as the newest entry whenever it names an ordinary file. Entries are not
+// A text that the program puts into the box (a chosen file's name) stays exactly as it is.
+void frmMain::setPathText(const QString& text) {
+    const auto exact = cmbPathLines_->passingAsTheyAre();
+    cmbPath->setEditText(text);
+}
+
+// After the list is rebuilt the box shows entry "0" as set.ini gives it back, which is not the text that
+// was recorded when set.ini could not be written: the commands must use the text that the user typed,
+// pasted or chose, so it is put back, and where the user was typing in it.
+void frmMain::keepPathText(const QString& text, int cursorPosition) {
+    if (cmbPath->currentText() != text) {
+        const auto quiet = cmbPathEdits_->quiet();
+        setPathText(text);
+    }
+    cmbPath->lineEdit()->setCursorPosition(cursorPosition);
+}
+
+// Records the box's text as the newest entry whenever it names an ordinary file. A text that set.ini
+// cannot give back exactly (a character outside code page 1251, more than 254 characters) is not recorded
+// at all, since the list would then offer another path, perhaps that of another file. Entries are not
 // checked for repeats: a path chosen again simply goes to the top once more.
 void frmMain::cmbPath_Change() {
-    const std::u16string path = toU16(cmbPath->currentText());
-    if (!MatchesNormalFile(path)) return;
+    const QString text = cmbPath->currentText();
+    const std::u16string path = toU16(text);
+    if (!MatchesNormalFile(path) || !givesBackExactly(path)) return;
+    const int cursorPosition = cmbPath->lineEdit()->cursorPosition();
     cInifile& settings = recentListSettings();
     for (int i = kRecentPaths - 2; i >= 0; --i) {
         settings.Key(recentKey(i));
@@ -304,6 +353,7 @@ void frmMain::cmbPath_Change() {
     settings.Key(recentKey(0));
     settings.Value(path);
     fillRecentList();
+    keepPathText(text, cursorPosition);
 }
 
 }  // namespace kestravon

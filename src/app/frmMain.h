@@ -3,10 +3,12 @@
 // key, protect and unprotect the database, and choose it in the open-file dialog.
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Prompter.h"
 #include "platform/DirectorySearch.h"
+#include "platform/UserFolders.h"
 #include "protect/ProtectedHead.h"
 
 class QComboBox;
@@ -19,6 +21,7 @@ namespace kestravon {
 
 class cInifile;
 class EditTextWatcher;
+class OneLineValidator;
 class OpenDialogBackend;
 class RandomSource;
 
@@ -29,6 +32,7 @@ struct WindowServices {
     std::u16string executableFolder;    // the running program's folder when empty
     RandomSource* random = nullptr;     // the system's cryptographic generator when empty
     OpenDialogBackend* openDialog = nullptr;  // Qt's file dialog when empty
+    std::optional<UserFolders> user;    // the user's folders from the environment when empty
 };
 
 class frmMain : public QWidget {
@@ -40,6 +44,9 @@ public:
 
     // The folder part of a path, up to and including its last separator; "" when it has none.
     static std::u16string ExtractPath(const std::u16string& strFName, char16_t separator = kFolderSeparator);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void CmdGenerate2_Click();
@@ -54,8 +61,11 @@ private:
     void setTabChain();
     void connectHandlers();
     void runHeadCommand(HeadDirection direction);
+    void setAccessibleNames();
     void Form_Load();
     void fillRecentList();
+    void setPathText(const QString& text);
+    void keepPathText(const QString& text, int cursorPosition);
     cInifile& recentListSettings();
 
     std::unique_ptr<Prompter> ownPrompter_;
@@ -65,6 +75,8 @@ private:
     RandomSource* random_;
     std::unique_ptr<OpenDialogBackend> ownOpenDialog_;
     OpenDialogBackend* openDialog_;
+    UserFolders user_;
+    std::u16string firstDialogFolder_;  // the executable's folder, or the home folder of an installed copy
 
     QLabel* Label1 = nullptr;
     QComboBox* cmbPath = nullptr;
@@ -85,9 +97,10 @@ private:
 
     std::u16string strLastFolder;  // where the open-file dialog starts; never saved
     const std::u16string& settingsPath();
-    std::u16string settingsPath_;  // set.ini: beside the program, or in the user's folder when that is read-only
+    std::optional<std::u16string> settingsPath_;  // set.ini: decided once (SettingsLocation.h)
     std::unique_ptr<cInifile> iniSettings;  // the recent databases in set.ini; made when first needed
     EditTextWatcher* cmbPathEdits_ = nullptr;
+    OneLineValidator* cmbPathLines_ = nullptr;
 };
 
 }  // namespace kestravon

@@ -1,7 +1,5 @@
 #include "modOpenFile.h"
 
-#include "platform/cp1251.h"
-
 namespace kestravon {
 namespace {
 
@@ -39,7 +37,7 @@ bool ShowOpenDialog(OpenDialogBackend& dialog, std::u16string& FileName, std::u1
                     std::int32_t* Flags, std::optional<WindowHandle> OwnerWindow, std::u16string_view Filter,
                     std::int32_t FilterIndex, std::optional<std::u16string_view> InitialDir,
                     std::optional<std::u16string_view> DialogTitle, std::optional<std::u16string_view> DefaultExt) {
-    const OpenFileRecord record{
+    OpenFileRecord record{
         .lStructSize = kOpenFileRecordSize,
         .hwndOwner = OwnerWindow.value_or(0),
         .lpstrFilter = convertedFilter(Filter),
@@ -54,19 +52,15 @@ bool ShowOpenDialog(OpenDialogBackend& dialog, std::u16string& FileName, std::u1
         .lpstrDefExt = givenText(DefaultExt),
     };
 
-    AnsiOpenFileRecord ansiRecord = convertedRecord<std::string>(record, cp1251::toBytes);
-    const bool chosen = dialog.show(ansiRecord);
-    const OpenFileRecord result = convertedRecord<std::u16string>(ansiRecord, cp1251::toText);
-
-    if (!chosen) {
+    if (!dialog.show(record)) {
         FileName.clear();
         if (FileTitle) FileTitle->clear();
         if (Flags) *Flags = 0;
         return false;
     }
-    FileName = TrimAtNull(result.lpstrFile.value_or(u""));
-    if (FileTitle) *FileTitle = TrimAtNull(result.lpstrFileTitle.value_or(u""));
-    if (Flags) *Flags = result.Flags;
+    FileName = TrimAtNull(record.lpstrFile.value_or(u""));
+    if (FileTitle) *FileTitle = TrimAtNull(record.lpstrFileTitle.value_or(u""));
+    if (Flags) *Flags = record.Flags;
     return true;
 }
 

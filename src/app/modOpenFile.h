@@ -1,6 +1,6 @@
 #pragma once
 // The open-file dialog as the program asks for it: nine arguments, most of them optional, turned into
-// the dialog's record in code page 1251 and the results read back from it.
+// the dialog's record and the results read back from it.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>

@@ -9,6 +9,7 @@
 #include "protect/FailureText.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -33,7 +34,7 @@ const char* const kAfterOptions = R"(  --help           эта справка
   3  нет
 )";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string formatName(AccessFormat format) {
     switch (format) {

@@ -7,17 +7,19 @@
 
 namespace kestravon::cli {
 
-bool cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress) {
+FileCipherOutcome cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress) {
     const FileCipherProgressScope reporting(
         [&progress](std::uint64_t inputBytesDone, std::uint64_t) { if (progress) progress(inputBytesDone); });
+    const FileCipherFailureRecord failures;
 
     clsRC4 cipher;
     const std::u16string inFile = fromUtf8(request.inFile);
     const std::u16string outFile = fromUtf8(request.outFile);
-    if (request.direction == FileCipherDirection::Encrypt) {
-        return cipher.EncryptFile_(inFile, outFile, request.overwrite, request.keyString, request.base64);
-    }
-    return cipher.DecryptFile_(inFile, outFile, request.overwrite, request.keyString, request.base64);
+    const bool written =
+        request.direction == FileCipherDirection::Encrypt
+            ? cipher.EncryptFile_(inFile, outFile, request.overwrite, request.keyString, request.base64)
+            : cipher.DecryptFile_(inFile, outFile, request.overwrite, request.keyString, request.base64);
+    return {.written = written, .failure = written ? nullptr : failures.failure()};
 }
 
 }  // namespace kestravon::cli

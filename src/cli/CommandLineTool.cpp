@@ -6,6 +6,7 @@
 #include "CommandDefinition.h"
 #include "Console.h"
 #include "KeyFile.h"
+#include "protect/FailureText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -102,7 +103,9 @@ std::vector<CommandDefinition> allCommands() {
             recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand()};
 }
 
-int runCommandLine(const std::vector<std::string>& arguments) {
+namespace {
+
+int runTool(const std::vector<std::string>& arguments) {
     const std::vector<CommandDefinition> commands = allCommands();
     const std::string helpCommand = std::string(kToolName) + " --help";
     if (arguments.empty()) return usageFailure(kToolName, "не указана команда", helpCommand);
@@ -125,8 +128,24 @@ int runCommandLine(const std::vector<std::string>& arguments) {
     }
     try {
         return runCommand(*command, {arguments.begin() + 1, arguments.end()});
+    } catch (const StandardOutputError&) {
+        throw;
     } catch (const std::exception& failure) {
-        printError(std::string("Непредвиденная ошибка: ") + failure.what() + "\n");
+        printError("Непредвиденная ошибка: " + unexpectedFailureReason(failure) + ".\n");
+        return exitCodeOf(ExitStatus::Failure);
+    }
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& arguments) {
+    try {
+        const int status = runTool(arguments);
+        finishOutput();
+        return status;
+    } catch (const StandardOutputError& failure) {
+        printError("Результат не выведен: стандартный вывод недоступен (" + systemReasonText(failure.errorCode()) +
+                   ").\n");
         return exitCodeOf(ExitStatus::Failure);
     }
 }

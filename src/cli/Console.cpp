@@ -1,7 +1,16 @@
 #include "Console.h"
 #include "ConsoleInput.h"
+#include "protect/FailureText.h"
 
 namespace kestravon::cli {
+
+void printReport(std::string_view text) {
+    if (const int failure = writeReport(text); failure != 0) {
+        printError("Сообщение «" + std::string(text.substr(0, text.find('\n'))) +
+                   "» не удалось вывести на стандартный вывод (" + systemReasonText(failure) +
+                   "), но команда выполнена.\n");
+    }
+}
 
 std::optional<std::string> readLineKeepingBreak() {
     std::string line;

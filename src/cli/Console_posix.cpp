@@ -1,7 +1,9 @@
 #include "Console.h"
 #include "ConsoleInput.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,16 +13,23 @@
 namespace kestravon::cli {
 namespace {
 
-void writeAll(int descriptor, std::string_view text) {
+// 0 when every byte was written, else the system's error code.
+int writeAll(int descriptor, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(descriptor, text.data(), text.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;  // a closed stream has no one left to tell
+            return errno;
         }
+        if (written == 0) return EIO;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
+    return 0;
 }
+
+bool outputClosed = false;   // the tool was started without standard output
+bool resultWritten = false;  // printOutput wrote to it
+bool reportWritten = false;  // printReport did
 
 // The terminal's settings while echo is off, for the signal handler that puts them back.
 termios savedTerminal{};
@@ -60,8 +69,46 @@ private:
 
 }  // namespace
 
-void printOutput(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+void claimStandardStreams() {
+    // A reader that went away is a failure to report, not a reason to end without a word.
+    ::signal(SIGPIPE, SIG_IGN);
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        if (stream == STDOUT_FILENO) outputClosed = true;
+        // The lowest free descriptor, which is this one while the ones before it are open.
+        const int nullDevice = ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (nullDevice >= 0 && nullDevice != stream) {
+            ::dup2(nullDevice, stream);
+            ::close(nullDevice);
+        }
+    }
+}
 
+void printOutput(std::string_view text) {
+    if (outputClosed) throw StandardOutputError(EBADF);
+    resultWritten = true;
+    if (const int failure = writeAll(STDOUT_FILENO, text); failure != 0) throw StandardOutputError(failure);
+}
+
+int writeReport(std::string_view text) {
+    if (outputClosed) return EBADF;
+    reportWritten = true;
+    return writeAll(STDOUT_FILENO, text);
+}
+
+void finishOutput() {
+    if (outputClosed || (!resultWritten && !reportWritten)) return;
+    int failure = 0;
+    struct stat status {};
+    if (::fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) && ::fsync(STDOUT_FILENO) != 0) failure = errno;
+    // Closing a copy reports what closing standard output itself would (a network disk reports late
+    // failures then), and keeps its descriptor taken.
+    const int copy = ::dup(STDOUT_FILENO);
+    if (copy >= 0 && ::close(copy) != 0 && errno != EINTR && failure == 0) failure = errno;
+    if (failure != 0 && resultWritten) throw StandardOutputError(failure);
+}
+
+// Messages have no one else to be told to when standard error fails.
 void printError(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
 bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
@@ -79,8 +126,9 @@ std::optional<char> readInputByte() {
     }
 }
 
-std::optional<std::string> readHiddenInputLine() {
+std::optional<std::string> readHiddenInputLine(std::string_view prompt) {
     const HiddenInput hidden;
+    printError(prompt);
     return readLineKeepingBreak();
 }
 

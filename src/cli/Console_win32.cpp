@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "Console.h"
@@ -17,36 +18,42 @@ bool isConsole(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-void writeBytes(HANDLE handle, std::string_view text) {
+// 0 when every byte was written, else the system's error code as an errno value.
+int writeBytes(HANDLE handle, std::string_view text) {
     while (!text.empty()) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
-        if (!::WriteFile(handle, text.data(), chunk, &written, nullptr) || written == 0) return;  // no one left to tell
+        if (!::WriteFile(handle, text.data(), chunk, &written, nullptr)) return errnoFromWindowsError(::GetLastError());
+        if (written == 0) return EIO;
         text.remove_prefix(written);
     }
+    return 0;
 }
 
 // The console shows UTF-16; our texts are UTF-8, which the console's code page would garble.
-void writeToConsole(HANDLE handle, std::string_view text) {
+int writeToConsole(HANDLE handle, std::string_view text) {
     std::wstring wide = windowsPath(text);
     std::wstring_view rest = wide;
     while (!rest.empty()) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
-        if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr) || written == 0) return;
+        if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr)) return errnoFromWindowsError(::GetLastError());
+        if (written == 0) return EIO;
         rest.remove_prefix(written);
     }
+    return 0;
 }
 
-void print(DWORD stream, std::string_view text) {
+bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+int print(DWORD stream, std::string_view text) {
     const HANDLE handle = ::GetStdHandle(stream);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-    if (isConsole(handle)) {
-        writeToConsole(handle, text);
-    } else {
-        writeBytes(handle, text);
-    }
+    if (!usable(handle)) return EBADF;  // started without it
+    return isConsole(handle) ? writeToConsole(handle, text) : writeBytes(handle, text);
 }
+
+bool resultWritten = false;  // printOutput wrote to standard output
+bool reportWritten = false;  // printReport did
 
 HANDLE inputHandle() { return ::GetStdHandle(STD_INPUT_HANDLE); }
 
@@ -135,8 +142,26 @@ private:
 
 }  // namespace
 
-void printOutput(std::string_view text) { print(STD_OUTPUT_HANDLE, text); }
+// A Windows program started without a standard stream has no handle for it that a file could take.
+void claimStandardStreams() {}
 
+void printOutput(std::string_view text) {
+    resultWritten = true;
+    if (const int failure = print(STD_OUTPUT_HANDLE, text); failure != 0) throw StandardOutputError(failure);
+}
+
+int writeReport(std::string_view text) {
+    reportWritten = true;
+    return print(STD_OUTPUT_HANDLE, text);
+}
+
+void finishOutput() {
+    const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!usable(handle) || (!resultWritten && !reportWritten) || ::GetFileType(handle) != FILE_TYPE_DISK) return;
+    if (!::FlushFileBuffers(handle) && resultWritten) throw StandardOutputError(errnoFromWindowsError(::GetLastError()));
+}
+
+// Messages have no one else to be told to when standard error fails.
 void printError(std::string_view text) { print(STD_ERROR_HANDLE, text); }
 
 bool inputIsTerminal() { return isConsole(inputHandle()); }
@@ -145,8 +170,9 @@ bool errorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 
 std::optional<char> readInputByte() { return input().nextByte(); }
 
-std::optional<std::string> readHiddenInputLine() {
+std::optional<std::string> readHiddenInputLine(std::string_view prompt) {
     const HiddenInput hidden;
+    printError(prompt);
     return readLineKeepingBreak();
 }
 

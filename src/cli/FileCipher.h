@@ -2,6 +2,7 @@
 // What encrypt-file and decrypt-file ask of the cipher: clsRC4's EncryptFile_ or DecryptFile_ on one
 // file, with a report of how far it has come. Defined in ClsRC4FileCipher.cpp.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,11 @@ struct FileCipherRequest {
 // Called after each block with the number of input bytes ciphered so far.
 using FileCipherProgress = std::function<void(std::uint64_t inputBytes)>;
 
-// True when the output file was written; false for any failure, with both files as they were.
-bool cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress);
+struct FileCipherOutcome {
+    bool written = false;       // the output file was written; else both files are as they were
+    std::exception_ptr failure;  // why not, when the cipher failed with an error of its own
+};
+
+FileCipherOutcome cipherWholeFile(const FileCipherRequest& request, const FileCipherProgress& progress);
 
 }  // namespace kestravon::cli

@@ -6,11 +6,13 @@
 #include "CommandFailure.h"
 #include "Console.h"
 #include "FileCipher.h"
+#include "FileCipherFailure.h"
 #include "KeySource.h"
 #include "ProgressBar.h"
 #include "platform/File.h"
 #include "platform/Utf8.h"
 #include "protect/HexKeyToString.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -19,20 +21,22 @@ namespace {
 const char* const kExitStatuses = R"(
 Коды завершения:
   0  готово: ВЫХОДНОЙ_ФАЙЛ записан целиком
-  1  ошибка: входной файл не найден или пуст, ключ не распознан, или файл не удалось
-     прочитать или записать; ВЫХОДНОЙ_ФАЙЛ тогда не изменён
+  1  ошибка: входной файл не найден или пуст, ключ не распознан, ВЫХОДНОЙ_ФАЙЛ — не обычный
+     файл (папка, устройство, канал, сокет: такие не заменяются), или файл не удалось
+     прочитать или записать (сообщение называет причину); ВЫХОДНОЙ_ФАЙЛ тогда не изменён
   2  неверная командная строка
   3  ВЫХОДНОЙ_ФАЙЛ уже существует, а --overwrite не указан; он не изменён
 )";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string helpFor(const std::string& name, const std::string& what, const std::string& base64) {
     return "Использование: kestravon-cli " + name +
            " (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n" + what +
-           "\nВЫХОДНОЙ_ФАЙЛ записывается во временный файл рядом и заменяет прежний только целиком;\n"
-           "он может совпадать с ВХОДНЫМ_ФАЙЛОМ (при --overwrite). Для большого файла на терминале\n"
-           "показывается ход работы.\n\n"
+           "\nВЫХОДНОЙ_ФАЙЛ записывается во временный файл рядом и заменяет прежний только целиком,\n"
+           "с его владельцем и правами доступа; он может совпадать с ВХОДНЫМ_ФАЙЛОМ (при --overwrite).\n"
+           "Пока временный файл пишется, читать его может только владелец; после сбоя или прерывания\n"
+           "его удаляет эта или следующая команда. Для большого файла на терминале показывается ход работы.\n\n"
            "Параметры:\n"
            + kKeySourceHelp +
            "  --base64         " + base64 + "\n"
@@ -65,7 +69,14 @@ std::optional<ExitStatus> refusal(const FileCipherRequest& request) {
         printError(quoted(request.outFile) + " — папка, а не файл.\n");
         return ExitStatus::Failure;
     }
-    if (output != PathKind::Missing && !request.overwrite) {
+    if (output == PathKind::Special) {
+        printError(quoted(request.outFile) +
+                   " — не обычный файл, а устройство, канал или сокет: такой программа не заменяет, даже с "
+                   "--overwrite.\n");
+        return ExitStatus::Failure;
+    }
+    // A symbolic link that leads nowhere exists too: replacing it would lose the link.
+    if (nameTaken(request.outFile) && !request.overwrite) {
         printError("Файл " + quoted(request.outFile) +
                    " уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n");
         return ExitStatus::Refused;
@@ -73,24 +84,14 @@ std::optional<ExitStatus> refusal(const FileCipherRequest& request) {
     return std::nullopt;
 }
 
-bool cipherShowingProgress(const FileCipherRequest& request) {
+FileCipherOutcome cipherShowingProgress(const FileCipherRequest& request) {
     const std::uint64_t inputLength = fileLength(request.inFile).value_or(0);
     if (!wantsProgressBar(inputLength)) return cipherWholeFile(request, {});
     ProgressBar bar(request.direction == FileCipherDirection::Encrypt ? "Шифрование" : "Расшифровка",
                     inputLength);
-    const bool written = cipherWholeFile(request, [&](std::uint64_t inputBytes) { bar.update(inputBytes); });
-    if (written) bar.finish();
-    return written;
-}
-
-std::string failureText(const FileCipherRequest& request) {
-    const bool encrypting = request.direction == FileCipherDirection::Encrypt;
-    std::string text = std::string("Не удалось ") + (encrypting ? "зашифровать" : "расшифровать") + " файл " +
-                       quoted(request.inFile) + " в " + quoted(request.outFile) +
-                       ": его не удалось прочитать, или выходной файл не удалось записать (нет прав доступа, нет "
-                       "места на диске)";
-    if (!encrypting && request.base64) text += ", или во входном файле нет текста Base64";
-    return text + ". Файл " + quoted(request.outFile) + " не изменён.\n";
+    FileCipherOutcome outcome = cipherWholeFile(request, [&](std::uint64_t inputBytes) { bar.update(inputBytes); });
+    if (outcome.written) bar.finish();
+    return outcome;
 }
 
 ExitStatus runFileCipher(FileCipherDirection direction, const Arguments& arguments) {
@@ -108,11 +109,13 @@ ExitStatus runFileCipher(FileCipherDirection direction, const Arguments& argumen
     } catch (const KeyTextError& failure) {
         return reportCommandFailure(failure);
     }
-    if (!cipherShowingProgress(request)) {
-        printError(failureText(request));
+    const bool outputExisted = nameTaken(request.outFile);
+    const FileCipherOutcome outcome = cipherShowingProgress(request);
+    if (!outcome.written) {
+        printError(fileCipherFailureText(request, outcome.failure, outputExisted));
         return ExitStatus::Failure;
     }
-    printOutput("Готово\n");
+    printReport("Готово\n");
     return ExitStatus::Success;
 }
 

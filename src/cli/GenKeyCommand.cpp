@@ -1,5 +1,6 @@
 // genkey: a new key, made as the window's key button makes it.
 #include <cerrno>
+#include <cstdio>
 
 #include "CommandDefinition.h"
 #include "Console.h"
@@ -10,6 +11,7 @@
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/KeyGeneration.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -36,13 +38,14 @@ const char* const kHelp = R"(Использование: kestravon-cli genkey [-
 
 Коды завершения:
   0  ключ создан
-  1  ошибка: система не выдала случайные числа, файл не удалось записать, или хранилище
-     ключей недоступно или заблокировано; ключ тогда нигде не сохранён
+  1  ошибка: система не выдала случайные числа, ключ не удалось записать в файл или вывести
+     на стандартный вывод целиком, или хранилище ключей недоступно или заблокировано; ключ
+     тогда нигде не сохранён
   2  неверная командная строка
   3  ФАЙЛ уже существует, или под ИМЕНЕМ уже сохранён ключ; ничего не изменено
 )";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 // The new key text, wiped when it goes, as is the key string it is made from.
 SecretText newKeyText() {
@@ -66,11 +69,25 @@ ExitStatus refuseExisting(const std::string& path) {
     return ExitStatus::Refused;
 }
 
-void writeKey(File& file, std::string_view line) {
+// Writes the key and gives the permission bits the file got (on Windows the folder's access rules apply,
+// and there are none to give).
+unsigned writeKey(File& file, std::string_view line) {
     file.writeAt(0, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
     file.flush();
+#ifdef _WIN32
+    const unsigned permissions = kOwnerOnly;
+#else
+    const unsigned permissions = file.permissions();
+#endif
     file.close();
     flushFolderOf(file.path());
+    return permissions;
+}
+
+std::string octal(unsigned permissions) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04o", permissions & 07777);
+    return digits;
 }
 
 bool removeKeyFile(const std::string& path) {
@@ -82,23 +99,54 @@ bool removeKeyFile(const std::string& path) {
     }
 }
 
-ExitStatus writeKeyFile(const std::string& path, std::string_view line) {
-    if (pathKind(path) != PathKind::Missing) return refuseExisting(path);
+struct KeyFileWritten {
+    ExitStatus status;
+    unsigned permissions = 0;  // what the file got, once written
+};
+
+KeyFileWritten writeKeyFile(const std::string& path, std::string_view line) {
+    // A symbolic link that leads nowhere is taken too: the key would land where it leads.
+    if (nameTaken(path)) return {refuseExisting(path)};
     std::optional<File> file;
     try {
         file.emplace(File::createNew(path, kOwnerOnly));
     } catch (const FileError& failure) {
-        if (failure.errorCode() == EEXIST) return refuseExisting(path);
+        if (failure.errorCode() == EEXIST) return {refuseExisting(path)};
         printError(fileErrorText(failure) + kNotWritten + "\n");
-        return ExitStatus::Failure;
+        return {ExitStatus::Failure};
     }
     try {
-        writeKey(*file, line);
+        return {ExitStatus::Success, writeKey(*file, line)};
     } catch (const FileError& failure) {
         // Half a key in a file is worse than none: the user would keep it.
         file.reset();
         removeKeyFile(path);  // if even that fails, nothing more can be done; the message says no key was written
         printError(fileErrorText(failure) + kNotWritten + "\n");
+        return {ExitStatus::Failure};
+    }
+}
+
+void reportKeyFile(const std::string& path, unsigned permissions) {
+    if ((permissions & 077) == 0) {
+        printReport("Ключ записан в файл " + quoted(path) + "; читать его может только владелец.\n");
+        return;
+    }
+    // FAT and exFAT give every file the same permissions, whatever the program asks for.
+    printError("Файловая система не сохраняет права доступа: у файла " + quoted(path) + " права " +
+               octal(permissions) + " вместо 0600, и прочитать ключ могут и другие пользователи. Храните ключ там, "
+               "где права доступа соблюдаются, а этот файл удалите.\n");
+    printReport("Ключ записан в файл " + quoted(path) + ".\n");
+}
+
+// Without -o and --store the key is the output itself: one that did not reach its reader in full must not
+// be used.
+ExitStatus printKey(std::string_view line) {
+    try {
+        printOutput(line);
+        finishOutput();
+    } catch (const StandardOutputError& failure) {
+        printError("Ключ не выведен: стандартный вывод недоступен (" + systemReasonText(failure.errorCode()) +
+                   "). Этот ключ нигде не сохранён; не используйте то, что успело попасть в вывод.\n");
         return ExitStatus::Failure;
     }
     return ExitStatus::Success;
@@ -152,17 +200,19 @@ ExitStatus runGenKey(const Arguments& arguments) {
         return ExitStatus::Failure;
     }
     const SecretUtf8 line = keyLine(keyText->view());
+    if (!path && !label) return printKey(line.view());
+    KeyFileWritten written{ExitStatus::Success};
     if (path) {
-        if (const ExitStatus written = writeKeyFile(*path, line.view()); written != ExitStatus::Success) return written;
+        written = writeKeyFile(*path, line.view());
+        if (written.status != ExitStatus::Success) return written.status;
     }
     if (label) {
         if (const ExitStatus stored = storeNewKey(*label, keyText->view(), path); stored != ExitStatus::Success) {
             return stored;
         }
-        printOutput("Ключ сохранён в хранилище ключей под именем " + quoted(*label) + ".\n");
+        printReport("Ключ сохранён в хранилище ключей под именем " + quoted(*label) + ".\n");
     }
-    if (path) printOutput("Ключ записан в файл " + quoted(*path) + "; читать его может только владелец.\n");
-    if (!path && !label) printOutput(line.view());
+    if (path) reportKeyFile(*path, written.permissions);
     return ExitStatus::Success;
 }
 

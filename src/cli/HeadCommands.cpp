@@ -55,7 +55,7 @@ ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
         return reportCommandFailure(failure);
     }
     switch (result.outcome) {
-        case HeadCommandResult::Outcome::Completed: printOutput("Готово\n"); return ExitStatus::Success;
+        case HeadCommandResult::Outcome::Completed: printReport("Готово\n"); return ExitStatus::Success;
         case HeadCommandResult::Outcome::Recovered:
             printError(recoveryReportText(*result.recovery, path) + "\n");
             return ExitStatus::Failure;

@@ -7,7 +7,9 @@
 #include "platform/File.h"
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
-#include "protect/HexKeyToString.h"
+#include "protect/MissingKey.h"
+#include "protect/QuotedPath.h"
+#include "protect/RussianPlural.h"
 
 namespace kestravon::cli {
 namespace {
@@ -19,7 +21,7 @@ bool fromStandardInput(const std::string& source) { return source == kStandardIn
 
 // Where the key stands, for the messages: "в файле ключа «…»" or "на стандартном вводе".
 std::string placeOf(const std::string& source) {
-    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа «" + source + "»";
+    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа " + quotedPath(source);
 }
 
 std::string tooLongText(const std::string& source) {
@@ -43,8 +45,7 @@ std::string keyFileBytes(const std::string& path) {
 
 std::string standardInputBytes() {
     if (inputIsTerminal()) {
-        printError("Введите ключ (его не видно на экране) и нажмите Enter: ");
-        return readHiddenInputLine().value_or(std::string());
+        return readHiddenInputLine("Введите ключ (его не видно на экране) и нажмите Enter: ").value_or(std::string());
     }
     try {
         return readAllInput(kLargestKeyFile);
@@ -53,16 +54,6 @@ std::string standardInputBytes() {
     } catch (const std::system_error& failure) {
         throw KeyFileError("Ключ не прочитан: стандартный ввод недоступен (" + systemReasonText(failure.code().value()) +
                            ")." + kNothingDone);
-    }
-}
-
-// An empty key string leaves the cipher without a key, and its keystream is all zero: a command would
-// report success on a file that it left as it was. A text that does not convert is reported by the command.
-bool givesNoKey(std::u16string_view keyText) {
-    try {
-        return HexKeyToString(keyText).empty();
-    } catch (const KeyTextError&) {
-        return false;
     }
 }
 
@@ -82,9 +73,9 @@ std::u16string readKeyText(const std::string& source) {
 
 void refuseTextGivingNoKey(std::u16string_view keyText, const std::string& place) {
     if (givesNoKey(keyText)) {
-        throw KeyFileError("Ключа нет: " + place + " слишком мало символов (" + std::to_string(keyText.size()) +
-                           "), чтобы из них получился ключ; ключ — это 1 024 шестнадцатеричные цифры. Новый ключ "
-                           "создаёт команда genkey." + kNothingDone);
+        throw KeyFileError("Ключа нет: " + place + " всего " + countedRussian(keyText.size(), kCharactersCounted) +
+                           ", а из текста короче трёх символов ключ не получается; ключ — это 1 024 шестнадцатеричные "
+                           "цифры. Новый ключ создаёт команда genkey." + kNothingDone);
     }
 }
 

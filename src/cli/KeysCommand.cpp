@@ -66,7 +66,7 @@ ExitStatus deleteLabel(const std::string& label, bool answerYes) {
         printError(keyStoreFailureText(failure, label, kNotDeleted) + "\n");
         return keyStoreFailureStatus(failure);
     }
-    printOutput("Ключ " + quoted(label) + " удалён из хранилища ключей.\n");
+    printReport("Ключ " + quoted(label) + " удалён из хранилища ключей.\n");
     return ExitStatus::Success;
 }
 

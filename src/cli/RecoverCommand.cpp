@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "protect/CommandText.h"
 #include "protect/HeadRecovery.h"
+#include "protect/QuotedPath.h"
 
 namespace kestravon::cli {
 namespace {
@@ -35,9 +36,10 @@ ExitStatus runRecover(const Arguments& arguments) {
         return reportCommandFailure(failure);
     }
     if (report) {
-        printOutput(settledCommandText(*report, path) + "\n");
+        printReport(settledCommandText(*report, path) + "\n");
     } else {
-        printOutput("Рядом с файлом «" + path + "» нет журнала прерванной команды: восстанавливать нечего.\n");
+        printReport("Рядом с файлом " + quotedPath(path) +
+                    " нет журнала прерванной команды: восстанавливать нечего.\n");
     }
     return ExitStatus::Success;
 }

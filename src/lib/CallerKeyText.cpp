@@ -5,6 +5,7 @@
 #include "Refusal.h"
 #include "platform/Utf8.h"
 #include "protect/HexKeyToString.h"
+#include "protect/MissingKey.h"
 
 namespace kestravon::lib {
 namespace {
@@ -32,10 +33,10 @@ std::u16string keyTextFromUtf16(const unsigned short* text, std::size_t length) 
     return std::u16string(text, text + length);
 }
 
+// The rule by which every front end refuses a key text that gives no key.
 std::u16string requiredKeyString(std::u16string_view keyText) {
-    std::u16string keyString = HexKeyToString(keyText);
-    if (keyString.empty()) throw Refusal(KESTRAVON_ERROR_KEY_EMPTY);
-    return keyString;
+    if (givesNoKey(keyText)) throw Refusal(KESTRAVON_ERROR_KEY_EMPTY);
+    return HexKeyToString(keyText);
 }
 
 }  // namespace kestravon::lib

@@ -28,7 +28,8 @@ void refuseUnlessUsable(const char* inputPath, const char* outputPath, unsigned 
 void refuseUnlessSafeToWrite(const std::string& input, const std::string& output, bool overwrite) {
     if (pathKind(input) == PathKind::Missing) throw Refusal(KESTRAVON_ERROR_INPUT_MISSING);
     if (sameFile(input, output)) throw Refusal(KESTRAVON_ERROR_SAME_FILE);
-    if (!overwrite && pathKind(output) != PathKind::Missing) throw Refusal(KESTRAVON_ERROR_OUTPUT_EXISTS);
+    // A symbolic link that leads nowhere exists too: replacing it would lose the link.
+    if (!overwrite && nameTaken(output)) throw Refusal(KESTRAVON_ERROR_OUTPUT_EXISTS);
 }
 
 // A protected file is never shorter than its head, since protecting a shorter file grows it.

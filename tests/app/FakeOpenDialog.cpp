@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "platform/Utf8.h"
-#include "platform/cp1251.h"
 
 namespace kestravon {
 
-void PrintTo(const AnsiOpenFileRecord& record, std::ostream* out) {
-    auto text = [](const std::optional<std::string>& field) {
+void PrintTo(const OpenFileRecord& record, std::ostream* out) {
+    auto text = [](const std::optional<std::u16string>& field) {
         if (!field) return std::string("null");
         std::string shown = "\"";
-        for (const char16_t unit : cp1251::toText(*field)) {
+        for (const char16_t unit : *field) {
             shown += unit == u'\0' ? std::string("\\0") : toUtf8(std::u16string_view(&unit, 1));
         }
         return shown + "\"";
@@ -33,21 +32,21 @@ void PrintTo(const AnsiOpenFileRecord& record, std::ostream* out) {
 namespace kestravon::test {
 namespace {
 
-void overwrite(std::optional<std::string>& buffer, const std::string& text) {
+void overwrite(std::optional<std::u16string>& buffer, const std::u16string& text) {
     if (!buffer) return;
-    std::fill(std::copy(text.begin(), text.end(), buffer->begin()), buffer->end(), '\0');
+    std::fill(std::copy(text.begin(), text.end(), buffer->begin()), buffer->end(), u'\0');
 }
 
 }  // namespace
 
-bool FakeOpenDialog::show(AnsiOpenFileRecord& record) {
+bool FakeOpenDialog::show(OpenFileRecord& record) {
     shown_.push_back(record);
     const std::optional<Choice> choice = choices_.empty() ? std::nullopt : choices_.front();
     if (!choices_.empty()) choices_.pop_front();
     if (!choice) {
         // What a cancelled dialog leaves in the record must not matter.
-        overwrite(record.lpstrFile, "left over");
-        overwrite(record.lpstrFileTitle, "left over");
+        overwrite(record.lpstrFile, u"left over");
+        overwrite(record.lpstrFileTitle, u"left over");
         record.Flags |= 0x1;
         return false;
     }

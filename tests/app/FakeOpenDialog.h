@@ -13,7 +13,7 @@
 namespace kestravon {
 
 // Shows a record field by field when a comparison fails; zero bytes as \0.
-void PrintTo(const AnsiOpenFileRecord& record, std::ostream* out);
+void PrintTo(const OpenFileRecord& record, std::ostream* out);
 
 }  // namespace kestravon
 
@@ -22,8 +22,8 @@ namespace kestravon::test {
 class FakeOpenDialog final : public OpenDialogBackend {
 public:
     struct Choice {
-        std::string path;   // code page 1251 bytes
-        std::string title;  // the name without its folder
+        std::u16string path;
+        std::u16string title;  // the name without its folder
         std::int32_t flagsAdded = 0;
     };
 
@@ -31,14 +31,14 @@ public:
     void chooseNext(Choice choice) { choices_.push_back(std::move(choice)); }
     void cancelNext() { choices_.push_back(std::nullopt); }
 
-    bool show(AnsiOpenFileRecord& record) override;
+    bool show(OpenFileRecord& record) override;
 
-    const std::vector<AnsiOpenFileRecord>& shown() const { return shown_; }
-    const AnsiOpenFileRecord& last() const { return shown_.back(); }
+    const std::vector<OpenFileRecord>& shown() const { return shown_; }
+    const OpenFileRecord& last() const { return shown_.back(); }
 
 private:
     std::deque<std::optional<Choice>> choices_;
-    std::vector<AnsiOpenFileRecord> shown_;
+    std::vector<OpenFileRecord> shown_;
 };
 
 }  // namespace kestravon::test

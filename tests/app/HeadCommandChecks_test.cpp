@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "FakePrompter.h"
@@ -71,7 +73,10 @@ protected:
 
 TEST_F(HeadCommandChecksWindowTest, EveryQuestionWritesNothingOnNoAndGoesOnOnYes) {
     const std::string notAccess = (folder / "notes.mdb").string();
-    test::writeBytes(notAccess, test::patternBytes(3000));
+    test::writeBytes(notAccess, test::patternBytes(70000));
+    const std::string shortFile = (folder / "short.mdb").string();
+    const Bytes plain = test::readBytes(test::testDataPath("nwind.mdb"));
+    test::writeBytes(shortFile, Bytes(plain.begin(), plain.begin() + 4096));
     const struct {
         const char* what;
         std::string path;
@@ -88,6 +93,8 @@ TEST_F(HeadCommandChecksWindowTest, EveryQuestionWritesNothingOnNoAndGoesOnOnYes
          "уже выглядит как незашифрованная база данных Access"},
         {"unprotect with the wrong key", protectedWith("nwind.mdb", "protected-nwind.mdb", strongKey()), otherStrongKey(), "CmdDecode",
          "скорее всего, ключ не тот"},
+        {"protect a short file", shortFile, strongKey(), "cmdEncode",
+         "короче 65 536 байт: в нём 4 096 байт. Зашифрованный, он вырастет до 65 536 байт"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,10 +113,95 @@ TEST_F(HeadCommandChecksWindowTest, EveryQuestionWritesNothingOnNoAndGoesOnOnYes
 
 TEST_F(HeadCommandChecksWindowTest, AWeakKeyOnAnotherFileIsAskedAfterTheFile) {
     const std::string notAccess = (folder / "notes.mdb").string();
-    test::writeBytes(notAccess, test::patternBytes(3000));
+    test::writeBytes(notAccess, test::patternBytes(70000));
     click(notAccess, oldGeneratorKey(), "cmdEncode", {true, false});
     expectOnly({{Icon::Warning, "не похож"}, {Icon::Warning, "Ключ слабый"}});
-    EXPECT_EQ(test::readBytes(notAccess), test::patternBytes(3000));
+    EXPECT_EQ(test::readBytes(notAccess), test::patternBytes(70000));
+
+    // A short file of another kind: both questions about the file come first, the default No ends it.
+    const std::string shortFile = (folder / "short-notes.mdb").string();
+    test::writeBytes(shortFile, test::patternBytes(3000));
+    click(shortFile, oldGeneratorKey(), "cmdEncode", {true, true, false});
+    expectOnly({{Icon::Warning, "не похож"}, {Icon::Warning, "в нём 3 000 байт"}, {Icon::Warning, "Ключ слабый"}});
+    click(shortFile, strongKey(), "cmdEncode", {true});
+    expectOnly({{Icon::Warning, "не похож"}, {Icon::Warning, "в нём 3 000 байт"}});
+    EXPECT_EQ(test::readBytes(shortFile), test::patternBytes(3000));
+}
+
+// Such a key used to lead to the weak-key question and, after Yes, to "Готово" on a file whose bytes had
+// not changed: still readable by anyone.
+TEST_F(HeadCommandChecksWindowTest, AKeyTextThatGivesNoKeyIsRefusedBeforeAnyQuestion) {
+    const std::string plain = copyOf("nwind.mdb");
+    const std::string shortFile = (folder / "short-notes.mdb").string();
+    test::writeBytes(shortFile, test::patternBytes(3000));
+    const struct {
+        std::u16string key;
+        QString says;
+    } cases[] = {
+        {u"", "Ключ не задан."},
+        {u"7F", "Ключа нет: в тексте ключа всего 2 символа,"},
+        {u"\n", "всего 1 символ,"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& path : {plain, shortFile}) {
+            for (const char* button : {"cmdEncode", "CmdDecode"}) {
+                SCOPED_TRACE(c.says.toStdString() + " " + path + " " + button);
+                const Bytes before = test::readBytes(path);
+                click(path, c.key, button, {true, true, true});
+                expectOnly({{Icon::Critical, c.says}});
+                EXPECT_TRUE(prompter.last().text.contains("Файл не изменён.")) << prompter.last().text.toStdString();
+                EXPECT_EQ(test::readBytes(path), before);
+                EXPECT_FALSE(test::anyJournalBeside(path));
+            }
+        }
+    }
+}
+
+TEST_F(HeadCommandChecksWindowTest, CountsInMessagesAgreeWithTheirNouns) {
+    const std::string plain = copyOf("nwind.mdb");
+    const struct {
+        std::u16string key;
+        QString says;
+    } keys[] = {
+        {u"A", "всего 1 символ,"},        {u"AB", "всего 2 символа,"},      {u"ABCDEF", "в ключе 6 символов,"},
+        {std::u16string(14, u'A'), "в ключе 14 символов,"}, {std::u16string(22, u'A'), "в ключе 22 символа,"},
+    };
+    for (const auto& c : keys) {
+        click(plain, c.key, "cmdEncode");
+        expectOnly({{Icon::Critical, c.says}});
+    }
+    const struct {
+        std::size_t length;
+        QString says;
+    } files[] = {{1, "в нём 1 байт."}, {2, "в нём 2 байта."}, {5, "в нём 5 байт."}, {21, "в нём 21 байт."},
+                 {1022, "в нём 1 022 байта."}, {1111, "в нём 1 111 байт."}};
+    for (const auto& c : files) {
+        const std::string path = (folder / ("short-" + std::to_string(c.length) + ".mdb")).string();
+        test::writeBytes(path, test::patternBytes(c.length));
+        click(path, strongKey(), "cmdEncode", {true, false});
+        expectOnly({{Icon::Warning, "не похож"}, {Icon::Warning, c.says}});
+    }
+}
+
+// Windows refuses to write a read-only file even to an administrator; so does the window here, also to root.
+TEST_F(HeadCommandChecksWindowTest, AFileThatNobodyMayWriteIsRefusedAlsoToTheSuperuser) {
+    const std::string path = copyOf("nwind.mdb");
+    const Bytes before = test::readBytes(path);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const char* button : {"cmdEncode", "CmdDecode"}) {
+        click(path, strongKey(), button, {true});
+        const std::string refusal = "Не удалось открыть файл «" + path + "»: нет прав доступа.";
+        expectOnly({{Icon::Critical, QString::fromStdString(refusal)}});
+        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_FALSE(test::anyJournalBeside(path));
+    }
+    // With any one write permission bit, the superuser writes it as before.
+    fs::permissions(path, fs::perms::others_write, fs::perm_options::add);
+    if (::geteuid() == 0) {
+        click(path, strongKey(), "cmdEncode");
+        expectOnly({{Icon::None, "Готово"}});
+    }
 }
 
 TEST_F(HeadCommandChecksWindowTest, UnprotectingNeverWarnsAboutTheKey) {

@@ -11,7 +11,6 @@
 #include "WindowTestHelpers.h"
 #include "frmMain.h"
 #include "platform/Utf8.h"
-#include "platform/cp1251.h"
 
 namespace kestravon {
 namespace {
@@ -20,8 +19,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 std::u16string textOf(const fs::path& path) { return fromUtf8(path.string()); }
-
-std::string bytes(const std::u16string& text) { return cp1251::toBytes(text); }
 
 class OpenCommandTest : public ::testing::Test {
 protected:
@@ -35,11 +32,11 @@ protected:
     std::u16string openAndCancel() {
         dialog.cancelNext();
         test::click(window, "cmdOpen");
-        return cp1251::toText(dialog.last().lpstrInitialDir.value_or("(null)"));
+        return dialog.last().lpstrInitialDir.value_or(u"(null)");
     }
 
     void openAndChoose(const fs::path& file) {
-        dialog.chooseNext({.path = bytes(textOf(file)), .title = bytes(textOf(file.filename()))});
+        dialog.chooseNext({.path = textOf(file), .title = textOf(file.filename())});
         test::click(window, "cmdOpen");
     }
 
@@ -56,16 +53,16 @@ protected:
 
 TEST_F(OpenCommandTest, TheFirstDialogIsTheDatabaseDialogInTheExecutablesFolder) {
     openAndCancel();
-    const AnsiOpenFileRecord expected{
+    const OpenFileRecord expected{
         .lStructSize = 76,
-        .lpstrFilter = bytes(u"Файлы БД MS Access (*.mdb)\0*.mdb\0Все файлы (*.*)\0*.*\0\0"s),
+        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb\0Все файлы (*.*)\0*.*\0\0"s,
         .nFilterIndex = 1,
-        .lpstrFile = std::string(260, '\0'),
+        .lpstrFile = std::u16string(260, u'\0'),
         .nMaxFile = 260,
-        .lpstrFileTitle = std::string(260, '\0'),
+        .lpstrFileTitle = std::u16string(260, u'\0'),
         .nMaxFileTitle = 260,
-        .lpstrInitialDir = bytes(textOf(executableFolder.path())),
-        .lpstrTitle = bytes(u"Укажите, где расположен файл БД"),
+        .lpstrInitialDir = textOf(executableFolder.path()),
+        .lpstrTitle = u"Укажите, где расположен файл БД",
         .Flags = 6152,
     };
     ASSERT_EQ(dialog.shown().size(), 1u);

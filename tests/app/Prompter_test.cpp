@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+
+#include "RussianQtTexts.h"
 
 namespace kestravon {
 namespace {
@@ -62,6 +65,22 @@ TEST(MessageBoxPrompter, AsksWithNoAsTheDefault) {
 
     whenBoxShows(seen, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
     EXPECT_TRUE(prompter.ask(QStringLiteral("Продолжить?"), Prompter::Icon::Warning));
+}
+
+// The boxes said "Yes" and "No" beside Russian questions, also under a Russian locale.
+TEST(MessageBoxPrompter, TheStandardButtonsAreRussian) {
+    const test::RussianQtTexts russian;
+    ASSERT_TRUE(russian.installed()) << "Qt's Russian translations (qt6-translations-l10n) are missing";
+    MessageBoxPrompter prompter(nullptr);
+    SeenBox seen;
+    QStringList buttons;
+    whenBoxShows(seen, [&](QMessageBox* box) {
+        buttons = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
+        box->button(QMessageBox::No)->click();
+    });
+    prompter.ask(QStringLiteral("Всё равно зашифровать?"), Prompter::Icon::Warning);
+    EXPECT_EQ(buttons, (QStringList{"&Да", "&Нет"}));
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
 }
 
 }  // namespace

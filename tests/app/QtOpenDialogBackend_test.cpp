@@ -7,14 +7,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QPushButton>
-#include <QTest>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
-#include <functional>
 
 #include "QtText.h"
+#include "RealFileDialog.h"
+#include "RussianQtTexts.h"
 #include "TestFiles.h"
 #include "modOpenFile.h"
 #include "platform/Utf8.h"
@@ -23,29 +22,8 @@ namespace kestravon {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `act` on the file dialog as soon as it shows; `act` must close it.
-void whenTheDialogShows(std::function<void(QFileDialog&)> act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        act(*dialog);
-    });
-    poll->start();
-}
-
-// Types the file's path into the name field and presses the dialog's Open button.
-void choose(QFileDialog& dialog, const fs::path& file) {
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    ASSERT_TRUE(name && buttons);
-    name->setText(fromFileSystemPath(file.string()));
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
-}
+using test::choose;
+using test::whenTheDialogShows;
 
 // What the user sees of the dialog.
 struct Seen {
@@ -118,6 +96,24 @@ TEST_F(QtOpenDialogBackendTest, ShowsTheDialogAsAskedAndGivesBackTheChosenFile) 
     EXPECT_EQ(QDir::currentPath(), currentFolder);
 }
 
+// The dialog said "Look in", "File name", "Open" and "Cancel" around Russian file types and title.
+TEST_F(QtOpenDialogBackendTest, TheDialogsOwnTextsAreRussian) {
+    const test::RussianQtTexts russian;
+    ASSERT_TRUE(russian.installed()) << "Qt's Russian translations (qt6-translations-l10n) are missing";
+    QStringList texts;
+    whenTheDialogShows([&](QFileDialog& dialog) {
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            texts << dialog.findChild<QLabel*>(QString::fromLatin1(label))->text();
+        }
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        texts << buttons->button(QDialogButtonBox::Open)->text() << buttons->button(QDialogButtonBox::Cancel)->text();
+        dialog.reject();
+    });
+    std::u16string FileName;
+    showDatabaseDialog(FileName);
+    EXPECT_EQ(texts, (QStringList{"Перейти к:", "&Имя файла:", "Типы файлов:", "&Открыть", "Отмена"}));
+}
+
 TEST_F(QtOpenDialogBackendTest, TheFilterIndexSelectsItsPairAndAnIndexOutOfRangeTheFirst) {
     const struct {
         std::int32_t index;
@@ -186,15 +182,46 @@ TEST_F(QtOpenDialogBackendTest, APathThatDoesNotFitTheBufferGivesNoFile) {
     }
 }
 
-TEST_F(QtOpenDialogBackendTest, ANameThatTheCodePageCannotWriteGivesNoFileRatherThanAnother) {
-    // "café" would come back as "cafe", and "文件" as "??": names of other files, or of none.
-    for (const char* name : {"café.mdb", "文件.mdb"}) {
+// Code page 1251 would give "cafe.mdb" for "café.mdb" (the name of another file) and "??.mdb" for
+// "文件.mdb" (that of none): the name comes back as it is.
+TEST_F(QtOpenDialogBackendTest, ANameInAnyLanguageComesBackAsItIs) {
+    for (const char* name : {"café.mdb", "文件.mdb", "Umsätze 2024.mdb"}) {
         const fs::path file = folder / name;
         test::writeBytes(file, {1});
+        test::writeBytes(folder / "cafe.mdb", {2});
         whenTheDialogShows([&](QFileDialog& dialog) { choose(dialog, file); });
         std::u16string FileName;
-        EXPECT_FALSE(showDatabaseDialog(FileName)) << name;
-        EXPECT_EQ(FileName, u"");
+        std::u16string FileTitle;
+        EXPECT_TRUE(showDatabaseDialog(FileName, &FileTitle)) << name;
+        EXPECT_EQ(FileName, fromUtf8(file.string()));
+        EXPECT_EQ(FileTitle, fromUtf8(name));
+    }
+}
+
+// The buffer holds 260 units whatever their bytes on the disk: a path of 259 Cyrillic letters, twice as
+// many bytes, still fits.
+TEST_F(QtOpenDialogBackendTest, TheBufferCountsUnitsRatherThanBytes) {
+    const struct {
+        std::size_t length;
+        bool fits;
+    } cases[] = {{259, true}, {260, false}};
+    for (const auto& c : cases) {
+        fs::path file = folder / std::to_string(c.length);
+        const auto units = [](const fs::path& path) { return fromUtf8(path.string()).size(); };
+        const std::size_t nameLength = c.length - units(file) - 1;
+        fs::create_directories(file);
+        std::u16string name;
+        for (std::size_t i = 0; i + 4 < nameLength; ++i) name += i % 100 == 99 ? u'/' : u'ж';
+        name += u".mdb";
+        file /= fs::path(toUtf8(name));
+        fs::create_directories(file.parent_path());
+        test::writeBytes(file, {1});
+        ASSERT_EQ(units(file), c.length);
+        ASSERT_GT(file.string().size(), 400u);
+        whenTheDialogShows([&](QFileDialog& dialog) { choose(dialog, file); });
+        std::u16string FileName;
+        EXPECT_EQ(showDatabaseDialog(FileName), c.fits) << c.length;
+        EXPECT_EQ(FileName, c.fits ? fromUtf8(file.string()) : u"") << c.length;
     }
 }
 

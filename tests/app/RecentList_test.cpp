@@ -2,7 +2,6 @@
 // real window.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,11 +11,13 @@
 #include <cerrno>
 #include <memory>
 
+#include "FakeOpenDialog.h"
 #include "FakePrompter.h"
 #include "TestFiles.h"
 #include "WindowTestHelpers.h"
 #include "frmMain.h"
 #include "platform/FileCallHook.h"
+#include "settings/InstalledCopy.h"
 #include "settings/cInifile.h"
 
 namespace kestravon {
@@ -216,7 +217,8 @@ TEST_F(RecentListTest, AStoredValueLongerThan254CharactersShowsCut) {
     EXPECT_EQ(box->currentText(), QString(254, 'p'));
 }
 
-TEST_F(RecentListTest, AFailedRecordingChangesNothingOnDiskAndShowsTheOldEntries) {
+// The box keeps the recorded text: the commands use what the user chose, not the old entry "0".
+TEST_F(RecentListTest, AFailedRecordingChangesNothingOnDiskAndShowsTheOldEntriesButKeepsTheText) {
     const QString a = database("a.mdb"), b = database("b.mdb");
     const auto window = openWindow();
     assign(a);
@@ -226,9 +228,7 @@ TEST_F(RecentListTest, AFailedRecordingChangesNothingOnDiskAndShowsTheOldEntries
     for (const Refusal refusal : {Refusal::ReadOnlyFile, Refusal::FolderTakesNoNewFile}) {
         SCOPED_TRACE(refusal == Refusal::ReadOnlyFile ? "read-only set.ini" : "no new file in the folder");
         if (refusal == Refusal::ReadOnlyFile) {
-            // Root may write any file; only an ordinary user is refused.
-            if (::geteuid() == 0) continue;
-            ASSERT_EQ(::chmod(setIni.c_str(), 0444), 0);
+            ASSERT_EQ(::chmod(setIni.c_str(), 0444), 0);  // refused to root too
         } else {
             const std::string target = setIni.string();
             setFileCallHook([target](FileOperation operation, const std::string& path) {
@@ -239,8 +239,52 @@ TEST_F(RecentListTest, AFailedRecordingChangesNothingOnDiskAndShowsTheOldEntries
         setFileCallHook({});
         ::chmod(setIni.c_str(), 0644);
         EXPECT_EQ(test::readBytes(setIni), before);
-        expectList({a});
+        EXPECT_EQ(stored(), newestFirst({a}));
+        EXPECT_EQ(items(), newestFirst({a}));
+        EXPECT_EQ(box->currentText(), b);
         EXPECT_TRUE(prompter.messages().empty());
+    }
+}
+
+// Run as root, an installed copy wrote its list into /usr/bin/set.ini, which removing the package left
+// behind, and its first dialog opened in /usr/bin.
+TEST(SettingsPlaceTest, AnInstalledCopyKeepsTheListForTheUserAndOpensInTheHomeFolderAPortableOneBesideItself) {
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "portable");
+        test::TemporaryFolder scratch;
+        const std::filesystem::path home = scratch / "home", config = scratch / "config";
+        const std::filesystem::path portable = scratch / "program";
+        for (const auto& folder : {home, config, portable}) std::filesystem::create_directory(folder);
+        const std::filesystem::path program =
+            installed ? std::filesystem::path(installationBinaryFolders().front()) : portable;
+        const bool hadSetIni = std::filesystem::exists(program / "set.ini");
+        const std::filesystem::path database = scratch / "data" / "a.mdb";
+        std::filesystem::create_directory(database.parent_path());
+        test::writeBytes(database, {1});
+
+        test::FakePrompter prompter;
+        test::FakeOpenDialog dialog;
+        frmMain window({.prompter = &prompter,
+                        .executableFolder = program.u16string(),
+                        .openDialog = &dialog,
+                        .user = UserFolders{.configHome = config.string(), .home = home.string()}});
+        dialog.chooseNext({.path = database.u16string(), .title = u"a.mdb"});
+        test::click(window, "cmdOpen");
+        ASSERT_EQ(dialog.shown().size(), 1u);
+        EXPECT_EQ(dialog.last().lpstrInitialDir, (installed ? home : program).u16string());
+
+        const std::filesystem::path setIni = installed ? config / "kestravon" / "set.ini" : program / "set.ini";
+        cInifile ini;
+        ini.Path(setIni.u16string());
+        ini.Section(u"List");
+        ini.Key(u"0");
+        EXPECT_EQ(ini.Value(), database.u16string());
+        if (installed) {
+            EXPECT_EQ(std::filesystem::exists(program / "set.ini"), hadSetIni) << "written into " << program;
+            if (!hadSetIni) std::filesystem::remove(program / "set.ini");  // the system's folder as it was
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(config / "kestravon"));
+        }
     }
 }
 

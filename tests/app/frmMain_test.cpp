@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -122,6 +124,42 @@ TEST_F(frmMainTest, TabGoesRoundTheControlsInTheirOrderStartingAtTheKeyButton) {
         visited << focusedControl();
     }
     EXPECT_EQ(visited, (QStringList{"txtKeyHex", "cmdEncode", "CmdDecode", "cmdOpen", "cmbPath", "CmdGenerate2"}));
+}
+
+// A screen reader found the path box without a name and called the key box "шифровать", like the button.
+TEST_F(frmMainTest, EveryControlIsNamedForScreenReadersByItsLabel) {
+    const struct {
+        const char* name;
+        const char* accessibleName;
+    } controls[] = {
+        {"cmbPath", "путь к БД"},          {"txtKeyHex", "HEX"},         {"cmdOpen", "открыть"},
+        {"CmdGenerate2", "сгенерировать"}, {"cmdEncode", "шифровать"},   {"CmdDecode", "расшифровать"},
+        {"Frame4", "шифровать"},           {"Label1", "путь к БД"},      {"Label3", "HEX"},
+    };
+    for (const auto& c : controls) {
+        QWidget* widget = test::control<QWidget>(window, c.name);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr) << c.name;
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(c.accessibleName)) << c.name;
+    }
+    // The path box's text field, which takes the focus, says the same.
+    auto* pathField = test::control<QComboBox>(window, "cmbPath")->lineEdit();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pathField)->text(QAccessible::Name), QStringLiteral("путь к БД"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(test::control<QWidget>(window, "txtKeyHex"))
+                    ->text(QAccessible::Description)
+                    .contains(QStringLiteral("ключ")));
+}
+
+// The key button has the focus at start, and the user must see it there before pressing any key.
+TEST_F(frmMainTest, TheFocusIsVisibleAtStart) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* keyButton = test::control<QPushButton>(window, "CmdGenerate2");
+    ASSERT_TRUE(keyButton->hasFocus());
+    const QImage focused = keyButton->grab().toImage();
+    test::control<QPushButton>(window, "CmdDecode")->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(keyButton->hasFocus());
+    EXPECT_NE(keyButton->grab().toImage(), focused) << "the focused button looks like any other";
 }
 
 TEST_F(frmMainTest, EnterInTheKeyBoxStartsANewLineAndRunsNoCommand) {

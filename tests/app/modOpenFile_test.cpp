@@ -4,19 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "FakeOpenDialog.h"
-#include "platform/cp1251.h"
+#include "platform/Utf8.h"
 
 namespace kestravon {
 namespace {
 
 using namespace std::string_literals;
 
-std::string bytes(const std::u16string& text) { return cp1251::toBytes(text); }
-
-// A dialog buffer: the text followed by zero bytes up to 260.
-std::string buffer(const std::u16string& text) {
-    std::string result = bytes(text);
-    result.resize(260, '\0');
+// A dialog buffer: the text followed by zero units up to 260.
+std::u16string buffer(const std::u16string& text) {
+    std::u16string result = text;
+    result.resize(260, u'\0');
     return result;
 }
 
@@ -25,9 +23,9 @@ TEST(ShowOpenDialog, LeftOutArgumentsTakeTheirDefaults) {
     std::u16string FileName;
     ShowOpenDialog(dialog, FileName);
 
-    const AnsiOpenFileRecord expected{
+    const OpenFileRecord expected{
         .lStructSize = 76,
-        .lpstrFilter = bytes(u"Все файлы (*.*)\0 *.*\0\0"s),
+        .lpstrFilter = u"Все файлы (*.*)\0 *.*\0\0"s,
         .nFilterIndex = 1,
         .lpstrFile = buffer(u""),
         .nMaxFile = 260,
@@ -39,7 +37,7 @@ TEST(ShowOpenDialog, LeftOutArgumentsTakeTheirDefaults) {
     EXPECT_EQ(dialog.last(), expected);
 }
 
-TEST(ShowOpenDialog, GivenArgumentsReachTheRecordInCodePage1251) {
+TEST(ShowOpenDialog, GivenArgumentsReachTheRecordAsTheyAre) {
     test::FakeOpenDialog dialog;
     std::u16string FileName = u"отчёт.mdb";
     std::u16string FileTitle = u"отчёт";
@@ -47,19 +45,19 @@ TEST(ShowOpenDialog, GivenArgumentsReachTheRecordInCodePage1251) {
     ShowOpenDialog(dialog, FileName, &FileTitle, &Flags, 1234, u"Базы|*.mdb|Все|*.*", 2, u"/данные/Базы",
                    u"Выбор базы", u"mdb");
 
-    const AnsiOpenFileRecord expected{
+    const OpenFileRecord expected{
         .lStructSize = 76,
         .hwndOwner = 1234,
-        .lpstrFilter = "\xC1\xE0\xE7\xFB\0*.mdb\0\xC2\xF1\xE5\0*.*\0\0"s,
+        .lpstrFilter = u"Базы\0*.mdb\0Все\0*.*\0\0"s,
         .nFilterIndex = 2,
         .lpstrFile = buffer(u"отчёт.mdb"),
         .nMaxFile = 260,
         .lpstrFileTitle = buffer(u"отчёт"),
         .nMaxFileTitle = 260,
-        .lpstrInitialDir = "/\xE4\xE0\xED\xED\xFB\xE5/\xC1\xE0\xE7\xFB",
-        .lpstrTitle = bytes(u"Выбор базы"),
+        .lpstrInitialDir = u"/данные/Базы",
+        .lpstrTitle = u"Выбор базы",
         .Flags = 6153,
-        .lpstrDefExt = "mdb",
+        .lpstrDefExt = u"mdb",
     };
     EXPECT_EQ(dialog.last(), expected);
 }
@@ -68,10 +66,10 @@ TEST(ShowOpenDialog, GivenEmptyTextsAreNotNull) {
     test::FakeOpenDialog dialog;
     std::u16string FileName;
     ShowOpenDialog(dialog, FileName, nullptr, nullptr, std::nullopt, u"", 1, u"", u"", u"");
-    EXPECT_EQ(dialog.last().lpstrFilter, "\0\0"s);
-    EXPECT_EQ(dialog.last().lpstrInitialDir, "");
-    EXPECT_EQ(dialog.last().lpstrTitle, "");
-    EXPECT_EQ(dialog.last().lpstrDefExt, "");
+    EXPECT_EQ(dialog.last().lpstrFilter, u"\0\0"s);
+    EXPECT_EQ(dialog.last().lpstrInitialDir, u"");
+    EXPECT_EQ(dialog.last().lpstrTitle, u"");
+    EXPECT_EQ(dialog.last().lpstrDefExt, u"");
 }
 
 TEST(ShowOpenDialog, EveryBarOfTheFilterBecomesAZeroAndTwoZerosEndIt) {
@@ -89,7 +87,7 @@ TEST(ShowOpenDialog, EveryBarOfTheFilterBecomesAZeroAndTwoZerosEndIt) {
         test::FakeOpenDialog dialog;
         std::u16string FileName;
         ShowOpenDialog(dialog, FileName, nullptr, nullptr, std::nullopt, c.filter);
-        EXPECT_EQ(dialog.last().lpstrFilter, bytes(c.converted)) << bytes(c.filter);
+        EXPECT_EQ(dialog.last().lpstrFilter, c.converted) << toUtf8(c.filter);
     }
 }
 
@@ -116,8 +114,7 @@ TEST(ShowOpenDialog, FlagsReachTheDialogWithoutHookTemplateOrExplorerStyle) {
 
 TEST(ShowOpenDialog, AChosenFileIsWrittenBackToTheArgumentsThatWereGiven) {
     test::FakeOpenDialog dialog;
-    dialog.chooseNext({.path = "/\xE4\xE0\xED\xED\xFB\xE5/\xE1\xE0\xE7\xE0.mdb", .title = "\xE1\xE0\xE7\xE0.mdb",
-                       .flagsAdded = 0x1});
+    dialog.chooseNext({.path = u"/данные/база.mdb", .title = u"база.mdb", .flagsAdded = 0x1});
     std::u16string FileName = u"report.mdb";
     std::u16string FileTitle;
     std::int32_t Flags = 6152;
@@ -126,7 +123,7 @@ TEST(ShowOpenDialog, AChosenFileIsWrittenBackToTheArgumentsThatWereGiven) {
     EXPECT_EQ(FileTitle, u"база.mdb");
     EXPECT_EQ(Flags, 6152 | 0x1);  // the read-only box was ticked
 
-    dialog.chooseNext({.path = "/b.mdb", .title = "b.mdb"});
+    dialog.chooseNext({.path = u"/b.mdb", .title = u"b.mdb"});
     std::u16string onlyName;
     EXPECT_TRUE(ShowOpenDialog(dialog, onlyName));
     EXPECT_EQ(onlyName, u"/b.mdb");
@@ -144,11 +141,17 @@ TEST(ShowOpenDialog, ACancelledDialogGivesEmptyTextsAndNoFlags) {
     EXPECT_EQ(Flags, 0);
 }
 
-TEST(ShowOpenDialog, UnitsTheCodePageLacksDoNotSurviveTheWayToTheDialog) {
+// Code page 1251 would give "a?b.mdb" and "Umsatze.mdb": names of no file, or of another one.
+TEST(ShowOpenDialog, NamesInAnyLanguageReachTheDialogAndComeBackAsTheyAre) {
     test::FakeOpenDialog dialog;
     std::u16string FileName = u"a\u4E2Db.mdb";
-    ShowOpenDialog(dialog, FileName);
-    EXPECT_EQ(dialog.last().lpstrFile, buffer(u"a?b.mdb"));
+    dialog.chooseNext({.path = u"/Daten/Umsätze 数据 é.mdb", .title = u"Umsätze 数据 é.mdb"});
+    std::u16string FileTitle = u"\U0001F5C4.mdb";
+    EXPECT_TRUE(ShowOpenDialog(dialog, FileName, &FileTitle));
+    EXPECT_EQ(dialog.last().lpstrFile, buffer(u"a\u4E2Db.mdb"));
+    EXPECT_EQ(dialog.last().lpstrFileTitle, buffer(u"\U0001F5C4.mdb"));
+    EXPECT_EQ(FileName, u"/Daten/Umsätze 数据 é.mdb");
+    EXPECT_EQ(FileTitle, u"Umsätze 数据 é.mdb");
 }
 
 TEST(ShowOpenDialog, TextsLongerThanTheBufferAreRefusedBeforeAnyDialog) {
@@ -161,7 +164,7 @@ TEST(ShowOpenDialog, TextsLongerThanTheBufferAreRefusedBeforeAnyDialog) {
 
     std::u16string full(260, u'a');
     ShowOpenDialog(dialog, full);
-    EXPECT_EQ(dialog.last().lpstrFile, std::string(260, 'a'));
+    EXPECT_EQ(dialog.last().lpstrFile, std::u16string(260, u'a'));
 }
 
 TEST(TrimAtNull, KeepsTheTextBeforeTheFirstZero) {

@@ -135,7 +135,8 @@ TEST_F(CliHeadCommandsTest, AKeyThatCannotBeReadOrIsNoKeyChangesNothing) {
     } cases[] = {
         {(folder / "missing.key").string(), "", "Не удалось открыть файл"},
         {writeKeyFile(folder, "", "empty.key"), "", "Ключа нет: в файле ключа"},
-        {writeKeyFile(folder, "AB", "short.key"), "", "слишком мало символов (2)"},
+        {writeKeyFile(folder, "AB", "short.key"), "", "всего 2 символа"},
+        {writeKeyFile(folder, "A", "one.key"), "", "всего 1 символ,"},
         {writeKeyFile(folder, "\xEF\xBB\xBF", "mark.key"), "", "Ключа нет"},
         {writeKeyFile(folder, strongKeyText().substr(0, 10) + "\xC0\xAF", "latin1.key"), "", "не в кодировке UTF-8 (байт 11)"},
         {writeKeyFile(folder, std::string(1024 * 1024 + 1, 'A'), "large.key"), "", "больше 1024 КБ"},
@@ -172,6 +173,11 @@ TEST_F(CliHeadCommandsTest, TheSafetyChecksRefuseAndChangeNothing) {
     EXPECT_EQ(readBytes(journalPathFor(database)), damagedJournal);
     std::filesystem::remove(journalPathFor(database));
 
+    // Read-only to everybody, the superuser included, as on Windows.
+    std::filesystem::permissions(database, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    expectRefused({"protect", "--key-file", key, "--yes", database}, kFailure, "нет прав доступа");
+    std::filesystem::permissions(database, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
     const std::string missing = (folder / "missing.mdb").string();
     const ProcessResult notFound = runCli({"protect", "--key-file", key, missing});
     EXPECT_EQ(notFound.exitCode, kFailure) << printed(notFound);
@@ -185,6 +191,10 @@ TEST_F(CliHeadCommandsTest, WithoutATerminalAQuestionIsRefusedUnlessYesIsGiven) 
     const std::string wrongKey = writeKeyFile(folder, otherKeyText(), "other.key");
     const std::string protectedCopy = folder.copyOf("ASampleDatabase.accdb").string();
     ASSERT_EQ(runCli({"protect", "--key-file", key, protectedCopy}).exitCode, kSuccess);
+    const std::string shortCopy = (folder / "short.mdb").string();
+    const Bytes plainBytes = readBytes(plain);
+    const Bytes shortBytes(plainBytes.begin(), plainBytes.begin() + 4096);
+    writeBytes(shortCopy, shortBytes);
 
     const struct {
         std::vector<std::string> arguments;
@@ -195,6 +205,7 @@ TEST_F(CliHeadCommandsTest, WithoutATerminalAQuestionIsRefusedUnlessYesIsGiven) 
         {{"protect", "--key-file", weakKey, plain}, "kestravon-cli genkey"},
         {{"unprotect", "--key-file", key, plain}, "уже выглядит как незашифрованная база данных Access"},
         {{"unprotect", "--key-file", wrongKey, protectedCopy}, "скорее всего, ключ не тот"},
+        {{"protect", "--key-file", key, shortCopy}, "короче 65 536 байт: в нём 4 096 байт"},
     };
     for (const auto& c : cases) {
         expectRefused(c.arguments, kRefused, c.asks);
@@ -209,6 +220,16 @@ TEST_F(CliHeadCommandsTest, WithoutATerminalAQuestionIsRefusedUnlessYesIsGiven) 
     EXPECT_TRUE(contains(again.errors, "не похож на незашифрованную базу данных Access")) << again.errors;
     EXPECT_TRUE(contains(again.errors, "--yes")) << again.errors;
     EXPECT_EQ(readBytes(protectedCopy), readBytes(testDataPath("ASampleDatabase.accdb")));
+
+    // The short file grows to the head's size for good; unprotecting gives back its bytes and zeros after them.
+    const ProcessResult grown = runCli({"protect", "--yes", "--key-file", key, shortCopy});
+    EXPECT_EQ(grown.exitCode, kSuccess) << printed(grown);
+    EXPECT_TRUE(contains(grown.errors, "вырастет до 65 536 байт")) << grown.errors;
+    EXPECT_EQ(readBytes(shortCopy).size(), kProtectedHeadSize);
+    ASSERT_EQ(runCli({"unprotect", "--yes", "--key-file", key, shortCopy}).exitCode, kSuccess);
+    Bytes padded = shortBytes;
+    padded.resize(kProtectedHeadSize, 0);
+    EXPECT_EQ(readBytes(shortCopy), padded);
 }
 
 TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOneIsNotDone) {

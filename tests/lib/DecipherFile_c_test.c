@@ -6,6 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "CCheck.h"
 #include "CTestFiles.h"
@@ -187,6 +190,38 @@ void test_decipher_file_refusals(const test_paths* paths) {
     CHECK(system_error == EISDIR);
     check_refused(&fixture, KESTRAVON_ERROR_IO, 2);
     CHECK(remove_folder(folder_output));
+
+#ifndef _WIN32
+    c_check_case("a link that leads nowhere, a FIFO and a device as the output");
+    {
+        char dangling[512];
+        char fifo[512];
+        char device[512];
+        struct stat status;
+        snprintf(dangling, sizeof dangling, "%s", scratch_path(&fixture.folder, "dangling.mdb"));
+        snprintf(fifo, sizeof fifo, "%s", scratch_path(&fixture.folder, "fifo"));
+        snprintf(device, sizeof device, "%s", scratch_path(&fixture.folder, "device"));
+        CHECK(symlink(scratch_path(&fixture.folder, "nowhere.mdb"), dangling) == 0);
+        CHECK(mkfifo(fifo, 0600) == 0);
+        CHECK(symlink("/dev/null", device) == 0);
+        CHECK_STATUS(decipher(&fixture, fixture.protected_path, dangling, 0, NULL), KESTRAVON_ERROR_OUTPUT_EXISTS);
+        CHECK(lstat(dangling, &status) == 0 && S_ISLNK(status.st_mode));
+        CHECK_STATUS(decipher(&fixture, fixture.protected_path, fifo, 0, NULL), KESTRAVON_ERROR_OUTPUT_EXISTS);
+        system_error = 0;
+        CHECK_STATUS(decipher(&fixture, fixture.protected_path, fifo, KESTRAVON_OVERWRITE, &system_error),
+                     KESTRAVON_ERROR_IO);
+        CHECK(system_error == EINVAL);
+        CHECK(lstat(fifo, &status) == 0 && S_ISFIFO(status.st_mode));
+        system_error = 0;
+        CHECK_STATUS(decipher(&fixture, fixture.protected_path, device, KESTRAVON_OVERWRITE, &system_error),
+                     KESTRAVON_ERROR_IO);
+        CHECK(system_error == EINVAL);
+        CHECK(lstat(device, &status) == 0 && S_ISLNK(status.st_mode));
+        CHECK(stat("/dev/null", &status) == 0 && S_ISCHR(status.st_mode));
+        check_refused(&fixture, KESTRAVON_ERROR_IO, 4);
+        CHECK(remove_file(dangling) && remove_file(fifo) && remove_file(device));
+    }
+#endif
 
     c_check_case("key texts and arguments");
     CHECK_STATUS(kestravon_decipher_file_utf8(fixture.protected_path, output, 0, "0123 567", 8, &bad_position, NULL),

@@ -89,12 +89,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Fault{"OpeningTheInput", FileOperation::Open, 1, EACCES},
                       Fault{"ReadingTheHead", FileOperation::Read, 1, EIO},
                       Fault{"CreatingTheCopy", FileOperation::Open, 2, EACCES},
+                      Fault{"LockingTheCopy", FileOperation::Lock, 1, EIO},
                       Fault{"WritingTheHead", FileOperation::Write, 1, ENOSPC},
                       Fault{"ReadingAfterTheHead", FileOperation::Read, 2, EIO},
                       Fault{"WritingAfterTheHead", FileOperation::Write, 2, ENOSPC},
                       Fault{"FlushingTheCopy", FileOperation::Flush, 1, EIO},
                       Fault{"RenamingTheCopy", FileOperation::Rename, 1, EXDEV}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32  // where files have owners and permission bits
+INSTANTIATE_TEST_SUITE_P(
+    OwnersAndPermissions, LibraryFaultsTest,
+    ::testing::Values(Fault{"KeepingTheCopyTheOwnersAlone", FileOperation::SetAttributes, 1, EIO},
+                      Fault{"GivingTheCopyItsPermissions", FileOperation::SetAttributes, 2, EIO}),
+    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace kestravon

@@ -22,6 +22,7 @@ std::size_t& blockSizeSetting() {
 }
 
 thread_local const FileCipherProgress* currentProgress = nullptr;
+thread_local FileCipherFailureRecord* currentFailureRecord = nullptr;
 
 void reportProgress(std::uint64_t done, std::uint64_t total) {
     if (currentProgress != nullptr && *currentProgress) (*currentProgress)(done, total);
@@ -73,6 +74,14 @@ FileCipherProgressScope::FileCipherProgressScope(FileCipherProgress progress)
     : progress_(std::move(progress)), outer_(std::exchange(currentProgress, &progress_)) {}
 
 FileCipherProgressScope::~FileCipherProgressScope() { currentProgress = outer_; }
+
+FileCipherFailureRecord::FileCipherFailureRecord() : outer_(std::exchange(currentFailureRecord, this)) {}
+
+FileCipherFailureRecord::~FileCipherFailureRecord() { currentFailureRecord = outer_; }
+
+void FileCipherFailureRecord::keep(std::exception_ptr failure) noexcept {
+    if (currentFailureRecord != nullptr) currentFailureRecord->failure_ = std::move(failure);
+}
 
 std::size_t fileBlockSize() { return blockSizeSetting(); }
 

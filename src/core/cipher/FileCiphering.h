@@ -3,6 +3,7 @@
 // the file's size, with output byte for byte that of ciphering the whole file at once. The output
 // goes to a replacement of the target that takes its place only when complete and on the disk.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,27 @@ public:
 private:
     FileCipherProgress progress_;
     const FileCipherProgress* outer_;  // the scope this one hides, back in force when this one goes
+};
+
+// While it lives, a whole-file operation of this thread that fails keeps its failure here, so that a front
+// end can tell the user the cause although the operation itself answers only false.
+class FileCipherFailureRecord {
+public:
+    FileCipherFailureRecord();
+    FileCipherFailureRecord(const FileCipherFailureRecord&) = delete;
+    FileCipherFailureRecord& operator=(const FileCipherFailureRecord&) = delete;
+    ~FileCipherFailureRecord();
+
+    // The failure of the last operation that failed; null when none failed with an error of its own (a
+    // missing input, an output that exists and may not be replaced).
+    std::exception_ptr failure() const { return failure_; }
+
+    // Kept by the record in force on this thread, if any.
+    static void keep(std::exception_ptr failure) noexcept;
+
+private:
+    std::exception_ptr failure_;
+    FileCipherFailureRecord* outer_;  // the record this one hides, back in force when this one goes
 };
 
 std::size_t fileBlockSize();

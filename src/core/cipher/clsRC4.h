@@ -36,9 +36,12 @@ public:
     std::u16string EncodeArray64(std::span<const std::uint8_t> bytInput) noexcept;
 
     // Enciphers InFile whole into OutFile, as raw bytes or as the text of EncodeArray64. False, with
-    // both files as they were, when InFile is missing or empty, when OutFile exists and Overwrite
-    // is false, or on any failure; InFile and OutFile may be the same file. The new OutFile is
-    // complete and on the disk before it takes the old one's place.
+    // both files as they were, when InFile is missing or empty, when OutFile exists (a symbolic link
+    // that leads nowhere included) and Overwrite is false, when OutFile is not an ordinary file (a
+    // folder, a device, a FIFO, a socket: never replaced), or on any failure, which a
+    // FileCipherFailureRecord can keep; no temporary file stays behind. InFile and OutFile may be the
+    // same file. The new OutFile is complete and on the disk before it takes the old one's place, with
+    // the old one's owner, group and permissions.
     bool EncryptFile_(const std::u16string& InFile, const std::u16string& OutFile, bool Overwrite,
                       const std::u16string& Key = {}, bool OutputIn64 = false) noexcept;
     // The reverse of EncryptFile_; with IsFileIn64 the file is read as Base64 text in code page 1251,

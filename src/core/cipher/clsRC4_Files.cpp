@@ -4,6 +4,7 @@
 #include "cipher/FileCiphering.h"
 #include "cipher/RC4Keystream.h"
 #include "cipher/clsRC4.h"
+#include "platform/File.h"
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
 
@@ -31,19 +32,23 @@ Base64ValueTable valuesOfAnsiBytes(const Base64ValueTable& valuesOfLowBits) {
     return values;
 }
 
+// A symbolic link that leads nowhere is an output that exists too: replacing it would lose the link.
+bool outputExists(const std::u16string& path) { return nameTaken(platformPath(path)); }
+
 }  // namespace
 
 bool clsRC4::EncryptFile_(const std::u16string& InFile, const std::u16string& OutFile, bool Overwrite,
                           const std::u16string& Key, bool OutputIn64) noexcept {
     try {
         if (!FileExists(InFile)) return false;
-        if (FileExists(OutFile) && !Overwrite) return false;
+        if (!Overwrite && outputExists(OutFile)) return false;
         InputFile input = openInputFile(platformPath(InFile));
         RC4Keystream keystream = startKeystream(Key);
         if (OutputIn64) useBase64Tables();
         encipherInBlocks(input, platformPath(OutFile), keystream, OutputIn64 ? &Base64Alphabet : nullptr);
         return true;
     } catch (...) {
+        FileCipherFailureRecord::keep(std::current_exception());
         return false;
     }
 }
@@ -52,7 +57,7 @@ bool clsRC4::DecryptFile_(const std::u16string& InFile, const std::u16string& Ou
                           const std::u16string& Key, bool IsFileIn64) noexcept {
     try {
         if (!FileExists(InFile)) return false;
-        if (FileExists(OutFile) && !Overwrite) return false;
+        if (!Overwrite && outputExists(OutFile)) return false;
         InputFile input = openInputFile(platformPath(InFile));
         Base64ValueTable base64Values{};
         if (IsFileIn64) {
@@ -63,6 +68,7 @@ bool clsRC4::DecryptFile_(const std::u16string& InFile, const std::u16string& Ou
         decipherInBlocks(input, platformPath(OutFile), keystream, IsFileIn64 ? &base64Values : nullptr);
         return true;
     } catch (...) {
+        FileCipherFailureRecord::keep(std::current_exception());
         return false;
     }
 }

@@ -12,9 +12,11 @@ class File {
 public:
     enum class Access { Read, ReadWrite };
 
-    // Opens an existing ordinary file; never creates one. A folder or a device is refused.
+    // Opens an existing ordinary file; never creates one. A folder or a device is refused, and so is writing
+    // a file that has no write permission at all (the read-only attribute on Windows), whoever asks.
     static File open(const std::string& path, Access access);
-    // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask.
+    // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask
+    // (on a file system that keeps permission bits; see setPermissions). A failure leaves no file behind.
     // Windows knows only whether a file may be written: without the owner's write bit it is read-only.
     static File createNew(const std::string& path, unsigned permissions);
 #ifdef _WIN32
@@ -46,6 +48,16 @@ public:
     bool tryLockExclusive();
     // Closes now and reports a failure, unlike the destructor.
     void close();
+#ifndef _WIN32
+    // The permission bits the file has now.
+    unsigned permissions();
+    // Sets the permission bits. A file system that cannot keep them (FAT, exFAT) leaves the file with the
+    // ones it gives every file; permissions() tells what the file got.
+    void setPermissions(unsigned permissions);
+    // Gives the file this owner and group. Where the system refuses that (to anyone but root, or on a file
+    // system without owners) the file keeps its own owner, and its group too when that cannot be given.
+    void setOwner(std::uint32_t owner, std::uint32_t group);
+#endif
 
     const std::string& path() const { return path_; }
 
@@ -66,10 +78,14 @@ private:
     std::string path_;
 };
 
-// Other also stands for a path that cannot be inspected (a folder on the way without access).
-enum class PathKind { Missing, OrdinaryFile, Folder, Other };
+// Special is a device, a FIFO or a socket. Other stands for a path that cannot be inspected (a folder on the
+// way without access).
+enum class PathKind { Missing, OrdinaryFile, Folder, Special, Other };
 
+// What the path leads to, through symbolic links.
 PathKind pathKind(const std::string& path);
+// Whether anything at all stands under the name, a symbolic link that leads nowhere included.
+bool nameTaken(const std::string& path);
 // The length of an ordinary file, or nothing when there is none under that path.
 std::optional<std::uint64_t> fileLength(const std::string& path);
 // Whether two paths lead to the very same file (through links too); false when either cannot be inspected.

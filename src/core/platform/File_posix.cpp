@@ -39,9 +39,20 @@ int openOrdinary(const std::string& path, int flags) {
         ::close(descriptor);
         throw FileError(FileOperation::Open, path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     }
+    // A file that nobody may write is read-only also for the superuser, whom permission bits do not stop,
+    // as Windows refuses a read-only file even to an administrator.
+    constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((flags & O_ACCMODE) != O_RDONLY && (status.st_mode & kAnyWrite) == 0) {
+        ::close(descriptor);
+        throw FileError(FileOperation::Open, path, EACCES);
+    }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
 }
+
+// What FAT and exFAT answer (and a user other than root asking for another owner): the file system keeps
+// what it gives every file instead.
+bool cannotKeepAttributes(int errorCode) { return errorCode == EPERM || errorCode == EOPNOTSUPP || errorCode == ENOSYS; }
 
 }  // namespace
 
@@ -55,8 +66,13 @@ File File::createNew(const std::string& path, unsigned permissions) {
     const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
     if (descriptor < 0) fail(FileOperation::Open, path);
     File file(descriptor, path);
-    // The creation mask must not narrow the permissions asked for (those of a file being replaced).
-    if (::fchmod(descriptor, permissions) != 0) fail(FileOperation::Open, path);
+    try {
+        // The creation mask must not narrow the permissions asked for.
+        file.setPermissions(permissions);
+    } catch (const FileError&) {
+        ::unlink(path.c_str());
+        throw;
+    }
     return file;
 }
 
@@ -140,6 +156,35 @@ void File::close() {
     if (result != 0 && errno != EINTR) fail(FileOperation::Close, path_);
 }
 
+unsigned File::permissions() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    struct stat status {};
+    if (::fstat(handle_, &status) != 0) fail(FileOperation::Inspect, path_);
+    return status.st_mode & 07777;
+}
+
+void File::setPermissions(unsigned permissions) {
+    try {
+        passFileCallHook(FileOperation::SetAttributes, path_);
+        if (::fchmod(handle_, permissions) != 0) fail(FileOperation::SetAttributes, path_);
+    } catch (const FileError& failure) {
+        if (!cannotKeepAttributes(failure.errorCode())) throw;
+    }
+}
+
+void File::setOwner(std::uint32_t owner, std::uint32_t group) {
+    try {
+        passFileCallHook(FileOperation::SetAttributes, path_);
+        if (::fchown(handle_, owner, group) == 0) return;
+        // A user may still give the file a group of their own.
+        if (errno != EPERM || ::fchown(handle_, static_cast<uid_t>(-1), group) != 0) {
+            fail(FileOperation::SetAttributes, path_);
+        }
+    } catch (const FileError& failure) {
+        if (!cannotKeepAttributes(failure.errorCode())) throw;
+    }
+}
+
 PathKind pathKind(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -148,7 +193,12 @@ PathKind pathKind(const std::string& path) {
     }
     if (S_ISREG(status.st_mode)) return PathKind::OrdinaryFile;
     if (S_ISDIR(status.st_mode)) return PathKind::Folder;
-    return PathKind::Other;
+    return PathKind::Special;
+}
+
+bool nameTaken(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
 std::optional<std::uint64_t> fileLength(const std::string& path) {

@@ -61,6 +61,14 @@ HANDLE openOrdinary(const std::string& path, DWORD access) {
         ::CloseHandle(handle);
         throw FileError(FileOperation::Open, path, EINVAL);
     }
+    // Windows refuses to write a read-only file with "access denied", even to an administrator; Wine run
+    // by the superuser would let it through.
+    BY_HANDLE_FILE_INFORMATION information{};
+    if ((access & GENERIC_WRITE) != 0 && ::GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ::CloseHandle(handle);
+        throw FileError(FileOperation::Open, path, EACCES);
+    }
     return handle;
 }
 
@@ -181,7 +189,13 @@ PathKind pathKind(const std::string& path) {
         return errorCode == ENOENT || errorCode == ENOTDIR ? PathKind::Missing : PathKind::Other;
     }
     if (isFolder(data)) return PathKind::Folder;
-    return isDevice(data) ? PathKind::Other : PathKind::OrdinaryFile;
+    return isDevice(data) ? PathKind::Special : PathKind::OrdinaryFile;
+}
+
+// The attributes of a symbolic link are its own, whether or not it leads anywhere.
+bool nameTaken(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return attributesOf(path, data);
 }
 
 std::optional<std::uint64_t> fileLength(const std::string& path) {

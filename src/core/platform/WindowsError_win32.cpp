@@ -44,6 +44,8 @@ int errnoFromWindowsError(unsigned long windowsError) {
         case ERROR_NOT_ENOUGH_MEMORY:
         case ERROR_OUTOFMEMORY: return ENOMEM;
         case ERROR_INVALID_PARAMETER: return EINVAL;
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA: return EPIPE;
         default: return EIO;  // a failing device, a lost network drive and whatever else
     }
 }

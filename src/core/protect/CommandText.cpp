@@ -1,19 +1,34 @@
 #include "protect/CommandText.h"
 
+#include "protect/ProtectedHead.h"
+#include "protect/QuotedPath.h"
+#include "protect/RussianPlural.h"
 #include "protect/WeakKey.h"
 
 namespace kestravon {
 namespace {
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string weakKeyText(const HeadQuestion& question) {
-    return "Ключ слабый: из него получается ключ RC4, который легко подобрать. Только " +
-           std::to_string(question.ownByteUnits) +
-           " символов ключевой строки имеют в кодовой странице 1251 собственный байт, а нужно не меньше " +
-           std::to_string(kStrongKeyOwnByteUnits) +
+    return "Ключ слабый: из него получается ключ RC4, который легко подобрать. Собственный байт в кодовой "
+           "странице 1251 есть только у " +
+           countedRussian(question.ownByteUnits, kCharactersAfterPreposition) +
+           " ключевой строки, а нужен не меньше чем у " +
+           countedRussian(kStrongKeyOwnByteUnits, kCharactersAfterPreposition) +
            ". Надёжный ключ создаёт кнопка 'сгенерировать'. Всё равно зашифровать файл " +
            quoted(question.databasePath) + " этим ключом?";
+}
+
+// Unprotecting gives back the file's own bytes but not its length, so the change is for good.
+std::string shortFileText(const HeadQuestion& question) {
+    const std::string head = countedRussian(kProtectedHeadSize, kBytesCounted);
+    const std::string length = question.fileLength == 0 ? " пуст"
+                                                         : " короче " + head + ": в нём " +
+                                                               countedRussian(question.fileLength, kBytesCounted);
+    return "Файл " + quoted(question.databasePath) + length + ". Зашифрованный, он вырастет до " + head +
+           " и таким останется навсегда: расшифровка вернёт его содержимое, но не прежнюю длину, и после "
+           "содержимого останутся нулевые байты. Всё равно зашифровать?";
 }
 
 }  // namespace
@@ -25,6 +40,7 @@ std::string headQuestionText(const HeadQuestion& question) {
             return file +
                    " не похож на незашифрованную базу данных Access: возможно, он уже зашифрован или это не файл "
                    "Access. Повторное шифрование тем же ключом сняло бы защиту. Всё равно зашифровать?";
+        case HeadQuestion::Kind::ProtectShortFile: return shortFileText(question);
         case HeadQuestion::Kind::ProtectWithWeakKey: return weakKeyText(question);
         case HeadQuestion::Kind::UnprotectPlainFile:
             return file +

@@ -2,18 +2,22 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <new>
+#include <system_error>
 
 #include "platform/Utf8.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
+#include "protect/MissingKey.h"
+#include "protect/QuotedPath.h"
+#include "protect/RussianPlural.h"
 
 namespace kestravon {
 namespace {
 
 const char* const kFileUnchanged = " Файл не изменён.";
 
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
+std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string unitName(char16_t unit) {
     switch (unit) {
@@ -40,9 +44,19 @@ std::string keyTextErrorText(const KeyTextError& failure) {
         return "Ключ не распознан: в позиции " + position + " стоит " + unitName(*unit) +
                ", а ключ должен состоять только из шестнадцатеричных цифр (0–9, A–F)." + kFileUnchanged;
     }
-    return "Ключ не распознан: ключ из " + std::to_string(failure.textLength()) +
-           " символов обрывается посреди байта (позиция " + position +
-           "). Проверьте, что ключ скопирован целиком." + kFileUnchanged;
+    return "Ключ не распознан: в ключе " + countedRussian(failure.textLength(), kCharactersCounted) +
+           ", и он обрывается посреди байта (позиция " + position + "). Проверьте, что ключ скопирован целиком." +
+           kFileUnchanged;
+}
+
+std::string missingKeyText(const MissingKeyError& failure) {
+    const std::string given = failure.keyTextLength() == 0
+                                  ? "Ключ не задан."
+                                  : "Ключа нет: в тексте ключа всего " +
+                                        countedRussian(failure.keyTextLength(), kCharactersCounted) +
+                                        ", а из текста короче трёх символов ключ не получается.";
+    return given + " Ключ — это 1 024 шестнадцатеричные цифры: создайте новый или вставьте сохранённый." +
+           kFileUnchanged;
 }
 
 std::string operationText(FileOperation operation) {
@@ -57,6 +71,7 @@ std::string operationText(FileOperation operation) {
         case FileOperation::Lock: return "Не удалось заблокировать файл ";
         case FileOperation::Inspect: return "Не удалось определить размер файла ";
         case FileOperation::Close: return "Не удалось закрыть файл ";
+        case FileOperation::SetAttributes: return "Не удалось передать права доступа и владельца файлу ";
     }
     return "Ошибка при работе с файлом ";
 }
@@ -123,7 +138,62 @@ std::string systemReasonText(int errorCode) {
         case ELOOP: return "слишком много символических ссылок в пути";
         case EMFILE:
         case ENFILE: return "открыто слишком много файлов";
-        default: return std::strerror(errorCode);
+        case EEXIST: return "файл уже существует";
+        case EXDEV: return "файл и его новое место на разных файловых системах";
+        case ENOTEMPTY: return "папка не пуста";
+        case EMLINK: return "слишком много ссылок на файл";
+        case EINTR: return "операция прервана сигналом";
+        case EAGAIN: return "ресурс временно недоступен";
+#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK: return "ресурс временно недоступен";
+#endif
+        case EBADF: return "файл не открыт (поток закрыт)";
+        case EPIPE: return "читающая сторона канала закрыта";
+        case ENOSYS: return "операция не поддерживается системой";
+        case ENOTSUP:
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+        case EOPNOTSUPP:
+#endif
+            return "операция не поддерживается файловой системой";
+        case ENXIO:
+        case ENODEV: return "устройство недоступно";
+        case ESPIPE: return "это канал или устройство, а не файл на диске";
+        case ENOTTY: return "это не терминал";
+        case ENOMEM: return "недостаточно памяти";
+        case EFAULT: return "неверный адрес в памяти";
+        case EOVERFLOW: return "файл слишком велик для этой операции";
+        case ENOLCK: return "система не может больше заблокировать файлов";
+        case EDEADLK: return "блокировка привела бы к взаимной блокировке";
+        case ERANGE: return "значение вне допустимых пределов";
+        case EILSEQ: return "недопустимая последовательность байтов";
+        case ECANCELED: return "операция отменена";
+        case ETIMEDOUT: return "время ожидания истекло";
+        case ENOTCONN: return "файловая система отключена";
+        case ECONNRESET:
+        case ECONNABORTED: return "соединение с файловой системой разорвано";
+        case ENOBUFS: return "не хватает системной памяти для буферов";
+        case EDOM: return "недопустимый аргумент операции";
+        case E2BIG: return "слишком длинный список аргументов";
+        case ECHILD: return "нет дочернего процесса";
+        case ESRCH: return "нет такого процесса";
+#ifdef ESTALE  // not on Windows
+        case ESTALE: return "файл на сетевом диске больше недоступен";
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case ENETUNREACH: return "сетевой диск недоступен";
+        case ENOMEDIUM: return "в устройстве нет носителя";
+        case EREMOTEIO: return "ошибка ввода-вывода на удалённом устройстве";
+        case EUCLEAN: return "файловая система повреждена";
+        case ENOKEY:
+        case EKEYREVOKED:
+        case EKEYEXPIRED:
+        case EKEYREJECTED: return "нет ключа для зашифрованной папки";
+        case ENODATA: return "нет данных";
+        case ETIME: return "время ожидания истекло";
+#endif
+        case 0: return "система не назвала причину";
+        default: return "системная ошибка номер " + std::to_string(errorCode);
     }
 }
 
@@ -134,6 +204,7 @@ std::string fileErrorText(const FileError& failure) {
 
 std::string headCommandFailureText(const std::exception& failure) {
     if (const auto* keyError = dynamic_cast<const KeyTextError*>(&failure)) return keyTextErrorText(*keyError);
+    if (const auto* noKey = dynamic_cast<const MissingKeyError*>(&failure)) return missingKeyText(*noKey);
     if (dynamic_cast<const NoDatabasePathError*>(&failure)) {
         return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
     }
@@ -163,7 +234,18 @@ std::string headCommandFailureText(const std::exception& failure) {
     if (const auto* removeError = dynamic_cast<const JournalRemoveError*>(&failure)) {
         return journalRemoveErrorText(*removeError);
     }
-    return std::string("Команда не выполнена: ") + failure.what() + kFileUnchanged;
+    return "Команда не выполнена: " + unexpectedFailureReason(failure) + "." + kFileUnchanged;
+}
+
+std::string unexpectedFailureReason(const std::exception& failure) {
+    if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
+        return quoted(fileError->path()) + ": " + systemReasonText(fileError->errorCode());
+    }
+    if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
+        return systemReasonText(systemError->code().value());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return "недостаточно памяти";
+    return failure.what();
 }
 
 std::string keyGenerationFailureText(const RandomSourceError& failure) {

@@ -17,6 +17,10 @@ std::string fileErrorText(const FileError& failure);
 // Why a protect or unprotect command did not complete, saying whether the file was changed. UTF-8.
 std::string headCommandFailureText(const std::exception& failure);
 
+// The reason of a failure that no other text foresees: in Russian when it is the system's or a want of
+// memory, else the failure's own words. UTF-8.
+std::string unexpectedFailureReason(const std::exception& failure);
+
 // Why no new key was made. UTF-8.
 std::string keyGenerationFailureText(const RandomSourceError& failure);
 

@@ -7,6 +7,7 @@
 #include "protect/AccessFile.h"
 #include "protect/HexKeyToString.h"
 #include "protect/JournalFile.h"
+#include "protect/MissingKey.h"
 #include "protect/OpenDatabase.h"
 #include "protect/WeakKey.h"
 
@@ -36,8 +37,9 @@ class Asking {
 public:
     Asking(HeadCommandQuestions& questions, const std::string& path) : questions_(questions), path_(path) {}
 
-    bool confirm(HeadQuestion::Kind kind, std::size_t ownByteUnits = 0) {
-        return questions_.confirm({.kind = kind, .databasePath = path_, .ownByteUnits = ownByteUnits});
+    bool confirm(HeadQuestion question) {
+        question.databasePath = path_;
+        return questions_.confirm(question);
     }
 
 private:
@@ -46,18 +48,22 @@ private:
 };
 
 bool protectConfirmed(Asking& asking, const OriginalHead& original, std::u16string_view keyText) {
-    if (!looksLikePlainAccessFile(original.read()) && !asking.confirm(HeadQuestion::Kind::ProtectUnusualFile)) {
+    using Kind = HeadQuestion::Kind;
+    if (!looksLikePlainAccessFile(original.read()) && !asking.confirm({.kind = Kind::ProtectUnusualFile})) return false;
+    if (original.fileLength < kProtectedHeadSize &&
+        !asking.confirm({.kind = Kind::ProtectShortFile, .fileLength = original.fileLength})) {
         return false;
     }
     const std::u16string keyString = HexKeyToString(keyText);
     return !isWeakKeyString(keyString) ||
-           asking.confirm(HeadQuestion::Kind::ProtectWithWeakKey, ownByteUnitCount(keyString));
+           asking.confirm({.kind = Kind::ProtectWithWeakKey, .ownByteUnits = ownByteUnitCount(keyString)});
 }
 
 // Unprotecting never questions the key's strength, so that files protected with old keys stay readable.
 bool unprotectConfirmed(Asking& asking, const OriginalHead& original, const ProtectedHead& result) {
-    if (looksLikePlainAccessFile(original.read())) return asking.confirm(HeadQuestion::Kind::UnprotectPlainFile);
-    if (!looksLikePlainAccessFile(result)) return asking.confirm(HeadQuestion::Kind::UnprotectGivesUnusualFile);
+    using Kind = HeadQuestion::Kind;
+    if (looksLikePlainAccessFile(original.read())) return asking.confirm({.kind = Kind::UnprotectPlainFile});
+    if (!looksLikePlainAccessFile(result)) return asking.confirm({.kind = Kind::UnprotectGivesUnusualFile});
     return true;
 }
 
@@ -108,6 +114,7 @@ void writeNewHead(File& database, HeadDirection direction, const OriginalHead& o
 
 HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
                                  HeadCommandQuestions& questions) {
+    requireKey(keyText);
     File database = openDatabaseForCommand(path);
     if (auto report = recoverInterruptedCommand(database)) {
         return {.outcome = HeadCommandResult::Outcome::Recovered, .recovery = report};

@@ -2,6 +2,7 @@
 // The questions a protect or unprotect command asks before it writes anything, and the seam through
 // which a front end answers them (the window with its message boxes, a command-line tool on a terminal).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kestravon {
@@ -9,6 +10,7 @@ namespace kestravon {
 struct HeadQuestion {
     enum class Kind {
         ProtectUnusualFile,         // the file does not start like a plain Access database
+        ProtectShortFile,           // the file is shorter than the head: protecting grows it for good
         ProtectWithWeakKey,         // too few units of the key string have a byte of their own
         UnprotectPlainFile,         // the file already starts like a plain Access database
         UnprotectGivesUnusualFile,  // the result would not start like one: most likely the wrong key
@@ -17,6 +19,7 @@ struct HeadQuestion {
     Kind kind;
     std::string databasePath;
     std::size_t ownByteUnits = 0;  // for ProtectWithWeakKey
+    std::uint64_t fileLength = 0;  // for ProtectShortFile
 };
 
 class HeadCommandQuestions {

@@ -13,17 +13,6 @@ std::optional<unsigned> hexDigitValue(char16_t unit) {
     return std::nullopt;
 }
 
-// n / 4 rounded to the nearest integer, a half going to the even neighbour.
-std::size_t keyStringLength(std::size_t textLength) {
-    const std::size_t quotient = textLength / 4;
-    switch (textLength % 4) {
-        case 0:
-        case 1: return quotient;
-        case 2: return quotient % 2 == 0 ? quotient : quotient + 1;
-        default: return quotient + 1;
-    }
-}
-
 // The key byte written by the piece of at most two units that starts at index start.
 std::uint8_t keyByteAt(std::u16string_view text, std::size_t start) {
     const std::u16string_view piece = text.substr(std::min(start, text.size()), 2);
@@ -49,6 +38,17 @@ KeyTextError::KeyTextError(std::size_t position, std::optional<char16_t> badUnit
       position_(position),
       badUnit_(badUnit),
       textLength_(textLength) {}
+
+// n / 4 rounded to the nearest integer, a half going to the even neighbour.
+std::size_t keyStringLength(std::size_t textLength) {
+    const std::size_t quotient = textLength / 4;
+    switch (textLength % 4) {
+        case 0:
+        case 1: return quotient;
+        case 2: return quotient % 2 == 0 ? quotient : quotient + 1;
+        default: return quotient + 1;
+    }
+}
 
 std::u16string HexKeyToString(std::u16string_view text) {
     const std::size_t length = keyStringLength(text.size());

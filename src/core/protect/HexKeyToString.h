@@ -30,4 +30,7 @@ private:
 
 std::u16string HexKeyToString(std::u16string_view text);
 
+// The number of units of the key string that a key text of this many units gives (m above).
+std::size_t keyStringLength(std::size_t textLength);
+
 }  // namespace kestravon

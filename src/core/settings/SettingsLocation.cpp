@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/ReplacementFile.h"
+#include "settings/InstalledCopy.h"
 
 namespace kestravon {
 namespace {
@@ -59,14 +60,11 @@ std::string configurationBase(const UserFolders& user) {
 #endif
 }
 
-}  // namespace
-
-std::string settingsFilePath(const std::string& executableFolder, const UserFolders& user) {
-    const std::string portablePath = joinPath(executableFolder, kSettingsFileName);
-    if (canReplaceFileAt(portablePath)) return portablePath;
-
+// set.ini in the user's configuration folder for the program, made when missing; empty when the user has
+// no such folder.
+std::string userSettingsPath(const UserFolders& user) {
     const std::string base = configurationBase(user);
-    if (base.empty()) return portablePath;
+    if (base.empty()) return {};
     const std::string folder = joinPath(base, kApplicationFolderName);
     try {
         createFolders(folder, kPrivateFolderPermissions);
@@ -74,6 +72,20 @@ std::string settingsFilePath(const std::string& executableFolder, const UserFold
         // Left to the write, which fails as in any folder that cannot be written.
     }
     return joinPath(folder, kSettingsFileName);
+}
+
+}  // namespace
+
+std::string settingsFilePath(const std::string& executableFolder, const UserFolders& user) {
+    if (runsInstalled(executableFolder)) return userSettingsPath(user);
+    const std::string portablePath = joinPath(executableFolder, kSettingsFileName);
+    if (canReplaceFileAt(portablePath)) return portablePath;
+    const std::string userPath = userSettingsPath(user);
+    return userPath.empty() ? portablePath : userPath;
+}
+
+std::string firstDialogFolder(const std::string& executableFolder, const UserFolders& user) {
+    return runsInstalled(executableFolder) && !user.home.empty() ? user.home : executableFolder;
 }
 
 }  // namespace kestravon

@@ -11,7 +11,7 @@
 namespace kestravon {
 namespace {
 
-constexpr std::uint32_t kValueBufferSize = 255;
+constexpr std::uint32_t kValueBufferSize = kLongestIniValue + 1;
 constexpr std::uint32_t kListBufferSize = 8192;
 
 // A text as the service takes it: NUL-terminated code page 1251 bytes, or a null pointer when unset.

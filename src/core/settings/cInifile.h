@@ -7,6 +7,7 @@
 // The four texts start unset, which is not the same as empty: an unset text reaches the service as an
 // absent argument (so an unset Key makes Value and DeleteKey work on the whole section), an empty one
 // as empty text. Texts cross to the file in code page 1251.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 #include "settings/ProfileService.h"
 
 namespace kestravon {
+
+// The longest value that a read gives back; a longer stored value comes back cut.
+inline constexpr std::size_t kLongestIniValue = 254;
 
 class cInifile {
 public:
@@ -39,7 +43,7 @@ public:
     void Section(Text sSection) { section_ = std::move(sSection); }
     const Text& Section() const { return section_; }
 
-    // At most 254 characters: a longer stored value comes back cut.
+    // At most kLongestIniValue characters: a longer stored value comes back cut.
     std::u16string Value() const;
     // Every U+0000 is removed from the text first; the text may be of any length.
     void Value(std::u16string_view sValue);

@@ -81,7 +81,8 @@ typedef enum kestravon_status {
     KESTRAVON_ERROR_INPUT_MISSING = 7,
     /* The input file is shorter than the head (65,536 bytes), so it cannot be a protected file. */
     KESTRAVON_ERROR_INPUT_TOO_SHORT = 8,
-    /* The output file exists and KESTRAVON_OVERWRITE was not given. */
+    /* The output file exists (a symbolic link that leads nowhere included) and KESTRAVON_OVERWRITE was
+       not given. */
     KESTRAVON_ERROR_OUTPUT_EXISTS = 9,
     /* The output path leads to the input file itself. */
     KESTRAVON_ERROR_SAME_FILE = 10,
@@ -139,8 +140,11 @@ KESTRAVON_API kestravon_status kestravon_cipher_head_utf16(unsigned char* buffer
 /* Writes a plain copy of the protected file input_path to output_path: the deciphered head followed
  * by the rest of the input as it is. The input is only read. The copy appears under output_path only
  * once it is complete and flushed to the disk; on failure nothing is left behind and an existing
- * output file is as it was. A new output file is readable and writable by its owner only; a replaced
- * one keeps its permissions.
+ * output file is as it was. While it is written, the copy is readable by its owner only; a new output
+ * file stays so, a replaced one gets its owner, group and permissions. An output that exists and is
+ * not an ordinary file is never replaced, KESTRAVON_OVERWRITE or not: KESTRAVON_ERROR_IO with EISDIR
+ * for a folder, EINVAL for a device, a FIFO or a socket. A temporary file that an ended call (a
+ * crashed or killed program) left beside the output is removed by the next call for that output.
  *
  * flags: 0, or KESTRAVON_OVERWRITE to replace an existing output file. The input is refused when it is
  * shorter than the head, and the output when it is the input itself. bad_position as for

@@ -144,6 +144,54 @@ TEST_F(clsRC4FilesTest, RefusalsLeaveBothFilesAsTheyWere) {
     }
 }
 
+#ifndef _WIN32  // a Windows user needs a privilege to make symbolic links, and Windows has no FIFOs
+TEST_F(clsRC4FilesTest, AnOutFileThatIsNotAnOrdinaryFileIsNeverReplaced) {
+    write("in.bin", {1, 2, 3});
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", folder / "device");
+    std::filesystem::create_directory(folder / "folder");
+    for (const char* name : {"fifo", "device", "folder"}) {
+        for (const bool decrypting : {false, true}) {
+            EXPECT_FALSE(decrypting ? decrypt("in.bin", name, true, false) : encrypt("in.bin", name, true, false)) << name;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "device"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "folder"));
+    EXPECT_EQ(entriesInFolder(), 4u);  // no temporary file left behind
+}
+
+TEST_F(clsRC4FilesTest, ALinkThatLeadsNowhereIsAnOutFileThatExists) {
+    write("in.bin", {1, 2, 3});
+    std::filesystem::create_symlink(folder / "nowhere", folder / "link");
+    EXPECT_FALSE(encrypt("in.bin", "link", false, false));
+    EXPECT_FALSE(decrypt("in.bin", "link", false, true));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+    EXPECT_FALSE(exists("nowhere"));
+
+    EXPECT_TRUE(encrypt("in.bin", "link", true, false));
+    EXPECT_EQ(contentOf("link"), encipheredWhole({1, 2, 3}, false));
+}
+#endif
+
+// What the record keeps is the failure itself, for the front end to name its cause.
+TEST_F(clsRC4FilesTest, AFailureRecordKeepsTheCauseOfAFailure) {
+    write("in.bin", {1, 2, 3});
+    const FileCipherFailureRecord record;
+    EXPECT_FALSE(encrypt("in.bin", "no/out.bin", true, false));
+    ASSERT_TRUE(record.failure());
+    try {
+        std::rethrow_exception(record.failure());
+    } catch (const FileError& failure) {
+        EXPECT_EQ(failure.operation(), FileOperation::Open);
+        EXPECT_EQ(failure.errorCode(), ENOENT);
+    }
+    const FileCipherFailureRecord inner;
+    EXPECT_FALSE(decrypt("in.bin", "in.bin", false, false));  // refused before anything is read
+    EXPECT_FALSE(inner.failure());
+}
+
 TEST_F(clsRC4FilesTest, AnAbsentOutFileIsCreatedWhateverOverwriteSays) {
     write("in.bin", {1, 2, 3});
     EXPECT_TRUE(encrypt("in.bin", "a.bin", false, false));

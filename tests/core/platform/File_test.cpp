@@ -71,6 +71,27 @@ TEST_F(FileTest, OpeningRefusesWhatIsNotAnOrdinaryFile) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.mdb"));
 }
 
+// As Windows refuses a read-only file to an administrator, a file without any write permission is refused
+// for writing also to the superuser, whom the system itself would let write it.
+TEST_F(FileTest, AFileThatNobodyMayWriteOpensForReadingOnly) {
+    namespace fs = std::filesystem;
+    const auto path = folder / "read-only.mdb";
+    test::writeBytes(path, {1, 2, 3});
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    try {
+        File::open(path.string(), File::Access::ReadWrite);
+        ADD_FAILURE() << "opened for writing";
+    } catch (const FileError& failure) {
+        EXPECT_EQ(failure.errorCode(), EACCES);
+        EXPECT_EQ(failure.operation(), FileOperation::Open);
+    }
+    Bytes buffer(3, 0);
+    EXPECT_EQ(File::open(path.string(), File::Access::Read).readAt(0, buffer), 3u);
+    EXPECT_EQ(buffer, (Bytes{1, 2, 3}));
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NO_THROW(File::open(path.string(), File::Access::ReadWrite));
+}
+
 TEST_F(FileTest, CreatingNewRefusesAnExistingFile) {
     const auto path = (folder / "new.bin").string();
     File::createNew(path, 0600).close();

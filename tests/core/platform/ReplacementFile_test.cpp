@@ -136,6 +136,47 @@ TEST_F(ReplacementFileTest, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheTar
     EXPECT_EQ(entriesInFolder(), 1u);
 }
 
+// What a program that was killed while it wrote (kill -9, a crash, a power cut) left beside the target goes
+// with the next replacement of that target; a temporary file that a running program holds locked stays, and
+// so does everything else.
+TEST_F(ReplacementFileTest, ABeginningReplacementRemovesTheStaleTemporariesOfItsTarget) {
+    const std::string target = (folder / "db.mdb").string();
+    test::writeBytes(target, {1, 2, 3});
+    const char* const stale[] = {"db.mdb.kestravon-0123456789abcdef", "db.mdb.kestravon-00000000ffffffff"};
+    const char* const others[] = {
+        "db.mdb.kestravon-journal",             // the journal of an interrupted command
+        "db.mdb.kestravon-journal-unfinished",  //
+        "db.mdb.kestravon-ABCDEF0123456789",    // not a name this program gives
+        "db.mdb.kestravon-0123456789abcde",     //
+        "other.mdb.kestravon-0123456789abcdef",  // another target's
+        "db.mdb.kestravon-1111111111111111",     // being written: held below
+    };
+    for (const char* name : stale) test::writeBytes(folder / name, {9});
+    for (const char* name : others) test::writeBytes(folder / name, {8});
+    File held = File::open((folder / others[5]).string(), File::Access::ReadWrite);
+    ASSERT_TRUE(held.tryLockExclusive());
+
+    {
+        ReplacementFile replacement(target);
+        const Bytes content = {4};
+        replacement.file().writeAt(0, content);
+        replacement.commit();
+    }
+    for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const char* name : others) EXPECT_EQ(test::readBytes(folder / name), Bytes{8}) << name;
+    EXPECT_EQ(test::readBytes(target), Bytes{4});
+}
+
+TEST_F(ReplacementFileTest, TheTemporaryFileIsLockedWhileItIsWritten) {
+    const std::string target = (folder / "db.mdb").string();
+    ReplacementFile replacement(target);
+    File other = File::open(replacement.temporaryPath(), File::Access::ReadWrite);
+    EXPECT_FALSE(other.tryLockExclusive());
+    // Another replacement of the same target beginning now leaves it alone.
+    { ReplacementFile second(target); }
+    EXPECT_TRUE(std::filesystem::exists(test::pathFromUtf8(replacement.temporaryPath())));
+}
+
 TEST_F(ReplacementFileTest, AMissingFolderIsAFailure) {
     EXPECT_THROW(ReplacementFile((folder / "no" / "set.ini").string()), FileError);
 }

@@ -14,14 +14,44 @@ TEST(CommandText, EveryQuestionNamesTheFileAndAsksWhetherToGoOn) {
         std::vector<std::string> parts;
     } cases[] = {
         {Kind::ProtectUnusualFile, {"не похож на незашифрованную базу данных Access", "Всё равно зашифровать?"}},
-        {Kind::ProtectWithWeakKey, {"Ключ слабый", "Только 7 символов", "не меньше 20", "'сгенерировать'", "зашифровать"}},
+        {Kind::ProtectShortFile, {"короче 65 536 байт: в нём 7 байт", "вырастет до 65 536 байт", "не прежнюю длину",
+                                  "Всё равно зашифровать?"}},
+        {Kind::ProtectWithWeakKey,
+         {"Ключ слабый", "только у 7 символов", "не меньше чем у 20 символов", "'сгенерировать'", "зашифровать"}},
         {Kind::UnprotectPlainFile, {"уже выглядит как незашифрованная", "Всё равно расшифровать?"}},
         {Kind::UnprotectGivesUnusualFile, {"ключ не тот", "Всё равно расшифровать?"}},
     };
     for (const auto& c : cases) {
-        const std::string text = headQuestionText({.kind = c.kind, .databasePath = "/data/db.mdb", .ownByteUnits = 7});
+        const std::string text =
+            headQuestionText({.kind = c.kind, .databasePath = "/data/db.mdb", .ownByteUnits = 7, .fileLength = 7});
         EXPECT_TRUE(contains(text, "«/data/db.mdb»")) << text;
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
+    }
+}
+
+TEST(CommandText, CountsAgreeWithTheirNouns) {
+    using Kind = HeadQuestion::Kind;
+    const struct {
+        Kind kind;
+        std::uint64_t count;
+        const char* part;
+    } cases[] = {
+        {Kind::ProtectShortFile, 0, "«/data/db.mdb» пуст."},
+        {Kind::ProtectShortFile, 1, "в нём 1 байт."},
+        {Kind::ProtectShortFile, 2, "в нём 2 байта."},
+        {Kind::ProtectShortFile, 1024, "в нём 1 024 байта."},
+        {Kind::ProtectShortFile, 65535, "в нём 65 535 байт."},
+        {Kind::ProtectWithWeakKey, 1, "только у 1 символа ключевой строки"},
+        {Kind::ProtectWithWeakKey, 3, "только у 3 символов ключевой строки"},
+        {Kind::ProtectWithWeakKey, 11, "только у 11 символов ключевой строки"},
+    };
+    for (const auto& c : cases) {
+        const HeadQuestion question{.kind = c.kind,
+                                    .databasePath = "/data/db.mdb",
+                                    .ownByteUnits = static_cast<std::size_t>(c.count),
+                                    .fileLength = c.count};
+        const std::string text = headQuestionText(question);
+        EXPECT_TRUE(contains(text, c.part)) << text << "\nlacks: " << c.part;
     }
 }
 

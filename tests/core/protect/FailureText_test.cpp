@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
+#include "protect/MissingKey.h"
 
 namespace kestravon {
 namespace {
@@ -22,7 +22,11 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         {KeyTextError(5, u' ', 1024), {"позиции 5", "пробел", "Файл не изменён."}},
         {KeyTextError(7, u'\n', 1025), {"позиции 7", "перевод строки"}},
         {KeyTextError(3, u'Ж', 1024), {"«Ж»"}},
-        {KeyTextError(1031, std::nullopt, 1030), {"из 1030 символов", "позиция 1031"}},
+        {KeyTextError(1031, std::nullopt, 1030), {"в ключе 1 030 символов", "позиция 1031"}},
+        {KeyTextError(23, std::nullopt, 22), {"в ключе 22 символа,"}},
+        {MissingKeyError(0), {"Ключ не задан.", "1 024 шестнадцатеричные цифры", "Файл не изменён."}},
+        {MissingKeyError(1), {"Ключа нет: в тексте ключа всего 1 символ,", "Файл не изменён."}},
+        {MissingKeyError(2), {"всего 2 символа,"}},
         {NoDatabasePathError(), {"Не указан путь"}},
         {MissingDatabaseError("/data/db.mdb"), {"«/data/db.mdb» не найден", "Файл не изменён."}},
         {openFailure, {"Не удалось открыть файл «/data/db.mdb»", "нет прав доступа", "Файл не изменён."}},
@@ -51,15 +55,53 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         const std::string text = headCommandFailureText(c.failure);
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
     }
-    for (const std::size_t changed : {8, 14, 15, 16}) {
+    for (const std::size_t changed : {12, 18, 19, 20}) {
         EXPECT_FALSE(contains(headCommandFailureText(cases[changed].failure), "Файл не изменён")) << changed;
     }
+}
+
+TEST(FailureText, PathsShowTheirControlCharacters) {
+    const struct {
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"/data/db.mdb\n", "«/data/db.mdb<U+000A>» не найден"},
+        {"/data/db.mdb\r\n", "«/data/db.mdb<U+000D><U+000A>»"},
+        {"/data/\tdb\x7F.mdb", "«/data/<U+0009>db<U+007F>.mdb»"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = headCommandFailureText(MissingDatabaseError(c.path));
+        EXPECT_TRUE(contains(text, c.shown)) << text;
+        EXPECT_EQ(text.find_first_of("\r\n\t\x7F"), std::string::npos) << text;
+    }
+    const std::string locked = headCommandFailureText(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES));
+    EXPECT_TRUE(contains(locked, "«/data/a<U+000A>b.mdb»")) << locked;
+}
+
+bool hasLatinLetters(const std::string& text) {
+    return text.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
+}
+
+// The system's English words never stand inside a Russian message, whatever number the system gives.
+TEST(FailureText, EverySystemErrorHasARussianReason) {
+    for (int code = 0; code < 256; ++code) EXPECT_FALSE(hasLatinLetters(systemReasonText(code))) << code;
+    // What the file layer and the console meet (on Windows through the translation of Win32 codes) is named.
+    const int met[] = {ENOENT,  ENOTDIR, EISDIR, EINVAL, EACCES, EPERM,  EROFS,     ENOSPC, EFBIG,  EIO,
+                       EBUSY,   ETXTBSY, ENAMETOOLONG, ELOOP, EMFILE, ENFILE, EEXIST, EXDEV,  ENOTEMPTY,
+                       EMLINK,  EINTR,   EAGAIN, EBADF,  EPIPE,  ENOSYS, ENOTSUP,   ENXIO,  ENODEV, ESPIPE,
+                       ENOTTY,  ENOMEM,  EFAULT, EOVERFLOW, ENOLCK, EDEADLK, EILSEQ, ETIMEDOUT, ENOTCONN,
+                       ECONNRESET, ENOBUFS,
+#ifndef _WIN32
+                       EDQUOT,  ESTALE,  EOPNOTSUPP, EHOSTDOWN, ENOMEDIUM, EREMOTEIO, EUCLEAN,
+#endif
+    };
+    for (const int code : met) EXPECT_FALSE(contains(systemReasonText(code), "номер")) << code;
 }
 
 TEST(FailureText, AFailedKeyGenerationSaysWhyAndThatTheKeyBoxIsUnchanged) {
     const std::string text = keyGenerationFailureText(RandomSourceError(ENOSYS));
     EXPECT_TRUE(contains(text, "Не удалось создать ключ")) << text;
-    EXPECT_TRUE(contains(text, std::strerror(ENOSYS))) << text;
+    EXPECT_TRUE(contains(text, "операция не поддерживается системой")) << text;
     EXPECT_TRUE(contains(text, "Ключ в поле не изменён.")) << text;
 }
 

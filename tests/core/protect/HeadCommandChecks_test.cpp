@@ -1,6 +1,7 @@
 // The questions and refusals with which a head command keeps a user from damaging a database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "KeyVectors.h"
@@ -40,7 +41,15 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
     const std::string plainAce = folder.copyOf("ASampleDatabase.accdb").string();
     const std::string protectedFile = protectedCopy("DateTestDatabase.mdb");
     const std::string notAccess = (folder / "notes.mdb").string();
-    test::writeBytes(notAccess, test::patternBytes(5000));
+    test::writeBytes(notAccess, test::patternBytes(70000));
+    // The start of a plain database, cut short; an empty file; a short file of another kind.
+    const std::string shortPlain = (folder / "short.mdb").string();
+    const Bytes plainBytes = test::readBytes(plain);
+    test::writeBytes(shortPlain, Bytes(plainBytes.begin(), plainBytes.begin() + 4096));
+    const std::string empty = (folder / "empty.mdb").string();
+    test::writeBytes(empty, {});
+    const std::string shortNotAccess = (folder / "short-notes.mdb").string();
+    test::writeBytes(shortNotAccess, test::patternBytes(5000));
     const struct {
         const char* what;
         std::string path;
@@ -53,8 +62,13 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
         {"protect a protected file", protectedFile, strongKey(), HeadDirection::Protect, {Kind::ProtectUnusualFile}},
         {"protect another file", notAccess, strongKey(), HeadDirection::Protect, {Kind::ProtectUnusualFile}},
         {"protect with a weak key", plain, weakKey(), HeadDirection::Protect, {Kind::ProtectWithWeakKey}},
-        {"protect with an empty key", plain, u"", HeadDirection::Protect, {Kind::ProtectWithWeakKey}},
+        {"protect with the shortest key", plain, u"7F1", HeadDirection::Protect, {Kind::ProtectWithWeakKey}},
         {"both", notAccess, weakKey(), HeadDirection::Protect, {Kind::ProtectUnusualFile, Kind::ProtectWithWeakKey}},
+        {"protect a short file", shortPlain, strongKey(), HeadDirection::Protect, {Kind::ProtectShortFile}},
+        {"protect an empty file", empty, strongKey(), HeadDirection::Protect,
+         {Kind::ProtectUnusualFile, Kind::ProtectShortFile}},
+        {"every question", shortNotAccess, weakKey(), HeadDirection::Protect,
+         {Kind::ProtectUnusualFile, Kind::ProtectShortFile, Kind::ProtectWithWeakKey}},
         {"unprotect with the right key", protectedFile, strongKey(), HeadDirection::Unprotect, {}},
         {"unprotect with the wrong key", protectedFile, otherStrongKey(), HeadDirection::Unprotect,
          {Kind::UnprotectGivesUnusualFile}},
@@ -82,6 +96,28 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
         EXPECT_EQ(runHeadCommand(c.path, c.key, c.direction, yes).outcome, HeadCommandResult::Outcome::Completed);
         EXPECT_EQ(yes.askedKinds(), c.asked);
         test::writeBytes(c.path, before);
+    }
+}
+
+TEST_F(HeadCommandChecksTest, TheShortFileQuestionTellsTheFilesLength) {
+    for (const std::size_t length : {0u, 1u, 65535u}) {
+        const std::string path = (folder / ("short-" + std::to_string(length))).string();
+        test::writeBytes(path, test::patternBytes(length));
+        test::ScriptedQuestions yes;
+        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        const auto asked = yes.askedKinds();
+        const auto shortFile = std::find(asked.begin(), asked.end(), Kind::ProtectShortFile);
+        ASSERT_NE(shortFile, asked.end()) << length;
+        EXPECT_EQ(yes.asked()[static_cast<std::size_t>(shortFile - asked.begin())].fileLength, length);
+        EXPECT_EQ(test::readBytes(path).size(), kProtectedHeadSize) << "grown, as asked";
+    }
+    // A file of the head's length or longer keeps its length and is not asked about.
+    for (const std::size_t length : {65536u, 65537u}) {
+        const std::string path = (folder / ("long-" + std::to_string(length))).string();
+        test::writeBytes(path, test::patternBytes(length));
+        test::ScriptedQuestions yes;
+        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        EXPECT_EQ(yes.askedKinds(), std::vector<Kind>{Kind::ProtectUnusualFile}) << length;
     }
 }
 

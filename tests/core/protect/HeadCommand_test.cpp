@@ -12,6 +12,7 @@
 #include "platform/FileCallHook.h"
 #include "protect/HexKeyToString.h"
 #include "protect/JournalFile.h"
+#include "protect/MissingKey.h"
 
 namespace kestravon {
 namespace {
@@ -22,19 +23,21 @@ using test::Bytes;
 const test::KeyVector& vector() { return test::keyVector("cyrillic-exact"); }
 const std::u16string kKeyText = vector().keyText;
 
-Bytes fullKeystream() {
+Bytes fullKeystream(std::u16string_view keyText = kKeyText) {
     ProtectedHead head{};
-    cipherHead(head, kKeyText, HeadDirection::Protect);
+    cipherHead(head, keyText, HeadDirection::Protect);
     return Bytes(head.begin(), head.end());
 }
 
-Bytes xorWithKeystream(const Bytes& plain) {
-    const Bytes keystream = fullKeystream();
+Bytes xorWithKeystreamOf(std::u16string_view keyText, const Bytes& plain) {
+    const Bytes keystream = fullKeystream(keyText);
     Bytes result = plain;
     if (result.size() < kProtectedHeadSize) result.resize(kProtectedHeadSize, 0);
     for (std::size_t i = 0; i < kProtectedHeadSize; ++i) result[i] ^= keystream[i];
     return result;
 }
+
+Bytes xorWithKeystream(const Bytes& plain) { return xorWithKeystreamOf(kKeyText, plain); }
 
 // Makes the calls of one kind on one path fail at the given occurrences (counted from 1).
 void failCalls(FileOperation operation, const std::string& path, std::set<int> occurrences) {
@@ -118,14 +121,30 @@ TEST_F(HeadCommandTest, ProtectingTwiceRestoresAndUnprotectingAPlainFileCiphersI
     EXPECT_NE(test::readBytes(path), original);
 }
 
-TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringLeavesTheHeadAsItIs) {
+// Such a key would leave the head as it is (a short file only growing with zero bytes) and report success.
+TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringIsRefusedBeforeAnything) {
+    const std::string path = fileWith(test::patternBytes(1000));
+    const std::string missing = (folder / "missing.mdb").string();
     for (const std::u16string keyText : {u"", u"7", u"7F"}) {
-        const std::string path = fileWith(test::patternBytes(1000));
-        runHeadCommand(path, keyText, HeadDirection::Protect, yes);
-        Bytes expected = test::patternBytes(1000);
-        expected.resize(kProtectedHeadSize, 0);  // a short file still grows, with zero bytes
-        EXPECT_EQ(test::readBytes(path), expected);
+        for (const HeadDirection direction : {HeadDirection::Protect, HeadDirection::Unprotect}) {
+            for (const std::string& database : {path, missing, std::string()}) {
+                try {
+                    runHeadCommand(database, keyText, direction, yes);
+                    ADD_FAILURE() << "accepted a key text of " << keyText.size() << " units";
+                } catch (const MissingKeyError& failure) {
+                    EXPECT_EQ(failure.keyTextLength(), keyText.size());
+                }
+            }
+        }
     }
+    EXPECT_TRUE(yes.asked().empty());
+    EXPECT_EQ(test::readBytes(path), test::patternBytes(1000));
+    EXPECT_FALSE(std::filesystem::exists(journalPathFor(path)));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // Three units give a key string of one unit: a key, if a weak one.
+    EXPECT_EQ(runHeadCommand(path, u"7F1", HeadDirection::Protect, yes).outcome, HeadCommandResult::Outcome::Completed);
+    EXPECT_EQ(test::readBytes(path), xorWithKeystreamOf(u"7F1", test::patternBytes(1000)));
 }
 
 TEST_F(HeadCommandTest, TheFileKeepsItsIdentityAndPermissions) {

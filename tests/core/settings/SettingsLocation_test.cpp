@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileCallHook.h"
+#include "settings/InstalledCopy.h"
 
 namespace kestravon {
 namespace {
@@ -174,6 +175,48 @@ TEST_F(SettingsLocationTest, AConfigurationFolderThatCannotBeMadeStillGivesItsPa
     EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = utf8Path(blocked), .home = utf8Path(home)}),
               utf8Path(blocked / kFolderName / "set.ini"));
 }
+
+// Run as root, an installed copy wrote /usr/bin/set.ini, which removing the package left behind, since the
+// superuser may write there.
+TEST_F(SettingsLocationTest, AnInstalledCopyAlwaysKeepsSetIniInTheUsersConfiguration) {
+    const std::vector<std::string> installed = installationBinaryFolders();
+    ASSERT_FALSE(installed.empty());
+    for (const std::string& folder : installed) {
+        SCOPED_TRACE(folder);
+        const bool hadSetIni = fs::exists(test::pathFromUtf8(folder) / "set.ini");
+        EXPECT_TRUE(runsInstalled(folder));
+        EXPECT_EQ(settingsFilePath(folder, userWithConfigHome()), utf8Path(configHome / kFolderName / "set.ini"));
+        EXPECT_EQ(fs::exists(test::pathFromUtf8(folder) / "set.ini"), hadSetIni);
+        EXPECT_EQ(firstDialogFolder(folder, userWithConfigHome()), utf8Path(home));
+        // Without any folder of the user's, no list is kept rather than one in the program's folder.
+        EXPECT_EQ(settingsFilePath(folder, {.configHome = "", .home = ""}), "");
+        EXPECT_EQ(firstDialogFolder(folder, {.configHome = "", .home = ""}), folder);
+    }
+}
+
+TEST_F(SettingsLocationTest, AnyOtherCopyIsPortable) {
+    EXPECT_FALSE(runsInstalled(utf8Path(programFolder)));
+    EXPECT_EQ(settingsFilePath(utf8Path(programFolder), userWithConfigHome()), utf8Path(programFolder / "set.ini"));
+    EXPECT_EQ(firstDialogFolder(utf8Path(programFolder), userWithConfigHome()), utf8Path(programFolder));
+    // A folder named like the installation's somewhere else is another folder.
+    const fs::path lookalike = scratch / "usr" / "bin";
+    fs::create_directories(lookalike);
+    EXPECT_FALSE(runsInstalled(utf8Path(lookalike)));
+}
+
+#ifndef _WIN32
+TEST_F(SettingsLocationTest, TheInstallationFolderReachedThroughALinkIsInstalledToo) {
+    for (const std::string& folder : installationBinaryFolders()) {
+        if (!fs::is_directory(folder)) continue;
+        const fs::path link = scratch / "link-to-bin";
+        fs::remove(link);
+        fs::create_directory_symlink(folder, link);
+        EXPECT_TRUE(runsInstalled(link.string())) << folder;
+        return;
+    }
+    GTEST_SKIP() << "no installation folder exists on this system";
+}
+#endif
 
 }  // namespace
 }  // namespace kestravon
