@@ -138,8 +138,9 @@ lintian_check() {
   require_packages "$folder"
   command -v lintian >/dev/null || skip "lintian is not installed (scripts/install-deps.sh installs it)"
   # Every tag fails the test, down to the pedantic, informational and experimental ones; a tag that
-  # does not apply is overridden in debian/*.lintian-overrides with the reason.
-  if ! lintian --pedantic --display-info --display-experimental --show-overrides --tag-display-limit 0 \
+  # does not apply is overridden in debian/*.lintian-overrides with the reason. (Shown overrides would
+  # count as failures too.)
+  if ! lintian --pedantic --display-info --display-experimental --tag-display-limit 0 \
       --fail-on error,warning,info,pedantic,experimental "$folder"/*.changes >"$scratch/lintian" 2>&1; then
     cat "$scratch/lintian" >&2
     fail "lintian finds the tags above"
