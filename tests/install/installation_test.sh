@@ -154,7 +154,8 @@ field() { dpkg-deb -f "$1" "$2"; }
 # The packages that a Depends field names, one a line, without versions.
 depended_on() { tr ',|' '\n\n' <<<"$1" | sed -E 's/^ *//; s/[ (].*//' | sed '/^$/d'; }
 
-# package_of PATH: the package that should hold PATH (relative to /usr), from what the packages are for.
+# package_of PATH MULTIARCH: the package that should hold PATH (relative to /usr), from what each package is
+# for; MULTIARCH names the folder of the libraries.
 package_of() {
   local multiarch=$2
   case $1 in
