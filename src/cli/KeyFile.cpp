@@ -1,5 +1,6 @@
 #include "KeyFile.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -29,13 +30,22 @@ std::string tooLongText(const std::string& source) {
            " КБ текста, а ключ занимает 1 024 символа. Проверьте, тот ли это файл." + kNothingDone;
 }
 
+// Reads what the file holds, taking memory for about its length rather than for the largest key file
+// allowed: a key file is a few kilobytes. A file that grows while read is read on in larger pieces.
 std::string keyFileBytes(const std::string& path) {
     try {
         File file = File::open(path, File::Access::Read);
-        std::string bytes(kLargestKeyFile + 1, '\0');
-        const std::size_t count =
-            file.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-        if (count > kLargestKeyFile) throw KeyFileError(tooLongText(path));
+        std::string bytes;
+        std::size_t count = 0;
+        std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kLargestKeyFile)) + 1;
+        for (;;) {
+            bytes.resize(capacity);
+            const auto rest = std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), capacity).subspan(count);
+            count += file.readAt(count, rest);
+            if (count > kLargestKeyFile) throw KeyFileError(tooLongText(path));
+            if (count < capacity) break;
+            capacity = std::min(2 * capacity, kLargestKeyFile + 1);
+        }
         bytes.resize(count);
         return bytes;
     } catch (const FileError& failure) {
