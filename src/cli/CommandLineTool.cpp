@@ -99,7 +99,7 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 
 std::vector<CommandDefinition> allCommands() {
     return {genKeyCommand(),  protectCommand(),     unprotectCommand(),  checkCommand(),
-            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand()};
+            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand(), mountCommand()};
 }
 
 namespace {
