@@ -23,18 +23,12 @@ void appendWritten(Container& container, std::size_t room, Write write) {
     container.resize(start + write(container.data() + start));
 }
 
-// A text of up to room characters that write puts in place and whose length it returns. Where the
-// library can, the characters are written once, without clearing the room first; for a long text
-// clearing costs as much as encoding.
+// A text of up to room characters that write puts in place and whose length it returns. The characters
+// are written once, without clearing the room first; for a long text clearing costs as much as encoding.
 template <typename Write>
 std::u16string writtenText(std::size_t room, Write write) {
     std::u16string text;
-#if defined(__cpp_lib_string_resize_and_overwrite)
     text.resize_and_overwrite(room, [&](char16_t* out, std::size_t) { return write(out); });
-#else
-    text.resize(room);
-    text.resize(write(text.data()));
-#endif
     return text;
 }
 
