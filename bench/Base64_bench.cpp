@@ -54,23 +54,35 @@ void EncodeArray64_vs_EVP_EncodeBlock(benchmark::State& state) {
     if (text.empty()) throw std::runtime_error("EncodeArray64 failed");
 }
 
+// The same bytes as our text (with its line breaks) and as OpenSSL's, and room for the peer's result.
+struct DecodingInput {
+    explicit DecodingInput(std::size_t length) : bytes(randomBytes(length)), text(clsRC4().EncodeArray64(bytes)) {
+        peerText.resize(openSSLEncodeBlock(bytes, peerText.data()));
+        peerBytes.resize(peerText.size() / 4 * 3);
+    }
+    void peerDecodes() { benchmark::DoNotOptimize(openSSLDecodeBlock(peerText, peerBytes.data())); }
+
+    std::vector<std::uint8_t> bytes;
+    std::u16string text;
+    std::vector<std::uint8_t> peerText = std::vector<std::uint8_t>(4 * (bytes.size() + 2) / 3 + 1);
+    std::vector<std::uint8_t> peerBytes;
+};
+
 void DecodeArray64_vs_EVP_DecodeBlock(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = randomBytes(static_cast<std::size_t>(state.range(0)));
+    DecodingInput input(static_cast<std::size_t>(state.range(0)));
     clsRC4 codec;
-    const std::u16string text = codec.EncodeArray64(bytes);
-    std::vector<std::uint8_t> peerText(4 * (bytes.size() + 2) / 3 + 1);
-    peerText.resize(openSSLEncodeBlock(bytes, peerText.data()));
-    std::vector<std::uint8_t> peerBytes(peerText.size() / 4 * 3);
-    if (codec.DecodeArray64(text) != bytes) throw std::runtime_error("DecodeArray64 does not give the bytes back");
+    if (codec.DecodeArray64(input.text) != input.bytes) {
+        throw std::runtime_error("DecodeArray64 does not give the bytes back");
+    }
 
     std::vector<std::uint8_t> decoded;
     runSideBySide(
-        state, bytes.size(),
+        state, input.bytes.size(),
         [&] {
-            decoded = codec.DecodeArray64(text);
+            decoded = codec.DecodeArray64(input.text);
             benchmark::DoNotOptimize(decoded.data());
         },
-        [&] { benchmark::DoNotOptimize(openSSLDecodeBlock(peerText, peerBytes.data())); });
+        [&] { input.peerDecodes(); });
 }
 
 // Not an encoder: the least that any EncodeArray64 must do, which is to obtain memory for its
@@ -95,21 +107,17 @@ void ResultWritingAlone_vs_EVP_EncodeBlock(benchmark::State& state) {
 // the text once, and to obtain memory for its result as DecodeArray64 does and write every byte of it
 // once. Its ratio is the best that a decoder could reach against EVP_DecodeBlock in the same conditions.
 void ResultWritingAfterReading_vs_EVP_DecodeBlock(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = randomBytes(static_cast<std::size_t>(state.range(0)));
-    clsRC4 codec;
-    const std::u16string text = codec.EncodeArray64(bytes);
-    std::vector<std::uint8_t> peerText(4 * (bytes.size() + 2) / 3 + 1);
-    peerText.resize(openSSLEncodeBlock(bytes, peerText.data()));
-    std::vector<std::uint8_t> peerBytes(peerText.size() / 4 * 3);
+    DecodingInput input(static_cast<std::size_t>(state.range(0)));
+    const std::size_t length = input.bytes.size();
     runSideBySide(
-        state, bytes.size(),
+        state, length,
         [&] {
-            const std::unique_ptr<std::uint8_t[]> result(new std::uint8_t[bytes.size()]);
-            preferLargePages(result.get(), bytes.size());
-            readTextWritingResult(text, std::span(result.get(), bytes.size()));
+            const std::unique_ptr<std::uint8_t[]> result(new std::uint8_t[length]);
+            preferLargePages(result.get(), length);
+            readTextWritingResult(input.text, std::span(result.get(), length));
             benchmark::DoNotOptimize(result.get());
         },
-        [&] { benchmark::DoNotOptimize(openSSLDecodeBlock(peerText, peerBytes.data())); });
+        [&] { input.peerDecodes(); });
 }
 
 BENCHMARK(EncodeArray64_vs_EVP_EncodeBlock)->Arg(1 << 20)->Arg(64 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);

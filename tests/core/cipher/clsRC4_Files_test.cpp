@@ -54,6 +54,14 @@ protected:
     Bytes contentOf(std::string_view name) const { return test::readBytes(folder / name); }
     void write(std::string_view name, const Bytes& bytes) const { test::writeBytes(folder / name, bytes); }
     bool exists(std::string_view name) const { return std::filesystem::exists(folder / name); }
+    // Five entries, each of which some job refuses.
+    void writeFilesToRefuse() const {
+        write("in.bin", {1, 2, 3});
+        write("out.bin", {9, 9});
+        write("empty.bin", {});
+        write("only-breaks.txt", asciiOf(u"==\r\n=\r\n\r\n=="));
+        std::filesystem::create_directory(folder / "folder");
+    }
     std::size_t entriesInFolder() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
                                                       std::filesystem::directory_iterator()));
@@ -113,11 +121,7 @@ TEST_F(clsRC4FilesTest, InPlaceCipheringReplacesTheFileAndKeepsItsPermissions) {
 }
 
 TEST_F(clsRC4FilesTest, RefusalsLeaveBothFilesAsTheyWere) {
-    write("in.bin", {1, 2, 3});
-    write("out.bin", {9, 9});
-    write("empty.bin", {});
-    write("only-breaks.txt", asciiOf(u"==\r\n=\r\n\r\n=="));
-    std::filesystem::create_directory(folder / "folder");
+    writeFilesToRefuse();
     const struct {
         const char* what;
         std::function<bool()> call;
@@ -205,11 +209,7 @@ TEST_F(clsRC4FilesTest, TheCoreNamesTheCauseOfAFailure) {
 TEST_F(clsRC4FilesTest, EveryRefusalOfTheCoreHasItsKind) {
     using Kind = FileCipherError::Kind;
     using Output = FileCipherError::Output;
-    write("in.bin", {1, 2, 3});
-    write("out.bin", {9, 9});
-    write("empty.bin", {});
-    write("only-breaks.txt", asciiOf(u"==\r\n=\r\n\r\n=="));
-    std::filesystem::create_directory(folder / "folder");
+    writeFilesToRefuse();
     const struct {
         FileCipherJob job;
         Kind kind;
