@@ -1,10 +1,12 @@
 #include "KeyFile.h"
 
+#include <cerrno>
 #include <string_view>
 #include <system_error>
 
 #include "Console.h"
-#include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/InputStream.h"
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/MissingKey.h"
@@ -29,30 +31,48 @@ std::string tooLongText(const std::string& source) {
            " КБ текста, а ключ занимает 1 024 символа. Проверьте, тот ли это файл." + kNothingDone;
 }
 
+const char* const kKeyPrompt = "Введите ключ (его не видно на экране) и нажмите Enter: ";
+
+std::string bytesUpToTheLimit(InputStream& source) {
+    try {
+        return readToEnd(source, kLargestKeyFile);
+    } catch (const InputTooLongError&) {
+        throw KeyFileError(tooLongText(source.path()));
+    }
+}
+
+std::string typedOnTerminal(const std::string& path) {
+    try {
+        return readHiddenLineOn(path, kKeyPrompt).value_or(std::string());
+    } catch (const std::system_error& failure) {
+        throw KeyFileError("Ключ не прочитан: на терминале " + quotedPath(path) + " его не набрать (" +
+                           systemReasonText(failure.code().value()) + ")." + kNothingDone);
+    }
+}
+
+// A file, a FIFO or pipe (/dev/stdin, <(…)), a device: read to its end. A terminal: typed on it, unseen.
 std::string keyFileBytes(const std::string& path) {
     try {
-        File file = File::open(path, File::Access::Read);
-        std::string bytes(kLargestKeyFile + 1, '\0');
-        const std::size_t count =
-            file.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-        if (count > kLargestKeyFile) throw KeyFileError(tooLongText(path));
-        bytes.resize(count);
-        return bytes;
+        InputStream source = InputStream::open(path);
+        if (source.kind() == InputStream::Kind::Terminal) return typedOnTerminal(path);
+        return bytesUpToTheLimit(source);
     } catch (const FileError& failure) {
+        if (failure.operation() == FileOperation::Open && failure.errorCode() == EINVAL) {
+            throw KeyFileError("Ключ не прочитан: " + quotedPath(path) +
+                               " — не файл, не канал, не терминал и не символьное устройство (а, например, диск или "
+                               "сокет), и ключ из него не читается." + kNothingDone);
+        }
         throw KeyFileError("Ключ не прочитан. " + fileErrorText(failure) + kNothingDone);
     }
 }
 
 std::string standardInputBytes() {
-    if (inputIsTerminal()) {
-        return readHiddenInputLine("Введите ключ (его не видно на экране) и нажмите Enter: ").value_or(std::string());
-    }
+    if (inputIsTerminal()) return readHiddenLine(kKeyPrompt).value_or(std::string());
+    InputStream input = InputStream::standardInput();
     try {
-        return readAllInput(kLargestKeyFile);
-    } catch (const InputTooLongError&) {
-        throw KeyFileError(tooLongText(kStandardInputName));
-    } catch (const std::system_error& failure) {
-        throw KeyFileError("Ключ не прочитан: стандартный ввод недоступен (" + systemReasonText(failure.code().value()) +
+        return bytesUpToTheLimit(input);
+    } catch (const FileError& failure) {
+        throw KeyFileError("Ключ не прочитан: стандартный ввод недоступен (" + systemReasonText(failure.errorCode()) +
                            ")." + kNothingDone);
     }
 }

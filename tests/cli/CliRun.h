@@ -13,6 +13,7 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kFailure = 1;
 inline constexpr int kUsage = 2;
 inline constexpr int kRefused = 3;
+inline constexpr int kSettledInstead = 4;
 
 inline ProcessResult runCli(const std::vector<std::string>& arguments, const std::string& input = {}) {
     return runProcess(KESTRAVON_CLI, arguments, input);

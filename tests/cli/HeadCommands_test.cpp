@@ -237,7 +237,7 @@ TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOne
     const std::string database = interruptedProtectOf(folder, "nwind.mdb", 1000);
 
     const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", database});
-    EXPECT_EQ(result.exitCode, kFailure) << printed(result);
+    EXPECT_EQ(result.exitCode, kSettledInstead) << printed(result);
     EXPECT_TRUE(contains(result.errors, "Предыдущее шифрование файла")) << result.errors;
     EXPECT_TRUE(contains(result.errors, "Запрошенная команда не выполнялась")) << result.errors;
     EXPECT_TRUE(result.output.empty());
