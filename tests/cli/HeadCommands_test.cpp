@@ -245,5 +245,28 @@ TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOne
     EXPECT_FALSE(anyJournalBeside(database));
 }
 
+// Status 4 tells a script that the file is whole again and the command did not run: running it again does it.
+TEST_F(CliHeadCommandsTest, ACommandThatSettledAnInterruptedOneIsDoneWhenRunAgain) {
+    const Bytes original = readBytes(testDataPath("nwind.mdb"));
+    const Bytes protectedForm = completedResult(original, HeadDirection::Protect);
+    const struct {
+        std::size_t writtenBytes;  // of the interrupted protect's new head
+        const char* command;
+        const Bytes& settled;  // the file once the interrupted command is rolled back or finished
+        const Bytes& done;     // and once the asked command ran
+    } cases[] = {{1000, "protect", original, protectedForm}, {kProtectedHeadSize, "unprotect", protectedForm, original}};
+    for (const auto& c : cases) {
+        const std::string database = interruptedProtectOf(folder, "nwind.mdb", c.writtenBytes);
+        const ProcessResult settling = runCli({c.command, "--key-file", key, database});
+        EXPECT_EQ(settling.exitCode, kSettledInstead) << printed(settling);
+        EXPECT_EQ(readBytes(database), c.settled) << c.command;
+        const ProcessResult again = runCli({c.command, "--key-file", key, database});
+        EXPECT_EQ(again.exitCode, kSuccess) << printed(again);
+        EXPECT_EQ(readBytes(database), c.done) << c.command;
+        EXPECT_FALSE(anyJournalBeside(database));
+        std::filesystem::remove(database);
+    }
+}
+
 }  // namespace
 }  // namespace kestravon::test
