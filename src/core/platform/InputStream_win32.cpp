@@ -67,8 +67,9 @@ std::size_t InputStream::readSome(std::span<std::uint8_t> bytes) {
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     if (::ReadFile(handle_, bytes.data(), wanted, &count, nullptr)) return count;
     const DWORD error = ::GetLastError();
-    // The writing end of a pipe was closed: that is the end of what it gives.
-    if (error == ERROR_BROKEN_PIPE) return 0;
+    // The writing end of a pipe was closed, or a named pipe's server disconnected once its client had read
+    // everything (as it does after FlushFileBuffers): that is the end of what it gives.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) return 0;
     throw FileError(FileOperation::Read, path_, errnoFromWindowsError(error));
 }
 
