@@ -62,13 +62,15 @@ protected:
         return path;
     }
 
-    // Runs protect with the key file and expects it refused with status 1, saying so, the file unchanged.
+    // Runs protect with the key file and expects it refused with status 1, saying why and that nothing was done,
+    // the file unchanged.
     void expectRefused(const std::string& keyFile, const std::string& says, const std::string& input = {}) {
         const Bytes before = readBytes(database);
         const ProcessResult result = runCli({"protect", "--key-file", keyFile, "--yes", database}, input);
         EXPECT_EQ(result.exitCode, kFailure) << keyFile << "\n" << printed(result);
         EXPECT_TRUE(contains(result.errors, says)) << printed(result) << "\nlacks: " << says;
-        EXPECT_TRUE(contains(result.errors, "Команда не выполнялась.")) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "Команда не выполнялась.") || contains(result.errors, "Файл не изменён."))
+            << printed(result);
         EXPECT_EQ(readBytes(database), before);
         EXPECT_FALSE(anyJournalBeside(database));
     }
@@ -112,8 +114,13 @@ TEST_F(CliKeySourcesTest, AKeyFromAFifoAPipeOrAProcessSubstitutionProtectsAsAKey
 TEST_F(CliKeySourcesTest, ASourceThatNeverEndsOrGivesTooMuchIsStoppedByTheLimit) {
     expectRefused("/dev/zero", "в файле ключа «/dev/zero» больше 1024 КБ");
     const std::string flooded = fifo();
-    const FifoWriter writer(flooded, {std::string(1024 * 1024, 'A'), "AA"}, 0ms);
-    expectRefused(flooded, "больше 1024 КБ");
+    {
+        const FifoWriter writer(flooded, {std::string(1024 * 1024, 'Z'), "ZZ"}, 0ms);
+        expectRefused(flooded, "больше 1024 КБ");
+    }
+    // Exactly the limit is read in full, and then is no key.
+    const FifoWriter writer(flooded, {std::string(1024 * 1024 - 1, 'Z'), "Z"}, 0ms);
+    expectRefused(flooded, "Ключ не распознан: в позиции 1 стоит «Z»");
 }
 
 TEST_F(CliKeySourcesTest, WhatGivesNoKeyOrIsNoSourceOfOneIsRefusedClearly) {
