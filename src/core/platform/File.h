@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "platform/SystemHandle.h"
+
 namespace kestravon {
 
 class File {
@@ -62,13 +64,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-#ifdef _WIN32
-    using Handle = void*;  // a Win32 HANDLE
-    static constexpr Handle kClosed = nullptr;
-#else
-    using Handle = int;  // a file descriptor
-    static constexpr Handle kClosed = -1;
-#endif
+    using Handle = SystemHandle;
+    static constexpr Handle kClosed = kNoSystemHandle;
 
     File(Handle handle, std::string path);
     // Closes without reporting a failure, for the destructor and the move assignment.

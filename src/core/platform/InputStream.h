@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/SystemHandle.h"
+
 namespace kestravon {
 
 class InputStream {
@@ -34,13 +36,8 @@ public:
     std::size_t readSome(std::span<std::uint8_t> bytes);
 
 private:
-#ifdef _WIN32
-    using Handle = void*;  // a Win32 HANDLE
-    static constexpr Handle kClosed = nullptr;
-#else
-    using Handle = int;  // a file descriptor
-    static constexpr Handle kClosed = -1;
-#endif
+    using Handle = SystemHandle;
+    static constexpr Handle kClosed = kNoSystemHandle;
 
     InputStream(Handle handle, bool owned, Kind kind, std::string path);
     static void release(Handle handle) noexcept;
