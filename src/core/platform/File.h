@@ -1,6 +1,7 @@
 #pragma once
-// Binary file access by byte position: the only code that opens, reads, writes, flushes, renames,
-// removes or locks files. Every failure is a FileError; every call passes the FileCallHook first.
+// Binary file access by byte position: with InputStream (what is read once, in turn), the only code that
+// opens, reads, writes, flushes, renames, removes or locks files. Every failure is a FileError; every call
+// passes the FileCallHook first.
 #include <cstdint>
 #include <optional>
 #include <span>
