@@ -2,7 +2,7 @@
 # make test           installs what is missing, builds and runs every test.
 # make test-sanitize  the same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60).
-# make bench          builds the benchmarks in their own folder and runs them beside OpenSSL;
+# make bench          builds the benchmarks in their own folder and runs them beside their peers;
 #                     BENCH_ARGS passes options such as --benchmark_filter=RC4. The Base64
 #                     benchmarks (KEPT_BENCH_FILTER) then run again with freed memory kept for
 #                     reuse, so that both sides write into memory already in place.

@@ -22,9 +22,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTRAVON_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime dependencies are those of the installed programs and library, found by dpkg-shlibdeps, and
-# Qt's own Russian texts, which the window loads for its message boxes and file dialog.
+# Qt's own Russian texts, which the window loads for its message boxes and file dialog, and the packages
+# that KESTRAVON_PACKAGE_DEPENDS names besides.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+list(APPEND KESTRAVON_PACKAGE_DEPENDS qt6-translations-l10n)
+list(JOIN KESTRAVON_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 if(TARGET ${KESTRAVON_LIBRARY_TARGET})
   # The programs may link the library that the package itself brings, and others link it by its soname.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ".${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}")

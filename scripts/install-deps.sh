@@ -32,6 +32,10 @@ packages=(
   # The tests of files on a file system without permissions: exFAT through FUSE, on a loop device.
   exfatprogs
   exfat-fuse
+  # mount serves its folder through FUSE; its tests read the mounted databases with mdbtools.
+  libfuse3-dev
+  fuse3
+  mdbtools
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -65,10 +65,11 @@ ReadHead readHead(const std::string& path) {
     return head;
 }
 
+// The journal lies beside the file itself, whichever name leads there.
 void warnOfJournal(const std::string& path) {
-    const std::string journal = journalPathFor(path);
-    if (pathKind(journal) == PathKind::Missing) return;
-    printError("Рядом с файлом лежит журнал прерванной команды " + quoted(journal) +
+    const auto journal = journalBeside(realFileOf(path));
+    if (!journal) return;
+    printError("Рядом с файлом лежит журнал прерванной команды " + quoted(*journal) +
                ": начало файла может быть записано не до конца. Завершите или отмените ту команду: "
                "kestravon-cli recover " + path + "\n");
 }

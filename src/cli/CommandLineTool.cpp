@@ -146,7 +146,7 @@ std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q",
 
 std::vector<CommandDefinition> allCommands() {
     return {genKeyCommand(),  protectCommand(),     unprotectCommand(),  checkCommand(),
-            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand()};
+            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand(), mountCommand()};
 }
 
 namespace {

@@ -77,7 +77,7 @@ std::optional<ExitStatus> refusal(const FileCipherRequest& request) {
         return ExitStatus::Failure;
     }
     // A symbolic link that leads nowhere exists too: replacing it would lose the link.
-    if (nameTaken(request.outFile) && !request.overwrite) {
+    if (entryExists(request.outFile) && !request.overwrite) {
         printError("Файл " + quoted(request.outFile) +
                    " уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n");
         return ExitStatus::Refused;
@@ -110,7 +110,7 @@ ExitStatus runFileCipher(FileCipherDirection direction, const Arguments& argumen
     } catch (const KeyTextError& failure) {
         return reportCommandFailure(failure);
     }
-    const bool outputExisted = nameTaken(request.outFile);
+    const bool outputExisted = entryExists(request.outFile);
     const FileCipherOutcome outcome = cipherShowingProgress(request);
     if (!outcome.written) {
         printError(fileCipherFailureText(request, outcome.failure, outputExisted));

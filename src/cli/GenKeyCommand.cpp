@@ -107,7 +107,7 @@ struct KeyFileWritten {
 
 KeyFileWritten writeKeyFile(const std::string& path, std::string_view line) {
     // A symbolic link that leads nowhere is taken too: the key would land where it leads.
-    if (nameTaken(path)) return {refuseExisting(path)};
+    if (entryExists(path)) return {refuseExisting(path)};
     std::optional<File> file;
     try {
         file.emplace(File::createNew(path, kOwnerOnly));

@@ -11,6 +11,7 @@
 #include "kestravon.h"
 #include "platform/File.h"
 #include "platform/ReplacementFile.h"
+#include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
 
 namespace kestravon::lib {
@@ -29,7 +30,13 @@ void refuseUnlessSafeToWrite(const std::string& input, const std::string& output
     if (pathKind(input) == PathKind::Missing) throw Refusal(KESTRAVON_ERROR_INPUT_MISSING);
     if (sameFile(input, output)) throw Refusal(KESTRAVON_ERROR_SAME_FILE);
     // A symbolic link that leads nowhere exists too: replacing it would lose the link.
-    if (!overwrite && nameTaken(output)) throw Refusal(KESTRAVON_ERROR_OUTPUT_EXISTS);
+    if (!overwrite && entryExists(output)) throw Refusal(KESTRAVON_ERROR_OUTPUT_EXISTS);
+}
+
+// A journal beside the input means that a command on it stopped while writing the head: a copy of that head
+// would be neither the plain one nor the protected one.
+void refuseAnInterruptedInput(const std::string& input) {
+    if (journalBeside(realFileOf(input))) throw Refusal(KESTRAVON_ERROR_INPUT_INTERRUPTED);
 }
 
 // A protected file is never shorter than its head, since protecting a shorter file grows it.
@@ -55,6 +62,7 @@ void decipherFile(const char* inputPath, const char* outputPath, unsigned flags,
     const std::string input(inputPath);
     const std::string output(outputPath);
     refuseUnlessSafeToWrite(input, output, (flags & KESTRAVON_OVERWRITE) != 0);
+    refuseAnInterruptedInput(input);
 
     File source = File::open(input, File::Access::Read);
     const auto head = readWholeHead(source);

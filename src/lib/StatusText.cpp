@@ -12,7 +12,7 @@ struct StatusTexts {
 };
 
 // In the order of kestravon_status.
-constexpr std::array<StatusTexts, 14> kTexts = {{
+constexpr std::array<StatusTexts, 15> kTexts = {{
     {"success", "успешно"},
     {"invalid argument", "недопустимый аргумент"},
     {"the key text has a character that is not a hexadecimal digit",
@@ -29,8 +29,12 @@ constexpr std::array<StatusTexts, 14> kTexts = {{
     {"a file could not be read or written", "не удалось прочитать или записать файл"},
     {"out of memory", "недостаточно памяти"},
     {"internal error", "внутренняя ошибка"},
+    {"an interrupted command left its journal beside the input file, whose head may be half written; settle "
+     "that command first",
+     "рядом с исходным файлом лежит журнал прерванной команды, и начало файла может быть записано не до конца; "
+     "сначала завершите или отмените ту команду"},
 }};
-static_assert(kTexts.size() == KESTRAVON_ERROR_INTERNAL + 1, "every status has its texts");
+static_assert(kTexts.size() == KESTRAVON_ERROR_INPUT_INTERRUPTED + 1, "every status has its texts");
 
 }  // namespace
 

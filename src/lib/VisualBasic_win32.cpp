@@ -92,7 +92,7 @@ extern "C" long __stdcall KestravonStatusText(long status, long language, wchar_
     const bool knownLanguage = language == KESTRAVON_LANGUAGE_ENGLISH || language == KESTRAVON_LANGUAGE_RUSSIAN;
     if (capacity < 0 || (text == nullptr && capacity > 0) || !knownLanguage) return KESTRAVON_ERROR_INVALID_ARGUMENT;
     // Any number past the last status stands for an unknown one.
-    const long unknownStatus = KESTRAVON_ERROR_INTERNAL + 1;
+    const long unknownStatus = KESTRAVON_ERROR_INPUT_INTERRUPTED + 1;
     const long statusAsked = status >= 0 && status < unknownStatus ? status : unknownStatus;
     try {
         const std::u16string whole = kestravon::fromUtf8(kestravon_status_text(

@@ -218,6 +218,12 @@ TEST_F(HeadCommandChecksWindowTest, EveryRefusalSaysWhyAndLeavesTheFileAlone) {
     const std::string accdb = copyOf("ASampleDatabase.accdb");
     const std::string damaged = copyOf("DateTestDatabase.mdb");
     test::writeBytes(journalPathFor(damaged), test::patternBytes(500));
+    // Interrupted before the head was touched, then edited: the journal is not the record of this head.
+    const std::string edited = (folder / "edited.mdb").string();
+    test::interruptProtectOf(edited, test::readBytes(test::testDataPath("nwind.mdb")), 0);
+    Bytes editedBytes = test::readBytes(edited);
+    editedBytes[2000] ^= 1;
+    test::writeBytes(edited, editedBytes);
     const struct {
         const char* what;
         std::string path;
@@ -237,6 +243,14 @@ TEST_F(HeadCommandChecksWindowTest, EveryRefusalSaysWhyAndLeavesTheFileAlone) {
          "не удалось создать служебный файл журнала",
          {"cmdEncode"}},  // unprotecting this plain file would ask first
         {"a damaged journal", damaged, [] {}, "но он повреждён"},
+        {"a journal beside a head changed since", edited, [] {}, "начало файла БД с тех пор изменено"},
+        {"the folder cannot be read to look for the lock file", mdb,
+         [] {
+             setFileCallHook([](FileOperation operation, const std::string&) {
+                 return operation == FileOperation::List ? EIO : 0;
+             });
+         },
+         "Не удалось прочитать содержимое папки"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

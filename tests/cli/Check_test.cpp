@@ -103,7 +103,7 @@ TEST_F(CliCheckTest, AFileOrKeyThatCannotBeReadIsAFailure) {
 }
 
 TEST_F(CliCheckTest, WarnsOfAnInterruptedCommand) {
-    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 100);
+    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 512);
     const ProcessResult result = check({database});
     EXPECT_EQ(result.exitCode, kRefused) << printed(result);
     EXPECT_TRUE(contains(result.errors, "журнал прерванной команды")) << result.errors;

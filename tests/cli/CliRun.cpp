@@ -1,11 +1,8 @@
 #include "CliRun.h"
 
-#include <algorithm>
-
 #include "HeadCommandRun.h"
 #include "KeyVectors.h"
 #include "platform/Utf8.h"
-#include "protect/JournalFile.h"
 
 namespace kestravon::test {
 
@@ -23,16 +20,7 @@ std::string writeKeyFile(const TemporaryFolder& folder, const std::string& bytes
 
 std::string interruptedProtectOf(const TemporaryFolder& folder, const char* fixture, std::size_t writtenBytes) {
     const std::string path = folder.copyOf(fixture).string();
-    const Bytes original = readBytes(path);
-    const Bytes completed = completedResult(original, HeadDirection::Protect);
-    const std::size_t headLength = std::min(original.size(), kProtectedHeadSize);
-    writeJournal(path, {.direction = HeadDirection::Protect,
-                        .originalLength = original.size(),
-                        .originalHead = Bytes(original.begin(), original.begin() + static_cast<long>(headLength)),
-                        .newHeadDigest = sha256(std::span(completed).first(kProtectedHeadSize))});
-    Bytes now = original;
-    std::copy_n(completed.begin(), writtenBytes, now.begin());
-    writeBytes(path, now);
+    interruptProtectOf(path, readBytes(path), writtenBytes);
     return path;
 }
 

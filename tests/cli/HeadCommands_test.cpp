@@ -9,6 +9,14 @@
 #include "platform/Utf8.h"
 #include "protect/HeadCommand.h"
 #include "protect/JournalFile.h"
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "RecordLockHolder.h"
+#include "SecondUser.h"
+#endif
 
 namespace kestravon::test {
 namespace {
@@ -234,7 +242,7 @@ TEST_F(CliHeadCommandsTest, WithoutATerminalAQuestionIsRefusedUnlessYesIsGiven) 
 
 TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOneIsNotDone) {
     const Bytes original = readBytes(testDataPath("nwind.mdb"));
-    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 1000);
+    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 1024);
 
     const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", database});
     EXPECT_EQ(result.exitCode, kSettledInstead) << printed(result);
@@ -243,6 +251,47 @@ TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOne
     EXPECT_TRUE(result.output.empty());
     EXPECT_EQ(readBytes(database), original);
     EXPECT_FALSE(anyJournalBeside(database));
+}
+
+// Access names its lock file as it opened the database; a file server may keep records locks instead.
+TEST_F(CliHeadCommandsTest, RefusesWhileAnyProgramHasTheDatabaseOpen) {
+    const std::string database = folder.copyOf("nwind.mdb").string();
+    const std::string mde = (folder / "Store.MDE").string();
+    std::filesystem::copy_file(testDataPath("nwind.mdb"), mde);
+
+    writeBytes(folder / "NWIND.Ldb", {});
+    expectRefused({"protect", "--key-file", key, "--yes", database}, kRefused, "NWIND.Ldb");
+    std::filesystem::remove(folder / "NWIND.Ldb");
+    writeBytes(folder / "store.ldb", {});
+    expectRefused({"protect", "--key-file", key, "--yes", mde}, kRefused, "файл блокировки Access");
+    std::filesystem::remove(folder / "store.ldb");
+#ifndef _WIN32
+    for (const auto kind : {RecordLockKind::Process, RecordLockKind::OpenFile}) {
+        const RecordLockHolder holder(database, {kind, RecordLockType::Write, 0, 0});
+        expectRefused({"protect", "--key-file", key, "--yes", database}, kRefused, "файл заблокирован");
+        expectRefused({"recover", database}, kRefused, "файл заблокирован");
+    }
+#endif
+    const ProcessResult done = runCli({"protect", "--key-file", key, "--yes", database});
+    EXPECT_EQ(done.exitCode, kSuccess) << printed(done);
+}
+
+// A name of 227 bytes and more once could not take the journal's name beside it.
+TEST_F(CliHeadCommandsTest, ProtectsAndUnprotectsADatabaseWithALongName) {
+    for (const std::size_t length : {227u, 255u}) {
+        const std::string database = (folder / (std::string(length - 4, 'd') + ".mdb")).string();
+        std::filesystem::copy_file(testDataPath("nwind.mdb"), database);
+        const ProcessResult protectedRun = runCli({"protect", "--key-file", key, database});
+        EXPECT_EQ(protectedRun.exitCode, kSuccess) << printed(protectedRun);
+        EXPECT_EQ(readBytes(database), completedResult(readBytes(testDataPath("nwind.mdb")), HeadDirection::Protect));
+        const ProcessResult unprotectedRun = runCli({"unprotect", "--key-file", key, database});
+        EXPECT_EQ(unprotectedRun.exitCode, kSuccess) << printed(unprotectedRun);
+        EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
+        EXPECT_FALSE(anyJournalBeside(database));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2)
+            << "only the key and the database";
+        std::filesystem::remove(database);
+    }
 }
 
 // Status 4 tells a script that the file is whole again and the command did not run: running it again does it.
@@ -254,7 +303,7 @@ TEST_F(CliHeadCommandsTest, ACommandThatSettledAnInterruptedOneIsDoneWhenRunAgai
         const char* command;
         const Bytes& settled;  // the file once the interrupted command is rolled back or finished
         const Bytes& done;     // and once the asked command ran
-    } cases[] = {{1000, "protect", original, protectedForm}, {kProtectedHeadSize, "unprotect", protectedForm, original}};
+    } cases[] = {{1024, "protect", original, protectedForm}, {kProtectedHeadSize, "unprotect", protectedForm, original}};
     for (const auto& c : cases) {
         const std::string database = interruptedProtectOf(folder, "nwind.mdb", c.writtenBytes);
         const ProcessResult settling = runCli({c.command, "--key-file", key, database});
@@ -267,6 +316,43 @@ TEST_F(CliHeadCommandsTest, ACommandThatSettledAnInterruptedOneIsDoneWhenRunAgai
         std::filesystem::remove(database);
     }
 }
+
+#ifndef _WIN32
+// Root's database in a folder where anyone may add files: another user puts a journal beside it.
+TEST_F(CliHeadCommandsTest, AJournalThatAnotherUserPutBesideTheDatabaseIsRefused) {
+    std::string whyNot;
+    const auto user = secondUser(whyNot);
+    if (!user) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0711), 0);
+    const std::string shared = (folder / "shared").string();
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string database = shared + "/db.mdb";
+    // The journal of a real interrupted command on this very file, which the other user copies.
+    interruptProtectOf(database, readBytes(testDataPath("nwind.mdb")), 4096);
+    const Bytes journal = readBytes(journalPathFor(database));
+    std::filesystem::remove(journalPathFor(database));
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    ASSERT_EQ(runAsSecondUser(*user, [&] {
+                  const int descriptor = ::open(journalPathFor(database).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                  const bool written = descriptor >= 0 && ::write(descriptor, journal.data(), journal.size()) ==
+                                                              static_cast<ssize_t>(journal.size());
+                  return written && ::close(descriptor) == 0 ? 0 : 1;
+              }),
+              0);
+    const Bytes before = readBytes(database);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"protect", "--key-file", key, "--yes", database},
+          std::vector<std::string>{"recover", database}}) {
+        const ProcessResult result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "файл другого пользователя")) << result.errors;
+        EXPECT_TRUE(contains(result.errors, "Файл не изменён.")) << result.errors;
+        EXPECT_EQ(readBytes(database), before);
+        EXPECT_EQ(readBytes(journalPathFor(database)), journal);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kestravon::test

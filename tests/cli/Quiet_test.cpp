@@ -56,7 +56,7 @@ TEST_F(CliQuietTest, EveryCommandThatDoesItsWorkSaysNothing) {
     EXPECT_EQ(printedKey.output.size(), 1025u) << printed(printedKey);
     EXPECT_EQ(printedKey.errors, "");
 
-    const std::string interrupted = interruptedProtectOf(folder, "DateTestDatabase.mdb", 1000);
+    const std::string interrupted = interruptedProtectOf(folder, "DateTestDatabase.mdb", 1024);
     const ProcessResult settled = runCli({"recover", "-q", interrupted});
     EXPECT_EQ(settled.exitCode, kSuccess) << printed(settled);
     EXPECT_EQ(settled.output + settled.errors, "");
@@ -86,7 +86,7 @@ TEST_F(CliQuietTest, ErrorsRefusalsAndASettledInterruptionAreStillTold) {
     }
     EXPECT_EQ(readBytes(database), protectedForm);
 
-    const std::string interrupted = interruptedProtectOf(folder, "nwind.mdb", 1000);
+    const std::string interrupted = interruptedProtectOf(folder, "nwind.mdb", 1024);
     const ProcessResult settled = runCli({"unprotect", "-q", "--key-file", key, interrupted});
     EXPECT_EQ(settled.exitCode, kSettledInstead) << printed(settled);
     EXPECT_TRUE(contains(settled.errors, "Запрошенная команда не выполнялась")) << printed(settled);

@@ -18,7 +18,7 @@ TEST(CliRecover, FinishesOrRollsBackAnInterruptedCommand) {
         std::string says;
     } cases[] = {
         {0, original, "Файл возвращён в точности в то состояние, в котором был до него."},
-        {30000, original, "Файл возвращён"},
+        {30208, original, "Файл возвращён"},
         {kProtectedHeadSize, completed, "файл зашифрован полностью"},
     };
     for (const auto& c : cases) {
@@ -41,7 +41,7 @@ TEST(CliRecover, FinishesOrRollsBackAnInterruptedCommand) {
 
 TEST(CliRecover, RefusesWhatTheSafetyChecksRefuse) {
     TemporaryFolder folder;
-    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 500);
+    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 512);
     const Bytes interrupted = readBytes(database);
 
     writeBytes(folder / "nwind.ldb", {});
@@ -59,6 +59,45 @@ TEST(CliRecover, RefusesWhatTheSafetyChecksRefuse) {
     const ProcessResult missing = runCli({"recover", (folder / "missing.mdb").string()});
     EXPECT_EQ(missing.exitCode, kFailure) << printed(missing);
     EXPECT_TRUE(contains(missing.errors, "не найден")) << missing.errors;
+}
+
+TEST(CliRecover, OnADeletedDatabaseSaysThatTheJournalHoldsItsOriginalHead) {
+    TemporaryFolder folder;
+    const std::string database = interruptedProtectOf(folder, "nwind.mdb", 4096);
+    std::filesystem::remove(database);
+    const ProcessResult result = runCli({"recover", database});
+    EXPECT_EQ(result.exitCode, kFailure) << printed(result);
+    EXPECT_TRUE(contains(result.errors, "«" + database + "» не найден")) << result.errors;
+    EXPECT_TRUE(contains(result.errors, "«" + journalPathFor(database) + "»")) << result.errors;
+    EXPECT_TRUE(contains(result.errors, "в нём сохранено исходное начало файла БД")) << result.errors;
+    EXPECT_TRUE(std::filesystem::exists(journalPathFor(database)));
+}
+
+// Interrupted through a symbolic link, the command left its journal beside the file itself.
+TEST(CliRecover, CheckAndRecoverSeeAnInterruptedCommandThroughEitherName) {
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "links");
+    const std::string link = (folder / "links" / "db.mdb").string();
+    const Bytes original = readBytes(testDataPath("DateTestDatabase.mdb"));
+    for (const std::string& recoveredThrough : {std::string("link"), std::string("real")}) {
+        const std::string real = interruptedProtectOf(folder, "DateTestDatabase.mdb", 4096);
+        std::filesystem::remove(link);
+        std::error_code noSymbolicLinks;
+        std::filesystem::create_symlink(real, link, noSymbolicLinks);
+        if (noSymbolicLinks) GTEST_SKIP() << "symbolic links cannot be made here: " << noSymbolicLinks.message();
+
+        for (const std::string& name : {link, real}) {
+            const ProcessResult checked = runCli({"check", name});
+            EXPECT_TRUE(contains(checked.errors, "журнал прерванной команды «" + journalPathFor(real) + "»"))
+                << printed(checked);
+        }
+        const ProcessResult result = runCli({"recover", recoveredThrough == "link" ? link : real});
+        EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+        EXPECT_TRUE(contains(result.output, "было прервано")) << result.output;
+        EXPECT_EQ(readBytes(real), original);
+        EXPECT_FALSE(anyJournalBeside(real));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ package() {
   [[ -n $(field "$deb" Description) ]] || fail "no Description"
   local depends
   depends=$(field "$deb" Depends)
-  for needed in libc6 libstdc++6 libqt6widgets6 libsecret-1-0 qt6-translations-l10n; do
+  for needed in libc6 libstdc++6 libqt6widgets6 libsecret-1-0 qt6-translations-l10n libfuse3-3 fuse3; do
     tr ',|' '\n\n' <<<"$depends" | sed -E 's/^ *//; s/[ (].*//' | grep -qxF "$needed" ||
       fail "Depends does not name $needed: $depends"
   done

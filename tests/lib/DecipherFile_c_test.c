@@ -141,6 +141,7 @@ void test_decipher_file_refusals(const test_paths* paths) {
     char short_input[512];
     char linked[512];
     char folder_output[512];
+    char journal[600];
     size_t bad_position = 0;
     int system_error = 0;
     CHECK(set_up(&fixture, paths, "nwind.mdb", 200000));
@@ -176,6 +177,17 @@ void test_decipher_file_refusals(const test_paths* paths) {
     CHECK_STATUS(decipher(&fixture, scratch_path(&fixture.folder, "missing.mdb"), output, 0, NULL),
                  KESTRAVON_ERROR_INPUT_MISSING);
     check_refused(&fixture, KESTRAVON_ERROR_INPUT_MISSING, 1);
+
+    c_check_case("an input beside the journal of an interrupted command");
+    /* Its head may be half protected: whatever the journal holds, no copy is made. */
+    snprintf(journal, sizeof journal, "%s.kestravon-journal", fixture.protected_path);
+    CHECK(write_whole_file(journal, (const unsigned char*)"journal", 7));
+    CHECK_STATUS(decipher(&fixture, fixture.protected_path, output, 0, NULL), KESTRAVON_ERROR_INPUT_INTERRUPTED);
+    check_refused(&fixture, KESTRAVON_ERROR_INPUT_INTERRUPTED, 2);
+    CHECK(strstr(kestravon_status_text(KESTRAVON_ERROR_INPUT_INTERRUPTED, KESTRAVON_LANGUAGE_ENGLISH), "interrupted"));
+    CHECK(strstr(kestravon_status_text(KESTRAVON_ERROR_INPUT_INTERRUPTED, KESTRAVON_LANGUAGE_RUSSIAN),
+                 "журнал прерванной команды"));
+    CHECK(remove_file(journal));
 
     c_check_case("outputs the system refuses");
     CHECK_STATUS(decipher(&fixture, fixture.protected_path, scratch_path(&fixture.folder, "no-folder/plain.mdb"),

@@ -320,7 +320,7 @@ void test_status_texts_and_version(const test_paths* paths) {
     int status;
     int other;
     (void)paths;
-    for (status = KESTRAVON_OK; status <= KESTRAVON_ERROR_INTERNAL; ++status) {
+    for (status = KESTRAVON_OK; status <= KESTRAVON_ERROR_INPUT_INTERRUPTED; ++status) {
         const char* english = kestravon_status_text((kestravon_status)status, KESTRAVON_LANGUAGE_ENGLISH);
         const char* russian = kestravon_status_text((kestravon_status)status, KESTRAVON_LANGUAGE_RUSSIAN);
         c_check_case("status %d", status);

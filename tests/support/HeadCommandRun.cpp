@@ -1,7 +1,11 @@
 #include "HeadCommandRun.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "KeyVectors.h"
 #include "ScriptedQuestions.h"
+#include "platform/File.h"
 #include "protect/FailureText.h"
 #include "protect/JournalFile.h"
 
@@ -32,6 +36,35 @@ Bytes completedResult(const Bytes& original, HeadDirection direction) {
 bool anyJournalBeside(const std::string& databasePath) {
     return std::filesystem::exists(journalPathFor(databasePath)) ||
            std::filesystem::exists(unfinishedJournalPathFor(databasePath));
+}
+
+HeadJournal protectJournalFor(const std::string& path, const Bytes& original) {
+    ProtectedHead newHead{};
+    const Bytes completed = completedResult(original, HeadDirection::Protect);
+    std::copy_n(completed.begin(), kProtectedHeadSize, newHead.begin());
+    const std::size_t headLength = std::min(original.size(), kProtectedHeadSize);
+    return {.direction = HeadDirection::Protect,
+            .originalLength = original.size(),
+            .database = File::open(path, File::Access::Read).identity(),
+            .originalHead = Bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(headLength)),
+            .newHeadPieces = pieceDigestsOf(newHead, original.size())};
+}
+
+void interruptProtectOf(const std::string& path, const Bytes& original, std::size_t writtenBytes) {
+    const auto pieces = headPiecesFor(original.size());
+    const bool endsAPiece = std::any_of(pieces.begin(), pieces.end(),
+                                        [&](const HeadPiece& piece) { return piece.end == writtenBytes; });
+    if (writtenBytes != 0 && !endsAPiece) {
+        throw std::invalid_argument("a disk writes whole sectors, not " + std::to_string(writtenBytes) + " bytes");
+    }
+    writeBytes(pathFromUtf8(path), original);
+    writeJournal(path, protectJournalFor(path, original));
+    const Bytes completed = completedResult(original, HeadDirection::Protect);
+    Bytes now = original;
+    if (now.size() < writtenBytes) now.resize(writtenBytes);
+    std::copy_n(completed.begin(), writtenBytes, now.begin());
+    // Written in place, as the interrupted command did: the file keeps its identity.
+    writeBytes(pathFromUtf8(path), now);
 }
 
 }  // namespace kestravon::test

@@ -7,6 +7,7 @@
 
 #include "TestFiles.h"
 #include "protect/HeadCommand.h"
+#include "protect/HeadJournal.h"
 
 namespace kestravon::test {
 
@@ -25,5 +26,14 @@ Bytes completedResult(const Bytes& original, HeadDirection direction);
 
 // The journal and the unfinished journal that a command may leave beside the database.
 bool anyJournalBeside(const std::string& databasePath);
+
+// The journal that protecting the file at path, which holds `original`, writes beside it: the file's
+// identity, its original head and the sectors of the new head.
+HeadJournal protectJournalFor(const std::string& path, const Bytes& original);
+
+// Leaves the file at path (it need not exist) as a protect of `original` leaves it when interrupted after
+// writing the first writtenBytes bytes of the new head: the journal beside it, the head partly new.
+// writtenBytes ends where a piece of the head ends (see HeadPiece), since a disk writes whole sectors.
+void interruptProtectOf(const std::string& path, const Bytes& original, std::size_t writtenBytes);
 
 }  // namespace kestravon::test

@@ -33,7 +33,7 @@ Base64ValueTable valuesOfAnsiBytes(const Base64ValueTable& valuesOfLowBits) {
 }
 
 // A symbolic link that leads nowhere is an output that exists too: replacing it would lose the link.
-bool outputExists(const std::u16string& path) { return nameTaken(platformPath(path)); }
+bool outputExists(const std::u16string& path) { return entryExists(platformPath(path)); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // Directory search for a path pattern, as the database dialog and the recent list use it.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestravon {
 
@@ -18,6 +19,10 @@ inline constexpr char16_t kFolderSeparator = u'/';
 // files do. Hidden means a name starting with '.' on POSIX systems and the hidden attribute on
 // Windows, where the system's own search matches the names.
 bool MatchesNormalFile(std::u16string_view pattern, char16_t separator = kFolderSeparator);
+
+// The names of everything in a folder (UTF-8), "." and ".." left out, in no particular order. Passes
+// the hook as a List; throws FileError when the folder cannot be read.
+std::vector<std::string> namesInFolder(const std::string& folder);
 
 // Whether a name matches a pattern of '*' (any run of characters) and '?' (any one character).
 bool matchesWildcards(std::u16string_view name, std::u16string_view pattern);

@@ -3,8 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
+#include <string_view>
 
+#include "platform/FileCallHook.h"
+#include "platform/FileError.h"
 #include "platform/Utf8.h"
 
 namespace kestravon {
@@ -23,6 +27,22 @@ std::string joined(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> namesInFolder(const std::string& folder) {
+    passFileCallHook(FileOperation::List, folder);
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+    if (!directory) throw FileError(FileOperation::List, folder, errno);
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory.get());
+        if (entry == nullptr) break;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    if (errno != 0) throw FileError(FileOperation::List, folder, errno);
+    return names;
+}
 
 bool MatchesNormalFile(std::u16string_view pattern, char16_t separator) {
     if (pattern.empty()) return false;

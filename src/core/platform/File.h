@@ -6,18 +6,36 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/SystemHandle.h"
 
 namespace kestravon {
 
+// What tells a file apart from every other on the system, whatever name leads to it: the device and the
+// file number (inode) on POSIX systems, the volume and the file index on Windows.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Who owns a file, good for comparing only: the user ID on POSIX systems, the owner's SID on Windows.
+struct FileOwner {
+    std::string id;
+    bool operator==(const FileOwner&) const = default;
+};
+
 class File {
 public:
     enum class Access { Read, ReadWrite };
+    // Whether a symbolic link as the last part of the path is followed. One that must not be is refused
+    // with ELOOP (on Windows any reparse point, which is what its links are).
+    enum class Links { Follow, Refuse };
 
     // Opens an existing ordinary file; never creates one. A folder or a device is refused, and so is writing
     // a file that has no write permission at all (the read-only attribute on Windows), whoever asks.
-    static File open(const std::string& path, Access access);
+    static File open(const std::string& path, Access access, Links links = Links::Follow);
     // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask
     // (on a file system that keeps permission bits; see setPermissions). A failure leaves no file behind.
     // Windows knows only whether a file may be written: without the owner's write bit it is read-only.
@@ -44,10 +62,16 @@ public:
     // system has no such call, flush() does all the work.
     void startFlush(std::uint64_t offset, std::uint64_t length);
     std::uint64_t size();
+    FileIdentity identity();
+    FileOwner owner();
     void truncate(std::uint64_t length);
-    // An exclusive lock that other processes respect; false when another one holds it. Until it ends with
-    // the file's closing, POSIX systems refuse it to other lockers only; Windows also refuses other
-    // programs every read and write, so none can change the file under a command.
+    // An exclusive lock that other processes respect; false when another one holds any lock on the file.
+    // On POSIX systems it is both kinds of lock there are, so that programs using either see it: a flock
+    // and a write lock over the whole file of the kind fcntl takes (an open file description lock), which
+    // is refused while another process holds a lock of that kind (fcntl's or an OFD one) on any part of
+    // the file; a file open only for reading takes a read lock there, which still keeps out every writer.
+    // Until it ends with the file's closing, POSIX systems refuse it to other lockers only; Windows also
+    // refuses other programs every read and write, so none can change the file under a command.
     bool tryLockExclusive();
     // Closes now and reports a failure, unlike the destructor.
     void close();
@@ -80,10 +104,23 @@ private:
 // way without access).
 enum class PathKind { Missing, OrdinaryFile, Folder, Special, Other };
 
-// What the path leads to, through symbolic links.
+// Where the last part of a path, the file's own name, starts: just after the last folder separator
+// ('/', on Windows also a backslash), or at 0.
+std::size_t fileNameOffset(std::string_view path);
+
+// Follows symbolic links: a link to a file is an OrdinaryFile, a dangling one Missing.
 PathKind pathKind(const std::string& path);
-// Whether anything at all stands under the name, a symbolic link that leads nowhere included.
-bool nameTaken(const std::string& path);
+// Whether anything at all stands under the name, a symbolic link included even when it leads nowhere.
+// A name too long for the file system names nothing. Passes the hook as an Inspect; throws FileError
+// when the system cannot tell (a folder on the way without access).
+bool entryExists(const std::string& path);
+// The path of the file itself when the last part of path is a symbolic link (through any chain of
+// links): where the file's neighbours lie. Any other path comes back as it is. Passes the hook as an
+// Inspect; throws FileError when a link cannot be followed.
+std::string realFileOf(const std::string& path);
+// Whether the running program acts as the file's owner (on Windows also as the owner that its new files
+// get, which for an administrator is the administrators' group).
+bool ownedByRunningUser(const FileOwner& owner);
 // The length of an ordinary file, or nothing when there is none under that path.
 std::optional<std::uint64_t> fileLength(const std::string& path);
 // Whether two paths lead to the very same file (through links too); false when either cannot be inspected.

@@ -5,8 +5,11 @@
 namespace kestravon {
 
 // What the file layer was doing when it failed.
-// SetAttributes gives a file its owner, group or permission bits.
-enum class FileOperation { Open, Read, Write, Flush, Truncate, Rename, Remove, Lock, Inspect, Close, SetAttributes };
+// SetAttributes gives a file its owner, group or permission bits. Inspect asks the system about a file (its
+// length, identity, owner, kind); List reads a folder's names.
+enum class FileOperation {
+    Open, Read, Write, Flush, Truncate, Rename, Remove, Lock, Inspect, Close, SetAttributes, List
+};
 
 // A failure of the file layer, with the path it concerned and the system's error code as an errno value
 // on every system (on Windows the file layer translates the Win32 code, see WindowsError.h).

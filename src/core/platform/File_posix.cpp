@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "platform/FileCallHook.h"
@@ -54,11 +56,36 @@ int openOrdinary(const std::string& path, int flags) {
 // what it gives every file instead.
 bool cannotKeepAttributes(int errorCode) { return errorCode == EPERM || errorCode == EOPNOTSUPP || errorCode == ENOSYS; }
 
+// A write lock over the whole file, also over what it may grow by (a length of 0), of the kind that
+// fcntl takes; a file open only for reading can take a read lock at most, which still keeps every writer
+// out. It belongs to the open file, as the flock does, so that closing another descriptor of the same
+// file does not drop it; where the system lacks such locks, it belongs to the process.
+bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
+    passFileCallHook(FileOperation::Lock, path);
+    const bool readOnly = (::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    struct flock wholeFile {};
+    wholeFile.l_type = readOnly ? F_RDLCK : F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    wholeFile.l_start = 0;
+    wholeFile.l_len = 0;
+#ifdef F_OFD_SETLK
+    constexpr int kSetLock = F_OFD_SETLK;
+#else
+    constexpr int kSetLock = F_SETLK;
+#endif
+    while (::fcntl(descriptor, kSetLock, &wholeFile) != 0) {
+        if (errno == EAGAIN || errno == EACCES) return false;
+        if (errno != EINTR) fail(FileOperation::Lock, path);
+    }
+    return true;
+}
+
 }  // namespace
 
-File File::open(const std::string& path, Access access) {
+File File::open(const std::string& path, Access access, Links links) {
     passFileCallHook(FileOperation::Open, path);
-    return File(openOrdinary(path, access == Access::Read ? O_RDONLY : O_RDWR), path);
+    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    return File(openOrdinary(path, flags), path);
 }
 
 File File::createNew(const std::string& path, unsigned permissions) {
@@ -133,6 +160,20 @@ std::uint64_t File::size() {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
+FileIdentity File::identity() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    struct stat status {};
+    if (::fstat(handle_, &status) != 0) fail(FileOperation::Inspect, path_);
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+FileOwner File::owner() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    struct stat status {};
+    if (::fstat(handle_, &status) != 0) fail(FileOperation::Inspect, path_);
+    return {std::to_string(status.st_uid)};
+}
+
 void File::truncate(std::uint64_t length) {
     passFileCallHook(FileOperation::Truncate, path_);
     while (::ftruncate(handle_, static_cast<off_t>(length)) != 0) {
@@ -146,7 +187,14 @@ bool File::tryLockExclusive() {
         if (errno == EWOULDBLOCK) return false;
         if (errno != EINTR) fail(FileOperation::Lock, path_);
     }
-    return true;
+    try {
+        if (lockAgainstRecordLocks(handle_, path_)) return true;
+    } catch (const FileError&) {
+        ::flock(handle_, LOCK_UN);
+        throw;
+    }
+    ::flock(handle_, LOCK_UN);
+    return false;
 }
 
 void File::close() {
@@ -185,6 +233,11 @@ void File::setOwner(std::uint32_t owner, std::uint32_t group) {
     }
 }
 
+std::size_t fileNameOffset(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 PathKind pathKind(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -196,10 +249,24 @@ PathKind pathKind(const std::string& path) {
     return PathKind::Special;
 }
 
-bool nameTaken(const std::string& path) {
+bool entryExists(const std::string& path) {
+    passFileCallHook(FileOperation::Inspect, path);
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    if (::lstat(path.c_str(), &status) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return false;
+    fail(FileOperation::Inspect, path);
 }
+
+std::string realFileOf(const std::string& path) {
+    passFileCallHook(FileOperation::Inspect, path);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) fail(FileOperation::Inspect, path);
+    return resolved.get();
+}
+
+bool ownedByRunningUser(const FileOwner& owner) { return owner.id == std::to_string(::geteuid()); }
 
 std::optional<std::uint64_t> fileLength(const std::string& path) {
     struct stat status {};

@@ -1,11 +1,15 @@
 #include "platform/File.h"
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/FileCallHook.h"
 #include "platform/FileError.h"
@@ -45,10 +49,17 @@ bool attributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
 bool isFolder(const WIN32_FILE_ATTRIBUTE_DATA& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 bool isDevice(const WIN32_FILE_ATTRIBUTE_DATA& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0; }
 
+bool isReparsePoint(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    return ::GetFileInformationByHandle(handle, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 // Only a file on a disk counts: a console, a pipe or a device is refused as on other systems.
-HANDLE openOrdinary(const std::string& path, DWORD access) {
-    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), access, kShareEverything, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE openOrdinary(const std::string& path, DWORD access, File::Links links) {
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == File::Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const HANDLE handle =
+        ::CreateFileW(windowsPath(path).c_str(), access, kShareEverything, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         // Windows refuses to open a folder as a file with "access denied"; say what it really is.
@@ -69,7 +80,39 @@ HANDLE openOrdinary(const std::string& path, DWORD access) {
         ::CloseHandle(handle);
         throw FileError(FileOperation::Open, path, EACCES);
     }
+    if (links == File::Links::Refuse && isReparsePoint(handle)) {
+        ::CloseHandle(handle);
+        throw FileError(FileOperation::Open, path, ELOOP);
+    }
     return handle;
+}
+
+// A SID as text ("S-1-5-21-..."), which compares as the SID does.
+std::string sidText(PSID sid) {
+    LPWSTR text = nullptr;
+    if (!::ConvertSidToStringSidW(sid, &text)) return {};
+    const std::string result = utf8FromWindows(text);
+    ::LocalFree(text);
+    return result;
+}
+
+// The running program's user and the owner that its new files get, as SID texts.
+std::vector<std::string> runningUserSids() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    std::vector<std::string> sids;
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &size);
+        std::vector<unsigned char> buffer(size);
+        if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
+        // TOKEN_USER and TOKEN_OWNER both start with the SID's pointer.
+        const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+        sids.push_back(sidText(sid));
+    }
+    ::CloseHandle(token);
+    return sids;
 }
 
 // The volume and the file index tell a file apart from every other on the system, whatever path leads
@@ -90,10 +133,10 @@ std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(const std::string& path) {
 
 void File::release(Handle handle) noexcept { ::CloseHandle(handle); }
 
-File File::open(const std::string& path, Access access) {
+File File::open(const std::string& path, Access access, Links links) {
     passFileCallHook(FileOperation::Open, path);
     const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    return File(openOrdinary(path, rights), path);
+    return File(openOrdinary(path, rights, links), path);
 }
 
 File File::createNew(const std::string& path, unsigned permissions) {
@@ -153,6 +196,27 @@ std::uint64_t File::size() {
     return static_cast<std::uint64_t>(length.QuadPart);
 }
 
+FileIdentity File::identity() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle_, &information)) failWithLastWindowsError(FileOperation::Inspect, path_);
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+FileOwner File::owner() {
+    passFileCallHook(FileOperation::Inspect, path_);
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error = ::GetSecurityInfo(handle_, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                          nullptr, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) throw FileError(FileOperation::Inspect, path_, errnoFromWindowsError(error));
+    FileOwner result{sidText(owner)};
+    ::LocalFree(descriptor);
+    if (result.id.empty()) throw FileError(FileOperation::Inspect, path_, ENOMEM);
+    return result;
+}
+
 void File::truncate(std::uint64_t length) {
     passFileCallHook(FileOperation::Truncate, path_);
     LARGE_INTEGER end{};
@@ -181,6 +245,12 @@ void File::close() {
     if (!::CloseHandle(std::exchange(handle_, kClosed))) failWithLastWindowsError(FileOperation::Close, path_);
 }
 
+std::size_t fileNameOffset(std::string_view path) {
+    const auto separator = path.find_last_of("\\/");
+    if (separator != std::string_view::npos) return separator + 1;
+    return path.size() >= 2 && path[1] == ':' ? 2 : 0;  // "C:db.mdb" names db.mdb in drive C's current folder
+}
+
 PathKind pathKind(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!attributesOf(path, data)) {
@@ -192,10 +262,46 @@ PathKind pathKind(const std::string& path) {
     return isDevice(data) ? PathKind::Special : PathKind::OrdinaryFile;
 }
 
-// The attributes of a symbolic link are its own, whether or not it leads anywhere.
-bool nameTaken(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    return attributesOf(path, data);
+bool entryExists(const std::string& path) {
+    passFileCallHook(FileOperation::Inspect, path);
+    // The attributes are those of a link itself, so a link that leads nowhere is found too.
+    if (::GetFileAttributesW(windowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const int errorCode = errnoFromWindowsError(::GetLastError());
+    if (errorCode == ENOENT || errorCode == ENOTDIR || errorCode == ENAMETOOLONG) return false;
+    throw FileError(FileOperation::Inspect, path, errorCode);
+}
+
+std::string realFileOf(const std::string& path) {
+    passFileCallHook(FileOperation::Inspect, path);
+    // A link to a file is a reparse point that is no folder.
+    const DWORD attributes = ::GetFileAttributesW(windowsPath(path).c_str());
+    const DWORD kind = attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES || kind != FILE_ATTRIBUTE_REPARSE_POINT) return path;
+    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), 0, kShareEverything, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) failWithLastWindowsError(FileOperation::Inspect, path);
+    std::wstring resolved(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
+    if (length >= resolved.size()) {
+        resolved.resize(length);
+        length = ::GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
+    }
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle);
+    if (length == 0 || length >= resolved.size()) {
+        throw FileError(FileOperation::Inspect, path, errnoFromWindowsError(error));
+    }
+    resolved.resize(length);
+    // The system answers in its long form, \\?\C:\... or \\?\UNC\server\...; the rest of the program
+    // works with the usual one.
+    if (resolved.starts_with(L"\\\\?\\UNC\\")) return utf8FromWindows(L"\\\\" + resolved.substr(8));
+    if (resolved.starts_with(L"\\\\?\\")) return utf8FromWindows(resolved.substr(4));
+    return utf8FromWindows(resolved);
+}
+
+bool ownedByRunningUser(const FileOwner& owner) {
+    static const std::vector<std::string> sids = runningUserSids();
+    return std::find(sids.begin(), sids.end(), owner.id) != sids.end();
 }
 
 std::optional<std::uint64_t> fileLength(const std::string& path) {

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
+#include <vector>
 
+#include "platform/DirectorySearch.h"
 #include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/Utf8.h"
 
 namespace kestravon {
 namespace {
@@ -21,23 +26,32 @@ bool hasNameAt(std::span<const std::uint8_t> head, std::size_t offset, std::stri
                       [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
 }
 
-std::string lowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
+// Letters of both cases as one: Latin A to Z and the Cyrillic letters of the basic block.
+char16_t foldedUnit(char16_t unit) {
+    if (unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit + 0x20);
+    if (unit >= 0x0410 && unit <= 0x042F) return static_cast<char16_t>(unit + 0x20);  // А to Я
+    if (unit >= 0x0400 && unit <= 0x040F) return static_cast<char16_t>(unit + 0x50);  // Ѐ to Џ, Ё among them
+    return unit;
 }
 
-std::string upperAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
+std::string upperAscii(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return upper;
+}
+
+std::u16string caseFolded(std::string_view utf8) {
+    std::u16string text = fromUtf8(utf8);
+    std::transform(text.begin(), text.end(), text.begin(), foldedUnit);
     return text;
 }
 
-// The lock file's extension for a database's extension (compared without regard to case, as Access does).
-std::optional<std::string> lockExtensionFor(const std::string& extension) {
-    const std::string lower = lowerAscii(extension);
-    if (lower == ".mdb") return ".ldb";
-    if (lower == ".accdb") return ".laccdb";
+// The lock file's extension for a database's extension.
+std::optional<std::string_view> lockExtensionFor(std::string_view extension) {
+    const std::u16string folded = caseFolded(extension);
+    if (folded == u".mdb" || folded == u".mde") return ".ldb";
+    if (folded == u".accdb" || folded == u".accde") return ".laccdb";
     return std::nullopt;
 }
 
@@ -58,16 +72,31 @@ std::optional<AccessFormat> plainAccessFormat(std::span<const std::uint8_t> head
 }
 
 std::optional<std::string> existingAccessLockFile(const std::string& databasePath) {
-    const auto slash = databasePath.find_last_of('/');
-    const auto dot = databasePath.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-    const auto lockExtension = lockExtensionFor(databasePath.substr(dot));
+    const std::size_t nameStart = fileNameOffset(databasePath);
+    const std::string_view name = std::string_view(databasePath).substr(nameStart);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const auto lockExtension = lockExtensionFor(name.substr(dot));
     if (!lockExtension) return std::nullopt;
 
-    // Files written on Windows may carry the extension in capitals; either spelling counts.
-    const std::string stem = databasePath.substr(0, dot);
-    for (const std::string& candidate : {stem + *lockExtension, stem + upperAscii(*lockExtension)}) {
-        if (pathKind(candidate) != PathKind::Missing) return candidate;
+    const std::string folder = databasePath.substr(0, nameStart);
+    const std::string stem(name.substr(0, dot));
+    const std::string extension(*lockExtension);
+    std::vector<std::string> names;
+    try {
+        names = namesInFolder(folder.empty() ? "." : folder);
+    } catch (const FileError& failure) {
+        if (failure.errorCode() != EACCES) throw;
+        // A folder that may be entered but not read: the lock file can still be looked for under the
+        // spellings it most likely has, the database's own and the extension in capitals.
+        for (const std::string& candidate : {stem + extension, stem + upperAscii(extension)}) {
+            if (entryExists(folder + candidate)) return folder + candidate;
+        }
+        return std::nullopt;
+    }
+    const std::u16string lockName = caseFolded(stem + extension);
+    for (const std::string& entry : names) {
+        if (caseFolded(entry) == lockName) return folder + entry;
     }
     return std::nullopt;
 }

@@ -18,8 +18,13 @@ enum class AccessFormat { Jet3, Jet4, Ace };
 // The format of bytes that look like a plain Access database, and nothing for any other bytes.
 std::optional<AccessFormat> plainAccessFormat(std::span<const std::uint8_t> head);
 
-// The lock file that Access keeps beside an open database (.ldb for .mdb, .laccdb for .accdb), when one
-// is there; nothing for a database without such a file or with another extension.
+// The lock file that Access keeps beside an open database (.ldb for .mdb and .mde, .laccdb for .accdb and
+// .accde), when one is there; nothing for a database without such a file or with another extension.
+// Names are compared without regard to letter case (Latin and Cyrillic), as Windows compares them:
+// Access on another computer may have opened "DB.mdb" as "db.MDB" through a file server and named its
+// lock file after that. In a folder that may be entered but not read, only the database's own spelling
+// and the extension in capitals are looked for. Throws FileError when the folder cannot be read for
+// another reason, which says nothing either way.
 std::optional<std::string> existingAccessLockFile(const std::string& databasePath);
 
 }  // namespace kestravon

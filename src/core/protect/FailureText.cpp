@@ -69,9 +69,10 @@ std::string operationText(FileOperation operation) {
         case FileOperation::Rename: return "Не удалось заменить файл ";
         case FileOperation::Remove: return "Не удалось удалить файл ";
         case FileOperation::Lock: return "Не удалось заблокировать файл ";
-        case FileOperation::Inspect: return "Не удалось определить размер файла ";
+        case FileOperation::Inspect: return "Не удалось получить сведения о файле ";
         case FileOperation::Close: return "Не удалось закрыть файл ";
         case FileOperation::SetAttributes: return "Не удалось передать права доступа и владельца файлу ";
+        case FileOperation::List: return "Не удалось прочитать содержимое папки ";
     }
     return "Ошибка при работе с файлом ";
 }
@@ -83,16 +84,63 @@ std::string databaseInUseText(const DatabaseInUseError& failure) {
            "блокировки остался после сбоя: удалите его." + kFileUnchanged;
 }
 
+const char* const kCheckThenRemoveJournal =
+    " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный файл.";
+
+// Why a journal that may be of this program's own making was not applied to the file beside it.
+const char* journalMismatchText(UnusableJournalError::Reason reason) {
+    switch (reason) {
+        case UnusableJournalError::Reason::Damaged: return ", но он повреждён";
+        case UnusableJournalError::Reason::EarlierVersion:
+            return ", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится "
+                   "именно к этому файлу в его нынешнем виде";
+        case UnusableJournalError::Reason::OtherFile:
+            return ", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх него "
+                   "восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от другого "
+                   "файла";
+        case UnusableJournalError::Reason::DoesNotFit:
+            return ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
+                   "пор заменён)";
+        case UnusableJournalError::Reason::HeadChanged:
+            return ", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
+                   "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)";
+        default: return nullptr;
+    }
+}
+
+// What stands under the journal's name when it cannot be trusted to be a journal of this program at all.
+const char* untrustedJournalText(UnusableJournalError::Reason reason) {
+    switch (reason) {
+        case UnusableJournalError::Reason::NotOrdinaryFile: return "не обычный файл (а папка, устройство или канал)";
+        case UnusableJournalError::Reason::SymbolicLink: return "символическая ссылка";
+        case UnusableJournalError::Reason::ForeignOwner:
+            return "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)";
+        default: return "";
+    }
+}
+
 std::string unusableJournalText(const UnusableJournalError& failure) {
-    const std::string why = failure.reason() == UnusableJournalError::Reason::Damaged
-                                ? ", но он повреждён"
-                                : ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, "
-                                  "файл с тех пор заменён)";
-    return "Рядом с файлом БД лежит служебный файл журнала " + quoted(failure.path()) +
-           ", оставшийся от прерванной команды" + why +
-           ". По такому журналу программа файл БД не восстанавливает." + kFileUnchanged +
-           " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный "
-           "файл.";
+    if (const char* why = journalMismatchText(failure.reason())) {
+        return "Рядом с файлом БД лежит служебный файл журнала " + quoted(failure.path()) +
+               ", оставшийся от прерванной команды" + why +
+               ". По такому журналу программа файл БД не восстанавливает." + kFileUnchanged +
+               " Журнал оставлен на месте." + kCheckThenRemoveJournal;
+    }
+    return "Рядом с файлом БД под именем журнала прерванной команды лежит " + quoted(failure.path()) + ", но это " +
+           untrustedJournalText(failure.reason()) +
+           ". Такой журнал программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в "
+           "этой папке." + kFileUnchanged +
+           " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
+           "необходимости восстановите его из резервной копии), затем удалите служебный файл.";
+}
+
+std::string missingDatabaseText(const MissingDatabaseError& failure) {
+    std::string text = "Файл БД " + quoted(failure.path()) + " не найден." + kFileUnchanged;
+    if (!failure.journalPath()) return text;
+    return text + " Рядом с этим именем лежит служебный файл журнала " + quoted(*failure.journalPath()) +
+           ", оставшийся от прерванной команды: в нём сохранено исходное начало файла БД (его первые 65 536 байт) "
+           "и его прежняя длина. Если файл БД переименован или перемещён, верните его под это имя и повторите "
+           "команду: она завершит или отменит прерванную. Если файл БД больше не нужен, удалите и журнал.";
 }
 
 std::string headWriteErrorText(const HeadWriteError& failure) {
@@ -208,9 +256,7 @@ std::string headCommandFailureText(const std::exception& failure) {
     if (dynamic_cast<const NoDatabasePathError*>(&failure)) {
         return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
     }
-    if (const auto* missing = dynamic_cast<const MissingDatabaseError*>(&failure)) {
-        return "Файл БД " + quoted(missing->path()) + " не найден." + kFileUnchanged;
-    }
+    if (const auto* missing = dynamic_cast<const MissingDatabaseError*>(&failure)) return missingDatabaseText(*missing);
     if (const auto* inUse = dynamic_cast<const DatabaseInUseError*>(&failure)) return databaseInUseText(*inUse);
     if (const auto* locked = dynamic_cast<const DatabaseLockedError*>(&failure)) {
         return "С файлом БД " + quoted(locked->path()) +

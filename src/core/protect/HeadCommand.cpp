@@ -1,10 +1,10 @@
 #include "protect/HeadCommand.h"
 
-#include <cerrno>
 #include <span>
 
 #include "platform/File.h"
 #include "protect/AccessFile.h"
+#include "protect/DatabaseHead.h"
 #include "protect/HexKeyToString.h"
 #include "protect/JournalFile.h"
 #include "protect/MissingKey.h"
@@ -13,25 +13,6 @@
 
 namespace kestravon {
 namespace {
-
-struct OriginalHead {
-    ProtectedHead bytes{};  // zero beyond what was read, as the transform expects
-    std::size_t bytesRead = 0;
-    std::uint64_t fileLength = 0;
-
-    std::span<const std::uint8_t> read() const { return std::span(bytes).first(bytesRead); }
-};
-
-OriginalHead readHead(File& file) {
-    OriginalHead original;
-    original.fileLength = file.size();
-    original.bytesRead = file.readAt(0, original.bytes);
-    // A file that changes while it is read is being written by a program that ignores the lock.
-    if (original.bytesRead != std::min<std::uint64_t>(original.fileLength, kProtectedHeadSize)) {
-        throw FileError(FileOperation::Read, file.path(), EBUSY);
-    }
-    return original;
-}
 
 class Asking {
 public:
@@ -47,7 +28,7 @@ private:
     const std::string& path_;
 };
 
-bool protectConfirmed(Asking& asking, const OriginalHead& original, std::u16string_view keyText) {
+bool protectConfirmed(Asking& asking, const DatabaseHead& original, std::u16string_view keyText) {
     using Kind = HeadQuestion::Kind;
     if (!looksLikePlainAccessFile(original.read()) && !asking.confirm({.kind = Kind::ProtectUnusualFile})) return false;
     if (original.fileLength < kProtectedHeadSize &&
@@ -60,22 +41,24 @@ bool protectConfirmed(Asking& asking, const OriginalHead& original, std::u16stri
 }
 
 // Unprotecting never questions the key's strength, so that files protected with old keys stay readable.
-bool unprotectConfirmed(Asking& asking, const OriginalHead& original, const ProtectedHead& result) {
+bool unprotectConfirmed(Asking& asking, const DatabaseHead& original, const ProtectedHead& result) {
     using Kind = HeadQuestion::Kind;
     if (looksLikePlainAccessFile(original.read())) return asking.confirm({.kind = Kind::UnprotectPlainFile});
     if (!looksLikePlainAccessFile(result)) return asking.confirm({.kind = Kind::UnprotectGivesUnusualFile});
     return true;
 }
 
-HeadJournal journalOf(HeadDirection direction, const OriginalHead& original, const ProtectedHead& newHead) {
+HeadJournal journalOf(File& database, HeadDirection direction, const DatabaseHead& original,
+                      const ProtectedHead& newHead) {
     const auto saved = original.read();
     return {.direction = direction,
             .originalLength = original.fileLength,
+            .database = database.identity(),
             .originalHead = {saved.begin(), saved.end()},
-            .newHeadDigest = sha256(newHead)};
+            .newHeadPieces = pieceDigestsOf(newHead, original.fileLength)};
 }
 
-bool putBackQuietly(File& database, const OriginalHead& original) {
+bool putBackQuietly(File& database, const DatabaseHead& original) {
     try {
         putBackOriginalHead(database, original.read(), original.fileLength);
         return true;
@@ -92,7 +75,7 @@ void removeJournalQuietly(const std::string& path) {
     }
 }
 
-void writeNewHead(File& database, HeadDirection direction, const OriginalHead& original, const ProtectedHead& head) {
+void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& original, const ProtectedHead& head) {
     const std::string& path = database.path();
     try {
         database.writeAt(0, head);
@@ -120,7 +103,7 @@ HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view ke
         return {.outcome = HeadCommandResult::Outcome::Recovered, .recovery = report};
     }
 
-    const OriginalHead original = readHead(database);
+    const DatabaseHead original = readDatabaseHead(database);
     ProtectedHead head = original.bytes;
     cipherHead(head, keyText, direction);
 
@@ -129,7 +112,7 @@ HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view ke
                                                                : unprotectConfirmed(asking, original, head);
     if (!confirmed) return {.outcome = HeadCommandResult::Outcome::Declined};
 
-    writeJournal(path, journalOf(direction, original, head));
+    writeJournal(database.path(), journalOf(database, direction, original, head));
     writeNewHead(database, direction, original, head);
     return {.outcome = HeadCommandResult::Outcome::Completed};
 }

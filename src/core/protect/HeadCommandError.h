@@ -1,6 +1,7 @@
 #pragma once
 // The named failures of a protect or unprotect command. Each says whether the database was changed;
 // FailureText turns them into what the user reads.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,9 +25,16 @@ private:
     std::string path_;
 };
 
+// No file under the database's path. When an interrupted command left its journal there, the journal
+// holds what the file's head was, and the user should hear of it.
 class MissingDatabaseError : public PathError {
 public:
-    explicit MissingDatabaseError(std::string path) : PathError("no such database file", std::move(path)) {}
+    explicit MissingDatabaseError(std::string path, std::optional<std::string> journalPath = std::nullopt)
+        : PathError("no such database file", std::move(path)), journalPath_(std::move(journalPath)) {}
+    const std::optional<std::string>& journalPath() const { return journalPath_; }
+
+private:
+    std::optional<std::string> journalPath_;
 };
 
 // Access keeps its lock file beside the database while it has the database open. The path is the lock file's.
@@ -42,11 +50,23 @@ public:
     explicit DatabaseLockedError(std::string path) : PathError("another process holds the database", std::move(path)) {}
 };
 
-// A journal lies beside the database but cannot be used: it fails its own checks, or it does not fit the
-// database's length. Nothing was changed. The path is the journal's.
+// A journal lies beside the database but is not applied to it. Either it cannot be trusted as a journal
+// of this program (it fails its own checks, comes from an earlier version, is not an ordinary file of its
+// own, or belongs to another user), or it was not written for the file that is there now (another file's
+// identity, another length, or a head changed since in a way no interrupted write can leave it). Nothing
+// was changed and the journal stays. The path is the journal's.
 class UnusableJournalError : public PathError {
 public:
-    enum class Reason { Damaged, DoesNotFit };
+    enum class Reason {
+        Damaged,          // fails its own checks
+        EarlierVersion,   // a complete journal of an earlier format, which cannot prove what it applies to
+        NotOrdinaryFile,  // a folder, a device, a FIFO ...
+        SymbolicLink,     // a link, followed nowhere
+        ForeignOwner,     // owned by neither the database's owner nor the running user
+        OtherFile,        // written for another file: the database was replaced, restored or copied since
+        DoesNotFit,       // the database's length is not one the interrupted command can have left
+        HeadChanged,      // a sector of the head is neither the original nor the new one
+    };
     UnusableJournalError(std::string journalPath, Reason reason)
         : PathError("the journal cannot be used", std::move(journalPath)), reason_(reason) {}
     Reason reason() const { return reason_; }

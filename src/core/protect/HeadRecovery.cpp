@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "protect/DatabaseHead.h"
 #include "protect/HeadCommandError.h"
+#include "protect/HeadState.h"
 #include "protect/JournalFile.h"
 #include "protect/OpenDatabase.h"
 
@@ -14,13 +16,16 @@ bool journalFitsLength(const HeadJournal& journal, std::uint64_t length) {
     return length >= journal.originalLength && length <= std::max<std::uint64_t>(journal.originalLength, kProtectedHeadSize);
 }
 
-bool holdsNewHead(const ProtectedHead& head, std::uint64_t length, const HeadJournal& journal) {
-    return length >= kProtectedHeadSize && sha256(head) == journal.newHeadDigest;
-}
-
-bool holdsOriginalHead(const ProtectedHead& head, std::uint64_t length, const HeadJournal& journal) {
-    return length == journal.originalLength &&
-           std::equal(journal.originalHead.begin(), journal.originalHead.end(), head.begin());
+// The head as it stands, when the journal is the record of this very file's interrupted write.
+HeadState headStateBeside(File& database, const HeadJournal& journal) {
+    const auto refuse = [&](UnusableJournalError::Reason reason) {
+        return UnusableJournalError(journalPathFor(database.path()), reason);
+    };
+    if (journal.database != database.identity()) throw refuse(UnusableJournalError::Reason::OtherFile);
+    if (!journalFitsLength(journal, database.size())) throw refuse(UnusableJournalError::Reason::DoesNotFit);
+    const HeadState state = headStateFor(journal, readDatabaseHead(database));
+    if (state == HeadState::Changed) throw refuse(UnusableJournalError::Reason::HeadChanged);
+    return state;
 }
 
 }  // namespace
@@ -34,25 +39,17 @@ void putBackOriginalHead(File& database, std::span<const std::uint8_t> originalH
 std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
     const std::string& path = database.path();
     removeUnfinishedJournal(path);
-    const auto journal = readJournal(path);
+    const auto journal = readJournal(database);
     if (!journal) return std::nullopt;
 
-    const std::uint64_t length = database.size();
-    if (!journalFitsLength(*journal, length)) {
-        throw UnusableJournalError(journalPathFor(path), UnusableJournalError::Reason::DoesNotFit);
-    }
-    ProtectedHead head{};
-    database.readAt(0, head);
-
-    RecoveryReport report{journal->direction, RecoveryOutcome::Finished};
-    if (!holdsNewHead(head, length, *journal)) {
-        report.outcome = RecoveryOutcome::RolledBack;
-        if (!holdsOriginalHead(head, length, *journal)) {
-            try {
-                putBackOriginalHead(database, journal->originalHead, journal->originalLength);
-            } catch (const FileError& failure) {
-                throw RecoveryError(failure);
-            }
+    const HeadState state = headStateBeside(database, *journal);
+    const RecoveryReport report{journal->direction,
+                                state == HeadState::New ? RecoveryOutcome::Finished : RecoveryOutcome::RolledBack};
+    if (state == HeadState::Torn) {
+        try {
+            putBackOriginalHead(database, journal->originalHead, journal->originalLength);
+        } catch (const FileError& failure) {
+            throw RecoveryError(failure);
         }
     }
     try {

@@ -3,6 +3,11 @@
 // database: when the new head is already complete the journal just goes; otherwise the original head and
 // length are put back first. Either way the database ends up exactly as before the command or exactly as
 // the completed command leaves it.
+//
+// Only a journal that is provably the record of this file's own interrupted write is applied: it must be
+// the file the journal names (device and file number), of a length the command can have left, and each
+// 512-byte sector of its head must be either the original or the new one. Anything else (an edited file,
+// a restored backup, another file's journal) is refused with nothing changed and the journal kept.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,8 +1,9 @@
 #include "protect/JournalFile.h"
 
+#include <cerrno>
+#include <string_view>
 #include <vector>
 
-#include "platform/File.h"
 #include "protect/HeadCommandError.h"
 
 namespace kestravon {
@@ -10,6 +11,39 @@ namespace {
 
 // The journal holds the head the database had, which may be plain data: the owner alone may read it.
 constexpr unsigned kJournalPermissions = 0600;
+
+constexpr std::string_view kJournalSuffix = ".kestravon-journal";
+constexpr std::string_view kUnfinishedSuffix = "-unfinished";
+// Bytes on POSIX file systems, UTF-16 units on Windows; a name in UTF-8 has at least as many bytes as
+// it has units, so counting bytes suits both.
+constexpr std::size_t kLongestFileName = 255;
+constexpr std::size_t kNameDigestDigits = 16;
+
+bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+std::string hexDigits(const Sha256Digest& digest, std::size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < count / 2; ++i) {
+        text += digits[digest[i] >> 4];
+        text += digits[digest[i] & 15];
+    }
+    return text;
+}
+
+// The database path, or for a name too long to take the longest suffix, the shortened form.
+std::string journalStemFor(const std::string& databasePath) {
+    const std::size_t nameStart = fileNameOffset(databasePath);
+    const std::string_view name = std::string_view(databasePath).substr(nameStart);
+    const std::size_t longestSuffix = kJournalSuffix.size() + kUnfinishedSuffix.size();
+    if (name.size() + longestSuffix <= kLongestFileName) return databasePath;
+
+    std::size_t kept = kLongestFileName - longestSuffix - 1 - kNameDigestDigits;
+    while (kept > 0 && isUtf8Continuation(name[kept])) --kept;
+    const auto nameBytes = std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+    return databasePath.substr(0, nameStart) + std::string(name.substr(0, kept)) + "~" +
+           hexDigits(sha256(nameBytes), kNameDigestDigits);
+}
 
 void writeUnfinishedJournal(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     File file = File::createNew(path, kJournalPermissions);
@@ -21,17 +55,34 @@ void writeUnfinishedJournal(const std::string& path, const std::vector<std::uint
 // Best effort after a failure: what stays behind is settled by the next command.
 void removeQuietly(const std::string& path) {
     try {
-        if (pathKind(path) != PathKind::Missing) removeFile(path);
+        if (entryExists(path)) removeFile(path);
     } catch (const FileError&) {
+    }
+}
+
+// Nothing when there is no journal; the refusals for what must not be read as one.
+std::optional<File> openJournal(const std::string& path) {
+    try {
+        return File::open(path, File::Access::Read, File::Links::Refuse);
+    } catch (const FileError& failure) {
+        switch (failure.errorCode()) {
+            case ENOENT: return std::nullopt;
+            case ELOOP: throw UnusableJournalError(path, UnusableJournalError::Reason::SymbolicLink);
+            case EISDIR:
+            case EINVAL: throw UnusableJournalError(path, UnusableJournalError::Reason::NotOrdinaryFile);
+            default: throw;
+        }
     }
 }
 
 }  // namespace
 
-std::string journalPathFor(const std::string& databasePath) { return databasePath + ".kestravon-journal"; }
+std::string journalPathFor(const std::string& databasePath) {
+    return journalStemFor(databasePath) + std::string(kJournalSuffix);
+}
 
 std::string unfinishedJournalPathFor(const std::string& databasePath) {
-    return databasePath + ".kestravon-journal-unfinished";
+    return journalPathFor(databasePath) + std::string(kUnfinishedSuffix);
 }
 
 void writeJournal(const std::string& databasePath, const HeadJournal& journal) {
@@ -54,30 +105,35 @@ void writeJournal(const std::string& databasePath, const HeadJournal& journal) {
     }
 }
 
-std::optional<HeadJournal> readJournal(const std::string& databasePath) {
-    const std::string path = journalPathFor(databasePath);
-    const PathKind kind = pathKind(path);
-    if (kind == PathKind::Missing) return std::nullopt;
-    if (kind == PathKind::Folder) throw UnusableJournalError(path, UnusableJournalError::Reason::Damaged);
+std::optional<HeadJournal> readJournal(File& database) {
+    const std::string path = journalPathFor(database.path());
+    std::optional<File> file = openJournal(path);
+    if (!file) return std::nullopt;
+    const FileOwner owner = file->owner();
+    if (owner != database.owner() && !ownedByRunningUser(owner)) {
+        throw UnusableJournalError(path, UnusableJournalError::Reason::ForeignOwner);
+    }
 
-    File file = File::open(path, File::Access::Read);
     // One byte more than the largest journal tells a longer file from a journal.
     std::vector<std::uint8_t> bytes(kLargestJournalSize + 1);
-    bytes.resize(file.readAt(0, bytes));
-    auto journal = decodeJournal(bytes);
-    if (!journal) throw UnusableJournalError(path, UnusableJournalError::Reason::Damaged);
-    return journal;
+    bytes.resize(file->readAt(0, bytes));
+    if (auto journal = decodeJournal(bytes)) return journal;
+    const bool earlier = isEarlierVersionJournal(bytes);
+    throw UnusableJournalError(path, earlier ? UnusableJournalError::Reason::EarlierVersion
+                                             : UnusableJournalError::Reason::Damaged);
 }
 
-void removeJournal(const std::string& databasePath) {
-    const std::string path = journalPathFor(databasePath);
-    removeFile(path);
-    flushFolderOf(path);
-}
+void removeJournal(const std::string& databasePath) { removeFile(journalPathFor(databasePath)); }
 
 void removeUnfinishedJournal(const std::string& databasePath) {
     const std::string path = unfinishedJournalPathFor(databasePath);
-    if (pathKind(path) != PathKind::Missing) removeFile(path);
+    if (entryExists(path)) removeFile(path);
+}
+
+std::optional<std::string> journalBeside(const std::string& databasePath) {
+    std::string path = journalPathFor(databasePath);
+    if (!entryExists(path)) return std::nullopt;
+    return path;
 }
 
 }  // namespace kestravon

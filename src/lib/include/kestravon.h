@@ -90,7 +90,11 @@ typedef enum kestravon_status {
     KESTRAVON_ERROR_IO = 11,
     KESTRAVON_ERROR_OUT_OF_MEMORY = 12,
     /* A failure the library does not foresee. */
-    KESTRAVON_ERROR_INTERNAL = 13
+    KESTRAVON_ERROR_INTERNAL = 13,
+    /* The journal of an interrupted protect or unprotect lies beside the input file: the command stopped
+       while writing the head, which may hold parts of both the protected and the plain head. Settle that
+       command first (kestravon-cli recover, or any command of Kestravon on that file), then copy. */
+    KESTRAVON_ERROR_INPUT_INTERRUPTED = 14
 } kestravon_status;
 
 typedef enum kestravon_language {
@@ -147,9 +151,10 @@ KESTRAVON_API kestravon_status kestravon_cipher_head_utf16(unsigned char* buffer
  * crashed or killed program) left beside the output is removed by the next call for that output.
  *
  * flags: 0, or KESTRAVON_OVERWRITE to replace an existing output file. The input is refused when it is
- * shorter than the head, and the output when it is the input itself. bad_position as for
- * kestravon_derive_key_*; system_error (may be null) receives the system's error number (errno) for
- * KESTRAVON_ERROR_IO, else 0. */
+ * shorter than the head or when an interrupted command left its journal beside it
+ * (KESTRAVON_ERROR_INPUT_INTERRUPTED: its head may be half written), and the output when it is the
+ * input itself. bad_position as for kestravon_derive_key_*; system_error (may be null) receives the
+ * system's error number (errno) for KESTRAVON_ERROR_IO, else 0. */
 KESTRAVON_API kestravon_status kestravon_decipher_file_utf8(const char* input_path, const char* output_path,
                                                             unsigned flags, const char* key_text,
                                                             size_t key_text_length, size_t* bad_position,

@@ -10,6 +10,10 @@
 
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#ifndef _WIN32
+#include "ProcessRun.h"
+#include "RecordLockHolder.h"
+#endif
 #ifdef _WIN32
 #include "platform/WindowsError.h"
 #include "platform/WindowsPath.h"
@@ -196,6 +200,49 @@ TEST_F(FileTest, ReplacingAndRemoving) {
     EXPECT_EQ(pathKind(to), PathKind::Missing);
     EXPECT_THROW(removeFile(to), FileError);
 }
+
+#ifndef _WIN32
+// File servers and many programs lock files with fcntl, which a flock does not see.
+TEST_F(FileTest, ARecordLockOfAnotherProcessOnAnyPartOfTheFileIsSeen) {
+    using test::RecordLockKind;
+    using test::RecordLockType;
+    const auto path = (folder / "data.bin").string();
+    test::writeBytes(path, Bytes(1000));
+    const test::RecordLock locks[] = {
+        {RecordLockKind::Process, RecordLockType::Write, 0, 0},
+        {RecordLockKind::Process, RecordLockType::Read, 100, 1},
+        {RecordLockKind::Process, RecordLockType::Write, 5000, 10},  // beyond the end, where the file may grow
+        {RecordLockKind::OpenFile, RecordLockType::Write, 0, 0},
+        {RecordLockKind::OpenFile, RecordLockType::Read, 999, 1},
+    };
+    for (const auto& lock : locks) {
+        SCOPED_TRACE(test::describe(lock));
+        {
+            const test::RecordLockHolder holder(path, lock);
+            File file = File::open(path, File::Access::ReadWrite);
+            EXPECT_FALSE(file.tryLockExclusive());
+            // The flock taken first is given back, so that others are not kept out by a lock that failed.
+            const test::ProcessResult flock = test::runProcess("/usr/bin/flock", {"--nonblock", path, "true"});
+            EXPECT_EQ(flock.exitCode, 0) << flock.errors;
+        }
+        File file = File::open(path, File::Access::ReadWrite);
+        EXPECT_TRUE(file.tryLockExclusive());
+    }
+}
+
+TEST_F(FileTest, OurLockKeepsOutProgramsThatUseEitherKindOfLock) {
+    const auto path = (folder / "data.bin").string();
+    test::writeBytes(path, Bytes(10));
+    File file = File::open(path, File::Access::ReadWrite);
+    ASSERT_TRUE(file.tryLockExclusive());
+    EXPECT_FALSE(test::anotherProcessCouldLock(path, test::RecordLockKind::Process));
+    EXPECT_FALSE(test::anotherProcessCouldLock(path, test::RecordLockKind::OpenFile));
+    EXPECT_NE(test::runProcess("/usr/bin/flock", {"--nonblock", path, "true"}).exitCode, 0);
+    file.close();
+    EXPECT_TRUE(test::anotherProcessCouldLock(path, test::RecordLockKind::Process));
+    EXPECT_EQ(test::runProcess("/usr/bin/flock", {"--nonblock", path, "true"}).exitCode, 0);
+}
+#endif
 
 #ifdef _WIN32
 TEST_F(FileTest, WhileLockedOtherHandlesCanNeitherReadNorWrite) {

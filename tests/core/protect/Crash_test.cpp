@@ -1,6 +1,7 @@
 // A separate process protects or unprotects a database and is killed (SIGKILL, TerminateProcess) at each of its
 // file-layer calls in turn; whatever the moment, recovery must leave either the original or the completed
-// file, byte for byte. Recovery itself is killed at each of its calls too, and recovered again.
+// file, byte for byte, also when the command went through a symbolic link or under the longest name.
+// Recovery itself is killed at each of its calls too, and recovered again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,10 +34,10 @@ int callsOf(const std::string& command, const std::string& path) {
 
 class CrashTest : public ::testing::Test {
 protected:
-    void expectSettled(const Bytes& original, const Bytes& completed) {
-        const Bytes settled = test::readBytes(path);
+    void expectSettled(const std::string& file, const Bytes& original, const Bytes& completed) {
+        const Bytes settled = test::readBytes(file);
         EXPECT_TRUE(settled == original || settled == completed) << "the file is neither the original nor the completed one";
-        EXPECT_FALSE(test::anyJournalBeside(path));
+        EXPECT_FALSE(test::anyJournalBeside(file));
     }
 
     test::TemporaryFolder folder;
@@ -46,27 +47,40 @@ protected:
 TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
     const Bytes database = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
     const Bytes protectedDatabase = test::completedResult(database, HeadDirection::Protect);
+    // Through a symbolic link the command is killed, and the file is recovered by its own name.
+    const std::string link = (folder / "link.mdb").string();
+    std::error_code noSymbolicLinks;
+    std::filesystem::create_symlink(path, link, noSymbolicLinks);
+    const std::string longest = (folder / (std::string(251, 'n') + ".mdb")).string();
+    const Bytes shortFile = test::patternBytes(1000, 8);
     const struct {
         const char* command;
         Bytes original;
         Bytes completed;
+        std::string killedThrough;
+        std::string file;
     } cases[] = {
-        {"protect", database, protectedDatabase},
-        {"unprotect", protectedDatabase, database},
-        {"protect", test::patternBytes(1000, 8), test::completedResult(test::patternBytes(1000, 8), HeadDirection::Protect)},
+        {"protect", database, protectedDatabase, path, path},
+        {"unprotect", protectedDatabase, database, path, path},
+        {"protect", shortFile, test::completedResult(shortFile, HeadDirection::Protect), path, path},
+        {"protect", database, protectedDatabase, link, path},
+        {"protect", database, protectedDatabase, longest, longest},
     };
     for (const auto& c : cases) {
-        test::writeBytes(path, c.original);
-        const int calls = callsOf(c.command, path);
-        ASSERT_EQ(test::readBytes(path), c.completed);
+        // Windows lets only administrators and developers make symbolic links, and Wine none at all.
+        if (c.killedThrough == link && noSymbolicLinks) continue;
+        test::writeBytes(c.file, c.original);
+        const int calls = callsOf(c.command, c.killedThrough);
+        ASSERT_EQ(test::readBytes(c.file), c.completed);
         std::vector<bool> endedCompleted;
         for (int killAt = 1; killAt <= calls; ++killAt) {
-            SCOPED_TRACE(testing::Message() << c.command << " killed at call " << killAt << " of " << calls);
-            test::writeBytes(path, c.original);
-            ASSERT_TRUE(runCrasher(c.command, path, killAt).killed);
-            recoverDatabase(path);
-            expectSettled(c.original, c.completed);
-            endedCompleted.push_back(test::readBytes(path) == c.completed);
+            SCOPED_TRACE(testing::Message() << c.command << " through " << c.killedThrough << " killed at call "
+                                            << killAt << " of " << calls);
+            test::writeBytes(c.file, c.original);
+            ASSERT_TRUE(runCrasher(c.command, c.killedThrough, killAt).killed);
+            recoverDatabase(c.file);
+            expectSettled(c.file, c.original, c.completed);
+            endedCompleted.push_back(test::readBytes(c.file) == c.completed);
         }
         // Early kills leave the original, late ones the completed file, and nothing goes back and forth.
         EXPECT_FALSE(endedCompleted.front());
@@ -92,7 +106,7 @@ TEST_F(CrashTest, AKilledRecoveryIsRecoveredAgain) {
             ASSERT_TRUE(runCrasher("protect", path, killAt).killed);
             ASSERT_TRUE(runCrasher("recover", path, recoveryKillAt).killed);
             recoverDatabase(path);
-            expectSettled(original, completed);
+            expectSettled(path, original, completed);
         }
     }
 }

@@ -50,6 +50,10 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Protect,
                             JournalRemoveError::Settled::Original),
          {"каким был до команды"}},
+        {MissingDatabaseError("/data/db.mdb", "/data/db.mdb.kestravon-journal"),
+         {"«/data/db.mdb» не найден", "«/data/db.mdb.kestravon-journal»", "исходное начало файла БД", "верните его"}},
+        {FileError(FileOperation::List, "/data", EIO), {"содержимое папки «/data»", "ошибка ввода-вывода"}},
+        {FileError(FileOperation::Inspect, "/data/db.mdb", EIO), {"сведения о файле «/data/db.mdb»"}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure);
@@ -96,6 +100,31 @@ TEST(FailureText, EverySystemErrorHasARussianReason) {
 #endif
     };
     for (const int code : met) EXPECT_FALSE(contains(systemReasonText(code), "номер")) << code;
+}
+
+// Each journal that is not applied is told apart, with what the user can do, and the database unchanged.
+TEST(FailureText, EveryJournalThatIsNotAppliedSaysWhy) {
+    using Reason = UnusableJournalError::Reason;
+    const struct {
+        Reason reason;
+        const char* says;
+    } cases[] = {
+        {Reason::Damaged, "повреждён"},
+        {Reason::EarlierVersion, "прежней версией программы"},
+        {Reason::NotOrdinaryFile, "не обычный файл"},
+        {Reason::SymbolicLink, "символическая ссылка"},
+        {Reason::ForeignOwner, "файл другого пользователя"},
+        {Reason::OtherFile, "записан для другого файла"},
+        {Reason::DoesNotFit, "длина файла не та"},
+        {Reason::HeadChanged, "начало файла БД с тех пор изменено"},
+    };
+    for (const auto& c : cases) {
+        const UnusableJournalError failure("/data/db.mdb.kestravon-journal", c.reason);
+        const std::string text = headCommandFailureText(failure);
+        for (const char* part : {c.says, "«/data/db.mdb.kestravon-journal»", "Файл не изменён.", "удалите"}) {
+            EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
+        }
+    }
 }
 
 TEST(FailureText, AFailedKeyGenerationSaysWhyAndThatTheKeyBoxIsUnchanged) {

@@ -1,13 +1,18 @@
 // Every file-layer call that protect and unprotect make is made to fail in turn, once or from then on:
 // no failure may be reported as success, and the file must hold exactly its original bytes or, once the
-// next command has settled the journal, exactly the completed result.
+// next command has settled the journal, exactly the completed result. A recovery that refuses a journal
+// changes nothing, whichever of its calls fails.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "FileCallFaults.h"
 #include "HeadCommandRun.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
+#include "protect/JournalFile.h"
 
 namespace kestravon {
 namespace {
@@ -18,10 +23,15 @@ using test::failCall;
 
 bool says(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// How the command reaches the database: by its own name, through a symbolic link to it (its journal lies
+// beside the file itself), or by a name so long that the journal's name is shortened.
+enum class Name { Own, SymbolicLink, Longest };
+
 struct Scenario {
     const char* name;
     Bytes original;
     HeadDirection direction;
+    Name reachedBy = Name::Own;
 };
 
 std::vector<Scenario> scenarios() {
@@ -31,6 +41,8 @@ std::vector<Scenario> scenarios() {
         {"unprotect a database", test::completedResult(database, HeadDirection::Protect), HeadDirection::Unprotect},
         {"protect a short file, which grows", test::patternBytes(1000, 2), HeadDirection::Protect},
         {"protect an empty file", {}, HeadDirection::Protect},
+        {"protect a database through a symbolic link", database, HeadDirection::Protect, Name::SymbolicLink},
+        {"protect a database with the longest name", database, HeadDirection::Protect, Name::Longest},
     };
 }
 
@@ -38,15 +50,37 @@ class FaultInjectionTest : public ::testing::Test {
 protected:
     void TearDown() override { setFileCallHook({}); }
 
+    // The name the command is given, with the file itself at `path`; nothing when the system cannot
+    // make such a name.
+    std::optional<std::string> nameFor(Name reachedBy) {
+        switch (reachedBy) {
+            case Name::Own: path = (folder / "db.mdb").string(); return path;
+            case Name::Longest: path = (folder / (std::string(251, 'n') + ".mdb")).string(); return path;
+            case Name::SymbolicLink: {
+                path = (folder / "db.mdb").string();
+                const std::string link = (folder / "link.mdb").string();
+                std::error_code noSymbolicLinks;
+                if (!std::filesystem::exists(std::filesystem::symlink_status(link))) {
+                    std::filesystem::create_symlink(path, link, noSymbolicLinks);
+                }
+                if (noSymbolicLinks) return std::nullopt;
+                return link;
+            }
+        }
+        return std::nullopt;
+    }
+
     test::TemporaryFolder folder;
-    const std::string path = (folder / "db.mdb").string();
+    std::string path = (folder / "db.mdb").string();
 };
 
 TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
     for (const Scenario& scenario : scenarios()) {
+        const auto name = nameFor(scenario.reachedBy);
+        if (!name) continue;  // Windows lets only administrators and developers make symbolic links, Wine none
         const Bytes completed = test::completedResult(scenario.original, scenario.direction);
         test::writeBytes(path, scenario.original);
-        const int calls = countFileCalls([&] { test::runAnsweringYes(path, scenario.direction); });
+        const int calls = countFileCalls([&] { test::runAnsweringYes(*name, scenario.direction); });
         ASSERT_GT(calls, 10) << scenario.name;
 
         for (const auto mode : test::kEveryFailureMode) {
@@ -55,7 +89,7 @@ TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
                                                 << test::describe(mode));
                 test::writeBytes(path, scenario.original);
                 failCall(failing, mode);
-                const test::HeadCommandRun run = test::runAnsweringYes(path, scenario.direction);
+                const test::HeadCommandRun run = test::runAnsweringYes(*name, scenario.direction);
                 setFileCallHook({});
 
                 ASSERT_FALSE(run.result) << "a failed call was reported as success";
@@ -66,7 +100,7 @@ TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
                 if (says(run.failureText, "полностью")) {
                     EXPECT_EQ(test::readBytes(path), completed) << run.failureText;
                 }
-                recoverDatabase(path);
+                recoverDatabase(*name);
                 const Bytes settled = test::readBytes(path);
                 EXPECT_TRUE(settled == scenario.original || settled == completed) << run.failureText;
                 if (says(run.failureText, "Файл не изменён")) {
@@ -75,6 +109,7 @@ TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
                 EXPECT_FALSE(test::anyJournalBeside(path));
             }
         }
+        std::filesystem::remove(path);
     }
 }
 
@@ -108,6 +143,53 @@ TEST_F(FaultInjectionTest, NoFailedCallDuringRecoveryLosesOrGarblesTheFile) {
             EXPECT_TRUE(settled == scenario.original || settled == completed);
             EXPECT_FALSE(test::anyJournalBeside(path));
         }
+    }
+}
+
+// The checks that keep a journal from a file it was not written for fail safe at every call too.
+TEST_F(FaultInjectionTest, NoFailedCallLetsARefusedJournalChangeAnything) {
+    const Bytes original = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"the head edited since",
+         [&] {
+             test::interruptProtectOf(path, original, 4096);
+             Bytes edited = test::readBytes(path);
+             edited[10000] ^= 0x5A;
+             test::writeBytes(path, edited);
+         }},
+        {"another file in the database's place",
+         [&] {
+             test::interruptProtectOf(path, original, 4096);
+             const auto other = folder / "other.mdb";
+             test::writeBytes(other, test::readBytes(path));
+             std::filesystem::rename(other, path);
+         }},
+        {"the file shortened since", [&] {
+             test::interruptProtectOf(path, original, 4096);
+             std::filesystem::resize_file(path, original.size() - 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        const Bytes database = test::readBytes(path);
+        const Bytes journal = test::readBytes(journalPathFor(path));
+        const int calls = countFileCalls([&] { EXPECT_THROW(recoverDatabase(path), UnusableJournalError); });
+        for (const auto mode : test::kEveryFailureMode) {
+            for (int failing = 1; failing <= calls; ++failing) {
+                SCOPED_TRACE(testing::Message() << c.what << ", call " << failing << " of " << calls
+                                                << test::describe(mode));
+                failCall(failing, mode);
+                EXPECT_ANY_THROW(recoverDatabase(path));
+                setFileCallHook({});
+                EXPECT_EQ(test::readBytes(path), database);
+                EXPECT_EQ(test::readBytes(journalPathFor(path)), journal);
+            }
+        }
+        EXPECT_THROW(recoverDatabase(path), UnusableJournalError);
+        std::filesystem::remove(journalPathFor(path));
     }
 }
 

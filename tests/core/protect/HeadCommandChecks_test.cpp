@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "HeadCommandRun.h"
 #include "KeyVectors.h"
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/File.h"
 #include "platform/FileCallHook.h"
+#include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
+#include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
+#ifndef _WIN32
+#include "RecordLockHolder.h"
+#endif
 
 namespace kestravon {
 namespace {
@@ -149,14 +155,128 @@ TEST_F(HeadCommandChecksTest, AFileInUseIsRefusedUntouched) {
               HeadCommandResult::Outcome::Completed);
 }
 
+// Access on another computer names its lock file after the name it opened the database by, which a file
+// server matches without regard to case.
+TEST_F(HeadCommandChecksTest, ALockFileIsSeenInAnyLetterCaseAndBesideEveryKindOfAccessDatabase) {
+    const struct {
+        const char* database;
+        const char* lockFile;
+    } cases[] = {
+        {"nwind.mdb", "nwind.Ldb"},     {"Борей.mdb", "БОРЕЙ.LDB"},        {"ёлка.mdb", "Ёлка.ldb"},
+        {"склад.MDE", "Склад.ldb"},    {"Отчёт.accdb", "ОТЧЁТ.LACCDB"}, {"app.accde", "APP.laccdb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        const auto database = folder.path() / test::pathFromUtf8(c.database);
+        std::filesystem::copy_file(test::testDataPath("nwind.mdb"), database);
+        const std::string path = test::utf8Path(database);
+        const Bytes original = test::readBytes(database);
+        const auto lockFile = folder.path() / test::pathFromUtf8(c.lockFile);
+        test::writeBytes(lockFile, {});
+        test::ScriptedQuestions yes;
+        try {
+            runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+            ADD_FAILURE() << "protected an open database";
+        } catch (const DatabaseInUseError& failure) {
+            EXPECT_TRUE(sameFile(failure.path(), test::utf8Path(lockFile))) << failure.path();
+        }
+        EXPECT_EQ(test::readBytes(database), original);
+        EXPECT_TRUE(yes.asked().empty());
+
+        std::filesystem::remove(lockFile);
+        EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+                  HeadCommandResult::Outcome::Completed);
+        std::filesystem::remove(database);
+    }
+}
+
+TEST_F(HeadCommandChecksTest, ALockFileCountsBesideALinkAndBesideTheFileItLeadsTo) {
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory(folder / "links");
+    const std::string real = (folder / "real" / "db.mdb").string();
+    const std::string link = (folder / "links" / "db.mdb").string();
+    std::filesystem::copy_file(test::testDataPath("nwind.mdb"), real);
+    std::error_code noSymbolicLinks;
+    std::filesystem::create_symlink(real, link, noSymbolicLinks);
+    if (noSymbolicLinks) GTEST_SKIP() << "symbolic links cannot be made here: " << noSymbolicLinks.message();
+    const Bytes original = test::readBytes(real);
+    for (const auto& lockFile : {folder / "real" / "db.ldb", folder / "links" / "db.ldb"}) {
+        SCOPED_TRACE(lockFile.string());
+        test::writeBytes(lockFile, {});
+        test::ScriptedQuestions yes;
+        EXPECT_THROW(runHeadCommand(link, strongKey(), HeadDirection::Protect, yes), DatabaseInUseError);
+        EXPECT_EQ(test::readBytes(real), original);
+        std::filesystem::remove(lockFile);
+    }
+}
+
+// A folder that cannot be read says nothing about whether Access has the database open.
+TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
+    const std::string path = folder.copyOf("nwind.mdb").string();
+    const Bytes original = test::readBytes(path);
+    setFileCallHook([](FileOperation operation, const std::string&) {
+        return operation == FileOperation::List ? EIO : 0;
+    });
+    test::ScriptedQuestions yes;
+    try {
+        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        ADD_FAILURE() << "reported success";
+    } catch (const FileError& failure) {
+        EXPECT_EQ(failure.operation(), FileOperation::List);
+        const std::string text = headCommandFailureText(failure);
+        EXPECT_NE(text.find("Не удалось прочитать содержимое папки"), std::string::npos) << text;
+        EXPECT_NE(text.find("ошибка ввода-вывода"), std::string::npos) << text;
+        EXPECT_EQ(text.find("открыта"), std::string::npos) << text;
+        EXPECT_EQ(text.find("блокировки"), std::string::npos) << text;
+    }
+    EXPECT_EQ(test::readBytes(path), original);
+}
+
+// A folder that may be entered but not listed (write and execute permission only) still shows the lock
+// file under the spellings it most likely has.
+TEST_F(HeadCommandChecksTest, AFolderThatCannotBeListedIsSearchedForTheLikelyLockFileNames) {
+    const std::string path = folder.copyOf("nwind.mdb").string();
+    setFileCallHook([](FileOperation operation, const std::string&) {
+        return operation == FileOperation::List ? EACCES : 0;
+    });
+    test::ScriptedQuestions yes;
+    for (const char* lockFile : {"nwind.ldb", "nwind.LDB"}) {
+        test::writeBytes(folder / lockFile, {});
+        EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseInUseError) << lockFile;
+        std::filesystem::remove(folder / lockFile);
+    }
+    EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
+}
+
+#ifndef _WIN32
+TEST_F(HeadCommandChecksTest, ADatabaseThatAnotherProcessLocksWithFcntlIsRefusedUntouched) {
+    const std::string path = folder.copyOf("nwind.mdb").string();
+    const Bytes original = test::readBytes(path);
+    test::ScriptedQuestions yes;
+    for (const auto kind : {test::RecordLockKind::Process, test::RecordLockKind::OpenFile}) {
+        const test::RecordLockHolder holder(path, {kind, test::RecordLockType::Read, 0, 1});
+        EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseLockedError);
+        EXPECT_THROW(recoverDatabase(path), DatabaseLockedError);
+        EXPECT_EQ(test::readBytes(path), original);
+        EXPECT_FALSE(test::anyJournalBeside(path));
+    }
+    EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
+}
+#endif
+
 TEST_F(HeadCommandChecksTest, AFolderThatTakesNoJournalIsRefusedUntouched) {
     const std::string path = folder.copyOf("nwind.mdb").string();
     const Bytes original = test::readBytes(path);
     for (const FileOperation refused : {FileOperation::Open, FileOperation::Write, FileOperation::Flush,
                                         FileOperation::Close, FileOperation::Rename}) {
+        // The journal is created under its unfinished name and renamed to its own, which before that is
+        // only opened to look for an interrupted command's journal.
         setFileCallHook([&](FileOperation operation, const std::string& called) {
-            const bool journalCall = called == unfinishedJournalPathFor(path) || called == journalPathFor(path);
-            return operation == refused && journalCall ? EACCES : 0;
+            const bool creating = operation == FileOperation::Rename ? called == journalPathFor(path)
+                                                                     : called == unfinishedJournalPathFor(path);
+            return operation == refused && creating ? EACCES : 0;
         });
         test::ScriptedQuestions yes;
         EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), JournalCreateError);

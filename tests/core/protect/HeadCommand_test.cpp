@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <set>
 
+#include "HeadCommandRun.h"
 #include "KeyVectors.h"
 #include "ScriptedQuestions.h"
 #include "Sha256.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#include "platform/Utf8.h"
+#include "protect/HeadRecovery.h"
 #include "protect/HexKeyToString.h"
 #include "protect/JournalFile.h"
 #include "protect/MissingKey.h"
@@ -237,6 +240,84 @@ TEST_F(HeadCommandTest, AWriteThatCannotBeUndoneAtOnceIsUndoneByTheNextCommand) 
     EXPECT_EQ(result.recovery->outcome, RecoveryOutcome::RolledBack);
     EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
     EXPECT_FALSE(std::filesystem::exists(journalPathFor(path)));
+}
+
+// A database reached through a symbolic link keeps its journal beside the file itself, where a command
+// through the real name finds it too.
+TEST_F(HeadCommandTest, AnInterruptedCommandThroughALinkIsSeenThroughEitherName) {
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory(folder / "links");
+    const std::string real = (folder / "real" / "db.mdb").string();
+    const std::string link = (folder / "links" / "link.mdb").string();
+    const Bytes original = test::patternBytes(70000);
+    test::writeBytes(real, original);
+    std::error_code noSymbolicLinks;
+    std::filesystem::create_symlink(real, link, noSymbolicLinks);
+    if (noSymbolicLinks) GTEST_SKIP() << "symbolic links cannot be made here: " << noSymbolicLinks.message();
+
+    for (const auto& [interruptedThrough, recoveredThrough] : {std::pair(link, real), std::pair(link, link)}) {
+        // Flushing the new head fails, and so does putting the original back: the journal stays.
+        failCalls(FileOperation::Flush, real, {1, 2});
+        EXPECT_THROW(runHeadCommand(interruptedThrough, kKeyText, HeadDirection::Protect, yes), HeadWriteError);
+        setFileCallHook({});
+        EXPECT_TRUE(std::filesystem::exists(journalPathFor(real)));
+        EXPECT_FALSE(test::anyJournalBeside(link));
+
+        const auto report = recoverDatabase(recoveredThrough);
+        ASSERT_TRUE(report) << "nothing to recover through " << recoveredThrough;
+        EXPECT_EQ(report->outcome, RecoveryOutcome::RolledBack);
+        EXPECT_EQ(test::readBytes(real), original);
+        EXPECT_FALSE(test::anyJournalBeside(real));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+}
+
+// File systems allow 255 bytes for a name; the journal's suffixes must still fit beside any name.
+TEST_F(HeadCommandTest, ADatabaseWithTheLongestNameGetsAJournalNameThatFits) {
+    const std::string cyrillic = "Ж";  // two bytes in UTF-8, so that a cut may fall inside a letter
+    const std::string names[] = {
+        std::string(226, 'a') + ".mdb",
+        std::string(227, 'a') + ".mdb",
+        std::string(251, 'b') + ".mdb",
+        [&] {
+            std::string name;
+            while (name.size() < 249) name += cyrillic;
+            return name + ".mdb";
+        }(),
+        "x" + [&] {
+            std::string name;
+            while (name.size() < 248) name += cyrillic;
+            return name + ".mdb";
+        }(),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const std::string path = test::utf8Path(folder.path()) + "/" + name;
+        const Bytes original = test::patternBytes(70000);
+        test::writeBytes(test::pathFromUtf8(path), original);
+
+        for (const std::string& journal : {journalPathFor(path), unfinishedJournalPathFor(path)}) {
+            const std::string journalName = journal.substr(journal.find_last_of('/') + 1);
+            EXPECT_LE(journalName.size(), 255u) << journalName;
+            EXPECT_FALSE(fromUtf8(journalName).find(u'\uFFFD') != std::u16string::npos) << "a letter was cut";
+            EXPECT_TRUE(journal.starts_with(test::utf8Path(folder.path()) + "/" + name.substr(0, 100)));
+        }
+        EXPECT_NE(journalPathFor(path), journalPathFor(path + "x"));
+
+        EXPECT_EQ(runHeadCommand(path, kKeyText, HeadDirection::Protect, yes).outcome,
+                  HeadCommandResult::Outcome::Completed);
+        EXPECT_EQ(test::readBytes(test::pathFromUtf8(path)), xorWithKeystream(original));
+
+        failCalls(FileOperation::Flush, path, {1, 2});
+        EXPECT_THROW(runHeadCommand(path, kKeyText, HeadDirection::Unprotect, yes), HeadWriteError);
+        setFileCallHook({});
+        EXPECT_TRUE(std::filesystem::exists(test::pathFromUtf8(journalPathFor(path))));
+        EXPECT_EQ(recoverDatabase(path)->outcome, RecoveryOutcome::RolledBack);
+        EXPECT_EQ(test::readBytes(test::pathFromUtf8(path)), xorWithKeystream(original));
+        EXPECT_FALSE(test::anyJournalBeside(path));
+        std::filesystem::remove(test::pathFromUtf8(path));
+    }
 }
 
 }  // namespace

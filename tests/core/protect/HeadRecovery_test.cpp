@@ -6,7 +6,9 @@
 #endif
 
 #include <cerrno>
+#include <functional>
 
+#include "HeadCommandRun.h"
 #include "KeyVectors.h"
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
@@ -18,47 +20,48 @@ namespace kestravon {
 namespace {
 
 using test::Bytes;
+using Reason = UnusableJournalError::Reason;
 
 const std::u16string& keyText() { return test::keyVector("cyrillic-exact").keyText; }
 
-// What protecting a file of these bytes leaves in it.
-Bytes protectedForm(const Bytes& original) {
-    ProtectedHead head{};
-    std::copy_n(original.begin(), std::min(original.size(), kProtectedHeadSize), head.begin());
-    cipherHead(head, keyText(), HeadDirection::Protect);
-    Bytes result = original;
-    result.resize(std::max(original.size(), kProtectedHeadSize));
-    std::copy(head.begin(), head.end(), result.begin());
-    return result;
-}
-
-HeadJournal protectJournalFor(const Bytes& original) {
-    const Bytes completed = protectedForm(original);
-    const auto head = std::span(completed).first(kProtectedHeadSize);
-    return {.direction = HeadDirection::Protect,
-            .originalLength = original.size(),
-            .originalHead = Bytes(original.begin(), original.begin() + static_cast<long>(std::min(original.size(), kProtectedHeadSize))),
-            .newHeadDigest = sha256(head)};
+// The file with the chosen sectors of its head taken from another: what an interrupted write of
+// those sectors leaves.
+Bytes withSectorsOf(Bytes bytes, const Bytes& from, const std::vector<std::size_t>& sectors) {
+    for (const std::size_t sector : sectors) {
+        const std::size_t start = sector * 512;
+        if (bytes.size() < start + 512) bytes.resize(start + 512);
+        const auto offset = static_cast<std::ptrdiff_t>(start);
+        std::copy_n(from.begin() + offset, 512, bytes.begin() + offset);
+    }
+    return bytes;
 }
 
 class HeadRecoveryTest : public ::testing::Test {
 protected:
     void TearDown() override { setFileCallHook({}); }
 
-    // A database interrupted while protecting: its journal in place and the first written bytes of the new head.
-    std::string interruptedAfter(const Bytes& original, std::size_t writtenBytes) {
-        test::writeBytes(path, original);
-        writeJournal(path, protectJournalFor(original));
-        const Bytes completed = protectedForm(original);
-        Bytes now = original;
-        if (now.size() < writtenBytes) now.resize(writtenBytes);
-        std::copy_n(completed.begin(), writtenBytes, now.begin());
-        test::writeBytes(path, now);
-        return path;
+    // Refused, with the database and the journal as they were.
+    void expectRefused(Reason reason) {
+        const Bytes before = test::readBytes(path);
+        const bool journalIsFile = std::filesystem::is_regular_file(std::filesystem::symlink_status(journal));
+        const Bytes journalBefore = journalIsFile ? test::readBytes(journal) : Bytes{};
+        try {
+            recoverDatabase(path);
+            ADD_FAILURE() << "the journal was used";
+        } catch (const UnusableJournalError& failure) {
+            EXPECT_EQ(failure.reason(), reason);
+            EXPECT_EQ(failure.path(), journal);
+        }
+        EXPECT_EQ(test::readBytes(path), before);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(journal)));
+        if (journalIsFile) {
+            EXPECT_EQ(test::readBytes(journal), journalBefore);
+        }
     }
 
     test::TemporaryFolder folder;
     const std::string path = (folder / "db.mdb").string();
+    const std::string journal = journalPathFor(path);
 };
 
 TEST_F(HeadRecoveryTest, AnInterruptedCommandEndsAsBeforeItOrCompleted) {
@@ -68,13 +71,13 @@ TEST_F(HeadRecoveryTest, AnInterruptedCommandEndsAsBeforeItOrCompleted) {
         RecoveryOutcome outcome;
     } cases[] = {
         {70000, 0, RecoveryOutcome::RolledBack},
-        {70000, 1, RecoveryOutcome::RolledBack},
+        {70000, 512, RecoveryOutcome::RolledBack},
         {70000, 4096, RecoveryOutcome::RolledBack},
-        {70000, 65535, RecoveryOutcome::RolledBack},
+        {70000, 65024, RecoveryOutcome::RolledBack},
         {70000, 65536, RecoveryOutcome::Finished},
         {1000, 0, RecoveryOutcome::RolledBack},
         {1000, 1000, RecoveryOutcome::RolledBack},
-        {1000, 30000, RecoveryOutcome::RolledBack},  // the file had begun to grow
+        {1000, 30208, RecoveryOutcome::RolledBack},  // the file had begun to grow
         {1000, 65536, RecoveryOutcome::Finished},
         {0, 0, RecoveryOutcome::RolledBack},
         {0, 65536, RecoveryOutcome::Finished},
@@ -82,63 +85,218 @@ TEST_F(HeadRecoveryTest, AnInterruptedCommandEndsAsBeforeItOrCompleted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << " bytes, " << c.written << " written");
         const Bytes original = test::patternBytes(c.length, 4);
-        interruptedAfter(original, c.written);
+        test::interruptProtectOf(path, original, c.written);
 
         const auto report = recoverDatabase(path);
         ASSERT_TRUE(report);
         EXPECT_EQ(report->outcome, c.outcome);
         EXPECT_EQ(report->interrupted, HeadDirection::Protect);
-        EXPECT_EQ(test::readBytes(path), c.outcome == RecoveryOutcome::Finished ? protectedForm(original) : original);
-        EXPECT_FALSE(std::filesystem::exists(journalPathFor(path)));
+        const bool finished = c.outcome == RecoveryOutcome::Finished;
+        EXPECT_EQ(test::readBytes(path), finished ? test::completedResult(original, HeadDirection::Protect) : original);
+        EXPECT_FALSE(std::filesystem::exists(journal));
         EXPECT_EQ(recoverDatabase(path), std::nullopt);  // settled once and for all
+    }
+}
+
+// A disk may write the sectors of one write in any order, and a file system may show a grown part that it
+// has not written yet as zero bytes: each sector either as it was or new is still the command's own write.
+TEST_F(HeadRecoveryTest, SectorsWrittenInAnyOrderAreTheInterruptedWrite) {
+    const struct {
+        const char* what;
+        std::size_t length;
+        std::function<Bytes(const Bytes& original, const Bytes& completed)> state;
+    } cases[] = {
+        {"every other sector new", 70000,
+         [](const Bytes& original, const Bytes& completed) {
+             return withSectorsOf(original, completed, {0, 2, 4, 126});
+         }},
+        {"only the last sector new", 70000,
+         [](const Bytes& original, const Bytes& completed) { return withSectorsOf(original, completed, {127}); }},
+        {"the sector that holds the end of a short file new", 1000,
+         [](const Bytes& original, const Bytes& completed) { return withSectorsOf(original, completed, {1}); }},
+        {"grown with zero bytes", 1000,
+         [](const Bytes& original, const Bytes&) {
+             Bytes grown = original;
+             grown.resize(8192, 0);
+             return grown;
+         }},
+        {"grown with zero bytes and some new sectors", 1000,
+         [](const Bytes& original, const Bytes& completed) {
+             Bytes grown = withSectorsOf(original, completed, {0, 9});
+             grown.resize(65536, 0);
+             return grown;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes original = test::patternBytes(c.length, 4);
+        test::interruptProtectOf(path, original, 0);
+        test::writeBytes(path, c.state(original, test::completedResult(original, HeadDirection::Protect)));
+        EXPECT_EQ(recoverDatabase(path)->outcome, RecoveryOutcome::RolledBack);
+        EXPECT_EQ(test::readBytes(path), original);
+        EXPECT_FALSE(std::filesystem::exists(journal));
     }
 }
 
 TEST_F(HeadRecoveryTest, AJournalThatCannotBeTrustedIsNeverApplied) {
     const Bytes original = test::patternBytes(70000, 4);
     const auto damage = [&](auto change) {
-        interruptedAfter(original, 100);
-        Bytes journal = test::readBytes(journalPathFor(path));
-        change(journal);
-        test::writeBytes(journalPathFor(path), journal);
-        return journal;
+        test::interruptProtectOf(path, original, 512);
+        Bytes bytes = test::readBytes(journal);
+        change(bytes);
+        test::writeBytes(journal, bytes);
     };
     const struct {
         const char* what;
         std::function<void(Bytes&)> change;
     } cases[] = {
-        {"a changed byte", [](Bytes& journal) { journal[5000] ^= 1; }},
-        {"cut short", [](Bytes& journal) { journal.resize(journal.size() / 2); }},
-        {"empty", [](Bytes& journal) { journal.clear(); }},
-        {"longer than any journal", [](Bytes& journal) { journal.resize(200000, 0); }},
+        {"a changed byte", [](Bytes& bytes) { bytes[5000] ^= 1; }},
+        {"cut short", [](Bytes& bytes) { bytes.resize(bytes.size() / 2); }},
+        {"empty", [](Bytes& bytes) { bytes.clear(); }},
+        {"longer than any journal", [](Bytes& bytes) { bytes.resize(200000, 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes journal = damage(c.change);
-        const Bytes before = test::readBytes(path);
-        try {
-            recoverDatabase(path);
-            ADD_FAILURE() << "the journal was used";
-        } catch (const UnusableJournalError& failure) {
-            EXPECT_EQ(failure.reason(), UnusableJournalError::Reason::Damaged);
-            EXPECT_EQ(failure.path(), journalPathFor(path));
-        }
-        EXPECT_EQ(test::readBytes(path), before);
-        EXPECT_EQ(test::readBytes(journalPathFor(path)), journal);
+        damage(c.change);
+        expectRefused(Reason::Damaged);
     }
 }
 
-TEST_F(HeadRecoveryTest, AJournalOfAnotherLengthDoesNotFitTheDatabase) {
-    for (const std::size_t length : {69999u, 70001u}) {
-        interruptedAfter(test::patternBytes(70000, 4), 100);
-        test::writeBytes(path, test::patternBytes(length, 6));  // replaced since, by the look of it
-        try {
-            recoverDatabase(path);
-            ADD_FAILURE() << "the journal was used";
-        } catch (const UnusableJournalError& failure) {
-            EXPECT_EQ(failure.reason(), UnusableJournalError::Reason::DoesNotFit);
-        }
-        EXPECT_EQ(test::readBytes(path), test::patternBytes(length, 6));
+// What the earlier format cannot tell (which file it was written for, which sectors are new), it is not
+// trusted with.
+TEST_F(HeadRecoveryTest, AJournalOfAnEarlierVersionIsRefused) {
+    const Bytes original = test::patternBytes(3, 4);
+    test::writeBytes(path, original);
+    Bytes earlier = test::bytesFromHex(
+        "4B5354564A524E4C0100000001000000030000000000000003000000"
+        "1111111111111111111111111111111111111111111111111111111111111111");
+    earlier.insert(earlier.end(), original.begin(), original.end());
+    const Sha256Digest checksum = sha256(earlier);
+    earlier.insert(earlier.end(), checksum.begin(), checksum.end());
+    test::writeBytes(journal, earlier);
+    expectRefused(Reason::EarlierVersion);
+}
+
+// The faults that reverted an edit, overwrote a restored backup or cut a file to another's length.
+TEST_F(HeadRecoveryTest, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
+    const Bytes original = test::patternBytes(70000, 4);
+    const Bytes backup = withSectorsOf(original, test::patternBytes(70000, 9), {3});
+    const std::string other = (folder / "other.mdb").string();
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        Reason reason;
+    } cases[] = {
+        {"the head edited after the command stopped before writing",
+         [&] {
+             test::interruptProtectOf(path, original, 0);
+             Bytes edited = original;
+             edited[300] ^= 0x5A;
+             test::writeBytes(path, edited);
+         },
+         Reason::HeadChanged},
+        {"an older backup of the same length copied over the file",
+         [&] {
+             test::interruptProtectOf(path, original, 0);
+             test::writeBytes(path, backup);
+         },
+         Reason::HeadChanged},
+        {"an older backup put in the file's place",
+         [&] {
+             test::interruptProtectOf(path, original, 0);
+             test::writeBytes(other, backup);
+             std::filesystem::rename(other, path);
+         },
+         Reason::OtherFile},
+        {"the journal of another file of the same length",
+         [&] {
+             test::interruptProtectOf(other, original, 0);
+             test::writeBytes(path, original);
+             std::filesystem::rename(journalPathFor(other), journal);
+         },
+         Reason::OtherFile},
+        {"the journal of a 1,024-byte file beside a 65,536-byte file",
+         [&] {
+             test::interruptProtectOf(other, test::patternBytes(1024, 4), 0);
+             test::writeBytes(path, test::patternBytes(65536, 4));
+             std::filesystem::rename(journalPathFor(other), journal);
+         },
+         Reason::OtherFile},
+        {"a journal of this file that claims it was empty",
+         [&] {
+             test::writeBytes(path, Bytes{});
+             const HeadJournal empty = test::protectJournalFor(path, Bytes{});
+             test::writeBytes(path, Bytes(original.begin(), original.begin() + 65536));
+             writeJournal(path, empty);
+         },
+         Reason::HeadChanged},
+        {"the file grown by something else",
+         [&] {
+             test::interruptProtectOf(path, original, 0);
+             Bytes grown = original;
+             grown.push_back(1);
+             test::writeBytes(path, grown);
+         },
+         Reason::DoesNotFit},
+        {"the file shortened", [&] {
+             test::interruptProtectOf(path, original, 512);
+             std::filesystem::resize_file(path, 69999);
+         },
+         Reason::DoesNotFit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(journal);
+        c.arrange();
+        expectRefused(c.reason);
+    }
+}
+
+TEST_F(HeadRecoveryTest, AnEditBeyondTheHeadSurvivesTheRollBack) {
+    const Bytes original = test::patternBytes(70000, 4);
+    test::interruptProtectOf(path, original, 0);
+    Bytes edited = original;
+    edited[69000] ^= 0x5A;
+    test::writeBytes(path, edited);
+    EXPECT_EQ(recoverDatabase(path)->outcome, RecoveryOutcome::RolledBack);
+    EXPECT_EQ(test::readBytes(path), edited);
+}
+
+TEST_F(HeadRecoveryTest, WhatIsNoOrdinaryFileOfItsOwnIsNeverReadAsAJournal) {
+    const Bytes original = test::patternBytes(70000, 4);
+    const std::string elsewhere = (folder / "elsewhere").string();
+    std::filesystem::create_directory(elsewhere);
+    std::error_code noSymbolicLinks;
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        Reason reason;
+        bool needsSymbolicLinks = false;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(journal); }, Reason::NotOrdinaryFile},
+        {"a symbolic link to a valid journal",
+         [&] {
+             // A journal of this very file, kept elsewhere and linked in.
+             test::interruptProtectOf(path, original, 512);
+             std::filesystem::rename(journal, elsewhere + "/journal");
+             std::filesystem::create_symlink(elsewhere + "/journal", journal, noSymbolicLinks);
+         },
+         Reason::SymbolicLink, true},
+        {"a symbolic link that leads nowhere",
+         [&] { std::filesystem::create_symlink(elsewhere + "/nothing", journal, noSymbolicLinks); },
+         Reason::SymbolicLink, true},
+#ifndef _WIN32
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); }, Reason::NotOrdinaryFile},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(journal);
+        test::writeBytes(path, original);
+        c.arrange();
+        // Windows lets only administrators and developers make symbolic links, and Wine none at all.
+        if (c.needsSymbolicLinks && noSymbolicLinks) continue;
+        expectRefused(c.reason);
     }
 }
 
@@ -153,12 +311,12 @@ TEST_F(HeadRecoveryTest, AJournalNeverRenamedIntoPlaceOnlyGoes) {
 
 TEST_F(HeadRecoveryTest, AFailedRollBackKeepsTheJournalForTheNextAttempt) {
     const Bytes original = test::patternBytes(70000, 4);
-    interruptedAfter(original, 100);
+    test::interruptProtectOf(path, original, 512);
     setFileCallHook([&](FileOperation operation, const std::string& called) {
         return operation == FileOperation::Write && called == path ? EIO : 0;
     });
     EXPECT_THROW(recoverDatabase(path), RecoveryError);
-    EXPECT_TRUE(std::filesystem::exists(journalPathFor(path)));
+    EXPECT_TRUE(std::filesystem::exists(journal));
 
     setFileCallHook([&](FileOperation operation, const std::string&) { return operation == FileOperation::Remove ? EIO : 0; });
     try {
@@ -171,13 +329,12 @@ TEST_F(HeadRecoveryTest, AFailedRollBackKeepsTheJournalForTheNextAttempt) {
 
     setFileCallHook({});
     EXPECT_EQ(recoverDatabase(path)->outcome, RecoveryOutcome::RolledBack);
-    EXPECT_FALSE(std::filesystem::exists(journalPathFor(path)));
+    EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
 TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
     const Bytes original = test::patternBytes(70000, 4);
     test::writeBytes(path, original);
-    const std::string journal = journalPathFor(path);
     std::vector<std::pair<FileOperation, std::string>> calls;
     bool checkedAtHeadWrite = false;
     setFileCallHook([&](FileOperation operation, const std::string& called) {
@@ -191,13 +348,14 @@ TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
             EXPECT_EQ(::stat(journal.c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 0777, 0600u);
 #endif
-            EXPECT_EQ(decodeJournal(test::readBytes(journal)), protectJournalFor(original));
+            EXPECT_EQ(decodeJournal(test::readBytes(journal)), test::protectJournalFor(path, original));
         }
         return 0;
     });
     test::ScriptedQuestions yes;
     ASSERT_EQ(runHeadCommand(path, keyText(), HeadDirection::Protect, yes).outcome,
               HeadCommandResult::Outcome::Completed);
+    setFileCallHook({});
     ASSERT_TRUE(checkedAtHeadWrite);
 
     const auto position = [&](FileOperation operation, const std::string& called) {
@@ -211,7 +369,26 @@ TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
     EXPECT_LT(position(FileOperation::Rename, journal), position(FileOperation::Flush, folderPath));
     EXPECT_LT(position(FileOperation::Flush, folderPath), position(FileOperation::Write, path));
     EXPECT_LT(position(FileOperation::Flush, path), position(FileOperation::Remove, journal));
-    EXPECT_EQ(calls.back(), std::pair(FileOperation::Flush, folderPath));  // the removal is made durable too
+    // The removal is the last call and is not flushed: a journal that a crash brings back beside the
+    // completed head is recognised as a finished command (see the next test).
+    EXPECT_EQ(calls.back(), std::pair(FileOperation::Remove, journal));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::pair(FileOperation::Flush, folderPath)), 1);
+}
+
+// A removal that a crash undid brings the journal back beside the completed head.
+TEST_F(HeadRecoveryTest, AJournalBackBesideTheCompletedHeadOnlyGoes) {
+    const Bytes original = test::patternBytes(70000, 4);
+    test::writeBytes(path, original);
+    const HeadJournal interrupted = test::protectJournalFor(path, original);
+    test::ScriptedQuestions yes;
+    ASSERT_EQ(runHeadCommand(path, keyText(), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
+    const Bytes completed = test::readBytes(path);
+    writeJournal(path, interrupted);
+
+    EXPECT_EQ(recoverDatabase(path)->outcome, RecoveryOutcome::Finished);
+    EXPECT_EQ(test::readBytes(path), completed);
+    EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
 }  // namespace
