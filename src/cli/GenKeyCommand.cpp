@@ -223,7 +223,7 @@ CommandDefinition genKeyCommand() {
     return {.name = "genkey",
             .summary = "создать новый ключ",
             .help = kHelp,
-            .options = {{"-o", true}, {"--store", true}},
+            .options = {{"-o", true}, {"--store", true, false}},
             .operands = {},
             .run = runGenKey};
 }
