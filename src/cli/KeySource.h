@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "KeyFile.h"
 #include "platform/SecretMemory.h"
 
 namespace kestravon::cli {
@@ -14,6 +15,7 @@ namespace kestravon::cli {
 struct KeySourceOptions {
     const char* file;   // FILE: a key file, or standard input for "-"
     const char* store;  // LABEL: the key stored under LABEL in the system's key store
+    const char* prompt = kKeyPrompt;  // for a key typed on the terminal
 };
 inline constexpr KeySourceOptions kKeyOptions{"--key-file", "--key-store"};
 

@@ -28,7 +28,8 @@ struct HeadCommandResult {
     std::optional<RecoveryReport> recovery;
 };
 
-// Throws, with the file unchanged, MissingKeyError (before anything else), NoDatabasePathError,
+// direction is Protect or Unprotect (re-keying is runRekeyCommand). Throws, with the file unchanged,
+// MissingKeyError (before anything else), NoDatabasePathError,
 // MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, UnusableJournalError, JournalCreateError,
 // KeyTextError or FileError; throws HeadWriteError, RecoveryError or JournalRemoveError, which say what the
 // file holds.
