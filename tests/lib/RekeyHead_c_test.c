@@ -77,7 +77,8 @@ static void check_fixture(const test_paths* paths, const char* fixture, const ch
     c_check_case("%s: the same in UTF-16 and page by page, at each page's offset", fixture);
     memcpy(bytes, old_head, sizeof bytes);
     for (offset = 0; offset < KESTRAVON_HEAD_SIZE;) {
-        const size_t size = offset == 0 ? 4089 : (offset + 4096 > KESTRAVON_HEAD_SIZE ? KESTRAVON_HEAD_SIZE - offset : 4096);
+        const size_t rest = KESTRAVON_HEAD_SIZE - offset;
+        const size_t size = offset == 0 ? 4089 : (rest < 4096 ? rest : 4096);
         CHECK_STATUS(kestravon_rekey_head_utf16(bytes + offset, size, offset, units_of(old_key, old_units),
                                                 kKeyTextLength, units_of(new_key, new_units), kKeyTextLength, NULL,
                                                 NULL), KESTRAVON_OK);
@@ -148,7 +149,8 @@ void test_rekey_head(const test_paths* paths) {
             {"a letter that is no digit in the new key", old_key, bad_digit, KESTRAVON_ERROR_KEY_TEXT_NOT_HEX,
              KESTRAVON_NEW_KEY, 41},
             {"an old key cut short", "123456", new_key, KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT, KESTRAVON_OLD_KEY, 7},
-            {"an old key that is not UTF-8", "12\xC3", new_key, KESTRAVON_ERROR_KEY_TEXT_ENCODING, KESTRAVON_OLD_KEY, 3},
+            {"an old key that is not UTF-8", "12\xC3", new_key, KESTRAVON_ERROR_KEY_TEXT_ENCODING, KESTRAVON_OLD_KEY,
+             3},
             {"both keys bad: the old one is named", "zz", "", KESTRAVON_ERROR_KEY_EMPTY, KESTRAVON_OLD_KEY, 0},
             {"a weak new key", old_key, weak, KESTRAVON_ERROR_WEAK_NEW_KEY, KESTRAVON_NEW_KEY, 0},
             {"the same key text", old_key, old_key, KESTRAVON_ERROR_SAME_KEY, KESTRAVON_NEW_KEY, 0},

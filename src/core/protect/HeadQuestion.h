@@ -15,7 +15,7 @@ struct HeadQuestion {
         UnprotectPlainFile,         // the file already starts like a plain Access database
         UnprotectGivesUnusualFile,  // the result would not start like one: most likely the wrong key
         RekeyPlainFile,             // the file starts like a plain Access database: it is not protected
-        RekeyGivesUnusualFile,      // deciphered with the old key it would not start like one: most likely the wrong key
+        RekeyGivesUnusualFile,      // deciphered with the old key it would not start like one: the wrong key?
     };
 
     Kind kind;

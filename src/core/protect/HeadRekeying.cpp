@@ -13,6 +13,8 @@
 namespace kestravon {
 namespace {
 
+std::uint8_t combined(std::uint8_t one, std::uint8_t other) { return static_cast<std::uint8_t>(one ^ other); }
+
 // The keystream over the head: what protecting a head of zero bytes gives.
 void fillKeystream(ProtectedHead& keystream, RekeyKey key, std::u16string_view keyText) {
     try {
@@ -39,7 +41,7 @@ HeadRekeying::HeadRekeying(std::u16string_view oldKeyText, std::u16string_view n
     const SecretText newKeyString(HexKeyToString(newKeyText));
     if (isWeakKeyString(newKeyString.view())) throw WeakNewKeyError(ownByteUnitCount(newKeyString.view()));
     std::transform(bothKeystreams_->begin(), bothKeystreams_->end(), oldKeystream_->begin(), bothKeystreams_->begin(),
-                   [](std::uint8_t newByte, std::uint8_t oldByte) { return static_cast<std::uint8_t>(newByte ^ oldByte); });
+                   combined);
     if (std::all_of(bothKeystreams_->begin(), bothKeystreams_->end(), [](std::uint8_t byte) { return byte == 0; })) {
         throw SameKeyError();
     }
@@ -57,7 +59,7 @@ bool HeadRekeying::oldKeyGivesPlainAccessFile(std::span<const std::uint8_t> head
     const std::size_t size = std::min(head.size(), kProtectedHeadSize);
     const WipedHead plain(new ProtectedHead{});
     std::transform(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(size), oldKeystream_->begin(),
-                   plain->begin(), [](std::uint8_t byte, std::uint8_t key) { return static_cast<std::uint8_t>(byte ^ key); });
+                   plain->begin(), combined);
     return looksLikePlainAccessFile(std::span(*plain).first(size));
 }
 

@@ -16,7 +16,8 @@ bool rekeyConfirmed(HeadCommandQuestions& questions, const std::string& path, co
     using Kind = HeadQuestion::Kind;
     if (rekeying.oldKeyGivesPlainAccessFile(original.read())) return true;
     const bool plain = looksLikePlainAccessFile(original.read());
-    return questions.confirm({.kind = plain ? Kind::RekeyPlainFile : Kind::RekeyGivesUnusualFile, .databasePath = path});
+    return questions.confirm(
+        {.kind = plain ? Kind::RekeyPlainFile : Kind::RekeyGivesUnusualFile, .databasePath = path});
 }
 
 }  // namespace

@@ -96,9 +96,10 @@ typedef enum kestravon_status {
     KESTRAVON_ERROR_OUT_OF_MEMORY = 12,
     /* A failure the library does not foresee. */
     KESTRAVON_ERROR_INTERNAL = 13,
-    /* The journal of an interrupted protect or unprotect lies beside the input file: the command stopped
-       while writing the head, which may hold parts of both the protected and the plain head. Settle that
-       command first (kestravon-cli recover, or any command of Kestravon on that file), then copy. */
+    /* The journal of an interrupted protect, unprotect or rekey lies beside the input file: the command
+       stopped while writing the head, which may hold parts of two heads (the protected and the plain one,
+       or those of two keys). Settle that command first (kestravon-cli recover, or any command of Kestravon
+       on that file), then copy. */
     KESTRAVON_ERROR_INPUT_INTERRUPTED = 14,
     /* The new key of a re-keying is weak: fewer than 20 of the first 256 characters of its key string
        have a byte of their own in code page 1251, so the RC4 key derived from it is easy to guess. */

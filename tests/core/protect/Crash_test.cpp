@@ -89,7 +89,8 @@ protected:
         if (command != "rekey") return;
         EXPECT_EQ(report->interrupted, HeadDirection::Rekey);
         const std::string said = settledCommandText(*report, file);
-        const char* const which = test::readBytes(file) == completed ? "зашифрован новым ключом" : "зашифрован старым ключом";
+        const bool isNew = test::readBytes(file) == completed;
+        const char* const which = isNew ? "зашифрован новым ключом" : "зашифрован старым ключом";
         EXPECT_NE(said.find(which), std::string::npos) << said;
     }
 

@@ -94,7 +94,9 @@ TEST(HeadJournal, EachCommandHasItsCode) {
     const struct {
         HeadDirection direction;
         const char* code;
-    } cases[] = {{HeadDirection::Protect, "01000000"}, {HeadDirection::Unprotect, "02000000"}, {HeadDirection::Rekey, "03000000"}};
+    } cases[] = {{HeadDirection::Protect, "01000000"},
+                 {HeadDirection::Unprotect, "02000000"},
+                 {HeadDirection::Rekey, "03000000"}};
     for (const auto& c : cases) {
         const Bytes bytes = encodeJournal(journalOf(65536, c.direction));
         EXPECT_EQ(test::hexFromBytes(Bytes(bytes.begin() + 12, bytes.begin() + 16)), c.code);

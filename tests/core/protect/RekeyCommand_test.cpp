@@ -126,8 +126,9 @@ TEST_F(RekeyCommandTest, AWeakNewKeyIsRefusedWithoutAQuestion) {
 TEST_F(RekeyCommandTest, ANewKeyThatDerivesTheOldKeyIsRefused) {
     test::writeBytes(path, protectedWith(oldKey(), plain));
     std::u16string lowerCase = oldKey();
-    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
-                   [](char16_t unit) { return unit >= u'A' && unit <= u'F' ? static_cast<char16_t>(unit + 32) : unit; });
+    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(), [](char16_t unit) {
+        return unit >= u'A' && unit <= u'F' ? static_cast<char16_t>(unit + 32) : unit;
+    });
     ASSERT_NE(lowerCase, oldKey());
     const std::u16string sameKeys[] = {
         oldKey(),

@@ -1,6 +1,6 @@
-// Runs one protect, unprotect, re-key (from the fault tests' key to their new key) or recovery on a database and kills itself (SIGKILL, TerminateProcess)
-// right at its Nth file-layer call, before that call reaches the system. With N = 0 it runs to the end and prints how
-// many file-layer calls it made.
+// Runs one protect, unprotect, re-key (from the fault tests' key to their new key) or recovery on a
+// database and kills itself (SIGKILL, TerminateProcess) right at its Nth file-layer call, before that call
+// reaches the system. With N = 0 it runs to the end and prints how many file-layer calls it made.
 //
 //   head_command_crasher protect|unprotect|rekey|recover DATABASE N
 #include <cstdio>
