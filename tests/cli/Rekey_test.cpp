@@ -26,20 +26,6 @@ protected:
         return {"rekey", "--key-file", from, "--new-key-file", to, database};
     }
 
-    // Runs the command and expects the file as it was, no journal, nothing on standard output.
-    ProcessResult expectRefused(const std::vector<std::string>& arguments, int exitCode, const std::string& says,
-                                const std::string& input = {}) {
-        const std::string database = arguments.back();
-        const Bytes before = readBytes(database);
-        const ProcessResult result = runCli(arguments, input);
-        EXPECT_EQ(result.exitCode, exitCode) << printed(result);
-        EXPECT_TRUE(contains(result.errors, says)) << printed(result) << "\nlacks: " << says;
-        EXPECT_TRUE(result.output.empty()) << printed(result);
-        EXPECT_EQ(readBytes(database), before);
-        EXPECT_FALSE(anyJournalBeside(database));
-        return result;
-    }
-
     TemporaryFolder folder;
     const std::string oldKey = writeKeyFile(folder, strongKeyText(), "old.key");
     const std::string newKey = writeKeyFile(folder, otherKeyText(), "new.key");
