@@ -31,6 +31,7 @@ CommandDefinition recoverCommand();
 CommandDefinition encryptFileCommand();
 CommandDefinition decryptFileCommand();
 CommandDefinition keysCommand();
+CommandDefinition mountCommand();
 
 // Every command, in the order the tool's help lists them.
 std::vector<CommandDefinition> allCommands();

@@ -100,8 +100,8 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 }
 
 std::vector<CommandDefinition> allCommands() {
-    return {genKeyCommand(),  protectCommand(),    unprotectCommand(),  rekeyCommand(),      checkCommand(),
-            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand()};
+    return {genKeyCommand(),      protectCommand(),     unprotectCommand(),   rekeyCommand(), checkCommand(),
+            recoverCommand(),     encryptFileCommand(), decryptFileCommand(), keysCommand(),  mountCommand()};
 }
 
 namespace {

@@ -25,7 +25,7 @@ const char* const kKeySourceHelp =
     "  --key-store ИМЯ  взять ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы\n";
 
 std::vector<OptionSpec> keySourceOptionSpecs(const KeySourceOptions& options) {
-    return {{options.file, true}, {options.store, true}};
+    return {{options.file, true}, {options.store, true, false}};
 }
 
 std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, const KeySourceOptions& options) {

@@ -293,12 +293,15 @@ TEST_F(KeyStoreTest, ALabelWithoutAKeyIsAFailureThatChangesNothing) {
     const std::string database = folder.copyOf("nwind.mdb").string();
     const Bytes original = readBytes(database);
     const std::string output = (folder / "out.bin").string();
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"protect", "--key-store", missing, database},
-          {"unprotect", "--yes", "--key-store", missing, database},
-          {"check", "--key-store", missing, database},
-          {"encrypt-file", "--key-store", missing, database, output},
-          {"keys", "--delete", missing, "--yes"}}) {
+    std::vector<std::vector<std::string>> commands = {{"protect", "--key-store", missing, database},
+                                                      {"unprotect", "--yes", "--key-store", missing, database},
+                                                      {"check", "--key-store", missing, database},
+                                                      {"encrypt-file", "--key-store", missing, database, output},
+                                                      {"keys", "--delete", missing, "--yes"}};
+#ifndef _WIN32  // where mount says first that it works on Linux only
+    commands.push_back({"mount", "--key-store", missing, database, folder.path().string()});
+#endif
+    for (const std::vector<std::string>& command : commands) {
         const ProcessResult result = runCli(command);
         EXPECT_EQ(result.exitCode, kFailure) << printed(result);
         EXPECT_TRUE(contains(result.errors, "нет ключа под именем «" + missing + "»")) << printed(result);

@@ -204,7 +204,9 @@ KESTRAVON_API kestravon_status kestravon_decipher_file_utf16(const char* input_p
 
 #if defined(_WIN32)
 /* For Visual Basic (VBA in Office, VB6): the same functions as __stdcall entry points with the names
- * exported undecorated, in the 32-bit and the 64-bit DLL alike, that a Declare statement can call.
+ * exported undecorated, in the 32-bit and the 64-bit DLL alike, that a Declare statement can call. A C
+ * program calls them through these declarations; the 32-bit DLL also exports the __stdcall names
+ * (KestravonDeriveKey@24 ...) that its import library gives such a program.
  * docs/key-derivation.md shows the declarations.
  *
  * Every number is a Long (32 bits) and the result is the kestravon_status. Texts are UTF-16 (pass
