@@ -84,8 +84,6 @@ std::vector<OptionSpec> headOptions() {
 
 const KeySourceOptions kOldKeyOptions{kKeyOptions.file, kKeyOptions.store,
                                       "Введите старый ключ (его не видно на экране) и нажмите Enter: "};
-const KeySourceOptions kNewKeyOptions{"--new-key-file", "--new-key-store",
-                                      "Введите новый ключ (его не видно на экране) и нажмите Enter: "};
 
 const char* const kRekeyHelp = R"(Использование: kestravon-cli rekey (--key-file ФАЙЛ | --key-store ИМЯ)
          (--new-key-file ФАЙЛ | --new-key-store ИМЯ) [--yes] ФАЙЛ_БД

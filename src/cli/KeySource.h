@@ -18,6 +18,9 @@ struct KeySourceOptions {
     const char* prompt = kKeyPrompt;  // for a key typed on the terminal
 };
 inline constexpr KeySourceOptions kKeyOptions{"--key-file", "--key-store"};
+// The second key of a command that takes two: the key that rekey gives a file.
+inline constexpr KeySourceOptions kNewKeyOptions{"--new-key-file", "--new-key-store",
+                                                 "Введите новый ключ (его не видно на экране) и нажмите Enter: "};
 
 // The help's lines for --key-file and --key-store, in a command's list of options.
 extern const char* const kKeySourceHelp;
