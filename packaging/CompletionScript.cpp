@@ -4,9 +4,9 @@
 //   kestravon_completion_script TEMPLATE OUTPUT
 //
 // TEMPLATE is the completion script with a line "@LISTS@" where the list of commands and the pairs of
-// options that name a command's key and a second key (of each pair a command takes one) go, and a line "@COMMAND_CASES@" where each
-// command's case goes: its options (--help included), those of them that take a value, those whose value
-// names a file, and how many operands it takes.
+// options that name a command's key and a second key (of each pair a command takes one) go, and a line
+// "@COMMAND_CASES@" where each command's case goes: its options (--help included), those of them that
+// take a value, those whose value names a file, and how many operands it takes.
 #include <cstdio>
 #include <fstream>
 #include <iostream>

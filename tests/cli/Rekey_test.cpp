@@ -87,7 +87,8 @@ TEST_F(CliRekeyTest, TheCommandLineNamesBothKeysOnce) {
          "укажите либо --key-file, либо --key-store"},
         {{"rekey", "--key-file", oldKey, "--new-key-file", newKey, "--new-key-store", "new", database},
          "укажите либо --new-key-file, либо --new-key-store"},
-        {{"rekey", "--key-file", oldKey, "--new-key-file", newKey, "--new-key-file", newKey, database}, "--new-key-file"},
+        {{"rekey", "--key-file", oldKey, "--new-key-file", newKey, "--new-key-file", newKey, database},
+         "--new-key-file"},
         {{"rekey", "--key-file", oldKey, "--new-key-store", "a\tb", database}, "--new-key-store непригодно"},
     };
     for (const auto& c : cases) expectRefused(c.arguments, kUsage, c.says);
@@ -112,7 +113,8 @@ TEST_F(CliRekeyTest, KeysThatAreUnreadableWeakOrTheOldOneAreRefusedAndChangeNoth
         {oldKey, oldKey, kRefused, "Новый ключ совпадает со старым"},
         {oldKey, writeKeyFile(folder, lowerCase + "\n", "lower.key"), kRefused, "Новый ключ совпадает со старым"},
         {oldKey, writeKeyFile(folder, notHex, "bad.key"), kFailure, "Новый ключ не распознан: в позиции 41 стоит «G»"},
-        {writeKeyFile(folder, "12 4", "short.key"), newKey, kFailure, "Старый ключ не распознан: в позиции 3 стоит пробел"},
+        {writeKeyFile(folder, "12 4", "short.key"), newKey, kFailure,
+         "Старый ключ не распознан: в позиции 3 стоит пробел"},
         {writeKeyFile(folder, "AB", "two.key"), newKey, kFailure, "в файле ключа «"},
         {(folder / "missing.key").string(), newKey, kFailure, "Не удалось открыть файл"},
     };
@@ -127,7 +129,8 @@ TEST_F(CliRekeyTest, AFileShorterThanTheHeadIsRefusedEvenWithYes) {
     const std::string database = (folder / "short.mdb").string();
     const Bytes plain = readBytes(testDataPath("nwind.mdb"));
     writeBytes(database, Bytes(plain.begin(), plain.begin() + 4096));
-    const std::vector<std::string> arguments = {"rekey", "--yes", "--key-file", oldKey, "--new-key-file", newKey, database};
+    const std::vector<std::string> arguments = {"rekey",          "--yes", "--key-file", oldKey,
+                                                "--new-key-file", newKey,  database};
     expectRefused(arguments, kRefused, "короче 65 536 байт: в нём 4 096 байт");
     expectRefused(arguments, kRefused, "не бывает короче");
 }
