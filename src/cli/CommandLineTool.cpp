@@ -37,7 +37,8 @@ Secret Service в Linux (GNOME Keyring, KeePassXC, KWallet), диспетчер 
   2  неверная командная строка
   3  отказ после проверки: вопрос без ответа «да», файл открыт в Access или занят
      другой программой, журнал прерванной команды непригоден, файл для записи уже
-     существует, под именем уже есть сохранённый ключ, ответ check «нет»
+     существует, под именем уже есть сохранённый ключ, новый ключ rekey слабый или
+     совпадает со старым, ответ check «нет»
 )";
 
 std::string quoted(const std::string& text) { return "«" + text + "»"; }
@@ -99,8 +100,8 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 }
 
 std::vector<CommandDefinition> allCommands() {
-    return {genKeyCommand(),  protectCommand(),     unprotectCommand(),  checkCommand(),
-            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand(), mountCommand()};
+    return {genKeyCommand(),      protectCommand(),     unprotectCommand(),   rekeyCommand(), checkCommand(),
+            recoverCommand(),     encryptFileCommand(), decryptFileCommand(), keysCommand(),  mountCommand()};
 }
 
 namespace {
