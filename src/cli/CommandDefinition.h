@@ -29,6 +29,7 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 CommandDefinition genKeyCommand();
 CommandDefinition protectCommand();
 CommandDefinition unprotectCommand();
+CommandDefinition rekeyCommand();
 CommandDefinition checkCommand();
 CommandDefinition recoverCommand();
 CommandDefinition encryptFileCommand();

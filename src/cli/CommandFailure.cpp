@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommandError.h"
+#include "protect/RekeyError.h"
 
 namespace kestravon::cli {
 namespace {
@@ -10,7 +11,10 @@ namespace {
 bool isSafetyRefusal(const std::exception& failure) {
     return dynamic_cast<const DatabaseInUseError*>(&failure) != nullptr ||
            dynamic_cast<const DatabaseLockedError*>(&failure) != nullptr ||
-           dynamic_cast<const UnusableJournalError*>(&failure) != nullptr;
+           dynamic_cast<const UnusableJournalError*>(&failure) != nullptr ||
+           dynamic_cast<const WeakNewKeyError*>(&failure) != nullptr ||
+           dynamic_cast<const SameKeyError*>(&failure) != nullptr ||
+           dynamic_cast<const TooShortToRekeyError*>(&failure) != nullptr;
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ genkey --store (--key-store ИМЯ). Хранилище ключей — слу�
   2  неверная командная строка
   3  отказ после проверки: вопрос без ответа «да», файл открыт в Access или занят
      другой программой, журнал прерванной команды непригоден, файл для записи уже
-     существует, под именем уже есть сохранённый ключ, ответ check «нет»
+     существует, под именем уже есть сохранённый ключ, новый ключ rekey слабый или
+     совпадает со старым, ответ check «нет»
   4  команда не выполнялась: вместо неё завершена или отменена прерванная команда над
      тем же файлом, и теперь файл цел; чтобы выполнить команду, запустите её ещё раз
 )";
@@ -145,8 +146,8 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q", false}}; }
 
 std::vector<CommandDefinition> allCommands() {
-    return {genKeyCommand(),  protectCommand(),     unprotectCommand(),  checkCommand(),
-            recoverCommand(), encryptFileCommand(), decryptFileCommand(), keysCommand(), mountCommand()};
+    return {genKeyCommand(),      protectCommand(),     unprotectCommand(),   rekeyCommand(), checkCommand(),
+            recoverCommand(),     encryptFileCommand(), decryptFileCommand(), keysCommand(),  mountCommand()};
 }
 
 namespace {

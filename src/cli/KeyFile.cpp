@@ -31,8 +31,6 @@ std::string tooLongText(const std::string& source) {
            " КБ текста, а ключ занимает 1 024 символа. Проверьте, тот ли это файл." + kNothingDone;
 }
 
-const char* const kKeyPrompt = "Введите ключ (его не видно на экране) и нажмите Enter: ";
-
 std::string bytesUpToTheLimit(InputStream& source) {
     try {
         return readToEnd(source, kLargestKeyFile);
@@ -41,9 +39,9 @@ std::string bytesUpToTheLimit(InputStream& source) {
     }
 }
 
-std::string typedOnTerminal(const std::string& path) {
+std::string typedOnTerminal(const std::string& path, const char* prompt) {
     try {
-        return readHiddenLineOn(path, kKeyPrompt).value_or(std::string());
+        return readHiddenLineOn(path, prompt).value_or(std::string());
     } catch (const std::system_error& failure) {
         throw KeyFileError("Ключ не прочитан: на терминале " + quotedPath(path) + " его не набрать (" +
                            systemReasonText(failure.code().value()) + ")." + kNothingDone);
@@ -51,10 +49,10 @@ std::string typedOnTerminal(const std::string& path) {
 }
 
 // A file, a FIFO or pipe (/dev/stdin, <(…)), a device: read to its end. A terminal: typed on it, unseen.
-std::string keyFileBytes(const std::string& path) {
+std::string keyFileBytes(const std::string& path, const char* prompt) {
     try {
         InputStream source = InputStream::open(path);
-        if (source.kind() == InputStream::Kind::Terminal) return typedOnTerminal(path);
+        if (source.kind() == InputStream::Kind::Terminal) return typedOnTerminal(path, prompt);
         return bytesUpToTheLimit(source);
     } catch (const FileError& failure) {
         if (failure.operation() == FileOperation::Open && failure.errorCode() == EINVAL) {
@@ -66,8 +64,8 @@ std::string keyFileBytes(const std::string& path) {
     }
 }
 
-std::string standardInputBytes() {
-    if (inputIsTerminal()) return readHiddenLine(kKeyPrompt).value_or(std::string());
+std::string standardInputBytes(const char* prompt) {
+    if (inputIsTerminal()) return readHiddenLine(prompt).value_or(std::string());
     InputStream input = InputStream::standardInput();
     try {
         return bytesUpToTheLimit(input);
@@ -79,8 +77,8 @@ std::string standardInputBytes() {
 
 }  // namespace
 
-std::u16string readKeyText(const std::string& source) {
-    std::string bytes = fromStandardInput(source) ? standardInputBytes() : keyFileBytes(source);
+std::u16string readKeyText(const std::string& source, const char* prompt) {
+    std::string bytes = fromStandardInput(source) ? standardInputBytes(prompt) : keyFileBytes(source, prompt);
     if (bytes.rfind(kByteOrderMark, 0) == 0) bytes.erase(0, kByteOrderMark.size());
     if (const auto bad = firstMalformedUtf8Byte(bytes)) {
         throw KeyFileError("Ключ не прочитан: текст " + placeOf(source) + " не в кодировке UTF-8 (байт " +

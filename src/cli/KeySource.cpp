@@ -1,6 +1,5 @@
 #include "KeySource.h"
 
-#include "KeyFile.h"
 #include "KeyStoreText.h"
 #include "platform/KeyStore.h"
 
@@ -37,7 +36,7 @@ std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, con
         throw UsageError(std::string("ключ берётся из одного места: укажите либо ") + options.file + ", либо " +
                          options.store);
     }
-    if (file) return SecretText(readKeyText(*file));
+    if (file) return SecretText(readKeyText(*file, options.prompt));
     if (label) return storedKey(*label);
     return std::nullopt;
 }

@@ -6,8 +6,8 @@
 namespace kestravon::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"genkey",       "protect",      "unprotect", "check", "recover",
-                                            "encrypt-file", "decrypt-file", "keys",      "mount"};
+const std::vector<std::string> kCommands = {"genkey",  "protect",      "unprotect",    "rekey", "check",
+                                            "recover", "encrypt-file", "decrypt-file", "keys",  "mount"};
 
 TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
     for (const char* asked : {"--help", "-h", "help"}) {
@@ -36,7 +36,7 @@ TEST(CommandLine, EveryCommandHasItsOwnHelpWithItsExitStatuses) {
         }
     }
     // The commands that settle an interrupted command before their own say what then follows.
-    for (const char* command : {"protect", "unprotect", "mount"}) {
+    for (const char* command : {"protect", "unprotect", "rekey", "mount"}) {
         EXPECT_TRUE(contains(runCli({command, "--help"}).output, "\n  4  ")) << command;
     }
 }

@@ -28,10 +28,10 @@ struct HeadCommandResult {
     std::optional<RecoveryReport> recovery;
 };
 
-// Throws, with the file unchanged, MissingKeyError (before anything else), NoDatabasePathError,
-// MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, UnusableJournalError, JournalCreateError,
-// KeyTextError or FileError; throws HeadWriteError, RecoveryError or JournalRemoveError, which say what the
-// file holds.
+// direction is Protect or Unprotect (re-keying is runRekeyCommand). Throws, with the file unchanged,
+// MissingKeyError (before anything else), NoDatabasePathError, MissingDatabaseError, DatabaseInUseError,
+// DatabaseLockedError, UnusableJournalError, JournalCreateError, KeyTextError or FileError; throws
+// HeadWriteError, RecoveryError or JournalRemoveError, which say what the file holds.
 HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
                                  HeadCommandQuestions& questions);
 
