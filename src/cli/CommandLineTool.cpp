@@ -94,7 +94,8 @@ std::string helpWithCommonOptions(const std::string& help) {
     const std::size_t column = help.find_first_not_of(' ', helpLine + std::strlen(kHelpLine)) - (helpLine + 1);
     std::string line = "  -q, --quiet";
     line.append(std::max(column, line.size() + 2) - line.size(), ' ');
-    return std::string(help).insert(helpLine + 1, line + "при успехе ничего не сообщать (ошибки и вопросы выводятся)\n");
+    line += "при успехе ничего не сообщать (ошибки и вопросы выводятся)\n";
+    return std::string(help).insert(helpLine + 1, line);
 }
 
 void checkOperands(const CommandDefinition& command, const Arguments& arguments) {

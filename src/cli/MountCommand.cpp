@@ -113,7 +113,8 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
                      .rules = rules,
                      .mounted = [&] {
                          mounted = true;
-                         if (!beingQuiet()) printOutput(mountedText(path, mountPoint, prepared.databaseName, foreground));
+                         if (beingQuiet()) return;
+                         printOutput(mountedText(path, mountPoint, prepared.databaseName, foreground));
                      }});
     } catch (const FileError& failure) {
         printError(fileErrorText(failure) + " Файл БД не подключён.\n");

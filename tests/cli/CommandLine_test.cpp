@@ -50,7 +50,10 @@ TEST(CommandLine, TheVersionAsTheToolOrAnyCommandIsAskedForIt) {
     EXPECT_TRUE(contains(version.output, "kestravon-cli ")) << version.output;
     EXPECT_EQ(version.output.back(), '\n');
     for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
-             {"-V"}, {"protect", "--version"}, {"genkey", "-V"}, {"protect", "--key-file", "missing.key", "-V", database}}) {
+             {"-V"},
+             {"protect", "--version"},
+             {"genkey", "-V"},
+             {"protect", "--key-file", "missing.key", "-V", database}}) {
         const ProcessResult result = runCli(asked);
         EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
         EXPECT_EQ(result.output, version.output) << printed(result);

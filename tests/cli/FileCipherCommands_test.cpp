@@ -131,7 +131,8 @@ TEST_F(CliFileCipherTest, ShowsProgressOnATerminalForALargeFileOnly) {
     EXPECT_FALSE(contains(small.screen, "Шифрование [")) << small.screen;
 
     // -q: nothing at all on the terminal, the bar included.
-    const TerminalResult quiet = runCliOnTerminal({"encrypt-file", "-q", "--key-file", key, large, back, "--overwrite"}, {});
+    const TerminalResult quiet =
+        runCliOnTerminal({"encrypt-file", "-q", "--key-file", key, large, back, "--overwrite"}, {});
     EXPECT_EQ(quiet.exitCode, kSuccess) << quiet.screen;
     EXPECT_EQ(quiet.screen, "");
     EXPECT_EQ(readBytes(back), readBytes(output));

@@ -290,7 +290,8 @@ TEST_F(CliHeadCommandsTest, ACommandThatSettledAnInterruptedOneIsDoneWhenRunAgai
         const char* command;
         const Bytes& settled;  // the file once the interrupted command is rolled back or finished
         const Bytes& done;     // and once the asked command ran
-    } cases[] = {{1024, "protect", original, protectedForm}, {kProtectedHeadSize, "unprotect", protectedForm, original}};
+    } cases[] = {{1024, "protect", original, protectedForm},
+                 {kProtectedHeadSize, "unprotect", protectedForm, original}};
     for (const auto& c : cases) {
         const std::string database = interruptedProtectOf(folder, "nwind.mdb", c.writtenBytes);
         const ProcessResult settling = runCli({c.command, "--key-file", key, database});

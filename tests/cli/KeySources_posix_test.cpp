@@ -101,7 +101,9 @@ TEST_F(CliKeySourcesTest, AKeyFromAFifoAPipeOrAProcessSubstitutionProtectsAsAKey
     };
     for (const auto& c : cases) {
         std::optional<FifoWriter> writer;
-        if (c.throughTheFifo) writer.emplace(fifoPath, std::vector{key.substr(0, 300), key.substr(300, 500), key.substr(800)});
+        if (c.throughTheFifo) {
+            writer.emplace(fifoPath, std::vector{key.substr(0, 300), key.substr(300, 500), key.substr(800)});
+        }
         const ProcessResult result = runProcess(c.program, c.arguments, c.input);
         writer.reset();
         EXPECT_EQ(result.exitCode, kSuccess) << c.what << "\n" << printed(result);

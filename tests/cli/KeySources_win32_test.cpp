@@ -39,7 +39,8 @@ TEST(CliKeySourcesWindows, AKeyFromANamedPipeWrittenInPiecesProtectsAsAKeyFileDo
     });
     const ProcessResult result = runCli({"protect", "--key-file", pipeName, database});
     // Should the tool not have come, the writer still waits for a reader: this one.
-    const HANDLE late = ::CreateFileW(windowsPath(pipeName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE late =
+        ::CreateFileW(windowsPath(pipeName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     writer.join();
     if (late != INVALID_HANDLE_VALUE) ::CloseHandle(late);
     EXPECT_EQ(result.exitCode, kSuccess) << printed(result);

@@ -47,7 +47,8 @@ expect_protected_with_the_key() {
   grep -q "exit 0" screen.txt || fail "protect failed"
   grep -q "Готово" screen.txt || fail "no success reported"
   if grep -q "$(printf '%s' "$key" | head -c 40)" screen.txt; then fail "the key was shown"; fi
-  "$runner" "$tool" check --key-file key.txt db.mdb | grep -q "Ключ подходит" || { echo "not protected with the key"; exit 1; }
+  "$runner" "$tool" check --key-file key.txt db.mdb | grep -q "Ключ подходит" ||
+    { echo "not protected with the key"; exit 1; }
 }
 
 "$runner" "$tool" --version > /dev/null  # Wine's prefix is set up before the console opens
