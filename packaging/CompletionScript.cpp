@@ -3,14 +3,15 @@
 //
 //   kestravon_completion_script TEMPLATE OUTPUT
 //
-// TEMPLATE is the completion script with a line "@LISTS@" where the list of commands and the pair of options
-// that name a command's key (of which a command takes one) go, and a line "@COMMAND_CASES@" where each
-// command's case goes: its options (--help included), those of them that take a value, those whose value
-// names a file, and how many operands it takes.
+// TEMPLATE is the completion script with a line "@LISTS@" where the list of commands and the pairs of
+// options that name a command's key and a second key (of each pair a command takes one) go, and a line
+// "@COMMAND_CASES@" where each command's case goes: its options (--help included), those of them that
+// take a value, those whose value names a file, and how many operands it takes.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandDefinition.h"
@@ -34,6 +35,7 @@ std::string commandCase(const CommandDefinition& command) {
         if (option.takesValue) valueOptions.push_back(option.name);
         if (option.takesValue && option.valueIsFile) fileOptions.push_back(option.name);
     }
+    for (const OptionSpec& option : kestravon::cli::commonOptionSpecs()) options.push_back(option.name);
     options.push_back("--help");  // every command takes it
     return "        " + command.name + ") options='" + joined(options) + "' value_options='" + joined(valueOptions) +
            "' file_options='" + joined(fileOptions) + "' operands=" + std::to_string(command.operands.size()) +
@@ -53,8 +55,10 @@ std::string filledIn(std::istream& templateText, const std::vector<CommandDefini
     while (std::getline(templateText, line)) {
         if (line == "@LISTS@") {
             script += "_kestravon_cli_commands='" + joined(names) + "'\n";
-            script += std::string("_kestravon_cli_key_sources='") + kestravon::cli::kKeyOptions.file + " " +
-                      kestravon::cli::kKeyOptions.store + "'\n";
+            for (const auto& [name, pair] : {std::pair("key_sources", kestravon::cli::kKeyOptions),
+                                             std::pair("new_key_sources", kestravon::cli::kNewKeyOptions)}) {
+                script += std::string("_kestravon_cli_") + name + "='" + pair.file + " " + pair.store + "'\n";
+            }
             listsPut = true;
         } else if (line == "@COMMAND_CASES@") {
             script += cases;

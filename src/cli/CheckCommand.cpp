@@ -20,7 +20,8 @@ const char* const kHelp = R"(Использование: kestravon-cli check [--
 Без ключа говорит, похож ли ФАЙЛ_БД на незашифрованную базу данных Access и какой она
 версии: Jet 3 (Access 97), Jet 4 (Access 2000–2003) или ACE (Access 2007 и новее).
 С ключом говорит, превратит ли расшифровка этим ключом начало файла в такую базу данных,
-то есть подходит ли ключ. Файл только читается.
+то есть подходит ли ключ. Файл только читается. С -q ответ не выводится: его даёт код
+завершения.
 
 Параметры:
 )";
@@ -34,6 +35,11 @@ const char* const kAfterOptions = R"(  --help           эта справка
   2  неверная командная строка
   3  нет
 )";
+
+// The answer in words; with --quiet the exit status alone gives it.
+void printAnswer(const std::string& answer) {
+    if (!beingQuiet()) printOutput(answer);
+}
 
 std::string formatName(AccessFormat format) {
     switch (format) {
@@ -69,11 +75,11 @@ void warnOfJournal(const std::string& path) {
 
 ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
     if (const auto format = plainAccessFormat(head.read())) {
-        printOutput("Файл " + quotedText(path) + " похож на незашифрованную базу данных Access: " + formatName(*format) +
+        printAnswer("Файл " + quotedText(path) + " похож на незашифрованную базу данных Access: " + formatName(*format) +
                     ".\n");
         return ExitStatus::Success;
     }
-    printOutput("Файл " + quotedText(path) +
+    printAnswer("Файл " + quotedText(path) +
                 " не похож на незашифрованную базу данных Access: возможно, он зашифрован или это не файл Access.\n");
     return ExitStatus::Refused;
 }
@@ -82,7 +88,7 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const De
     ProtectedHead deciphered = head.bytes;
     cipherHead(deciphered, key, HeadDirection::Unprotect);
     if (const auto format = plainAccessFormat(deciphered)) {
-        printOutput("Ключ подходит: после расшифровки этим ключом файл " + quotedText(path) +
+        printAnswer("Ключ подходит: после расшифровки этим ключом файл " + quotedText(path) +
                     " будет похож на базу данных Access: " + formatName(*format) + ".\n");
         return ExitStatus::Success;
     }
@@ -93,7 +99,7 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const De
     } else {
         answer += " Скорее всего, файл зашифрован другим ключом или это не файл Access.";
     }
-    printOutput(answer + "\n");
+    printAnswer(answer + "\n");
     return ExitStatus::Refused;
 }
 

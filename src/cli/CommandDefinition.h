@@ -13,11 +13,15 @@ struct CommandDefinition {
     std::string name;
     std::string summary;                // its line in the tool's help
     std::string help;                   // what `kestravon-cli NAME --help` prints
-    std::vector<OptionSpec> options;    // besides --help
+    std::vector<OptionSpec> options;    // besides --help, --version and commonOptionSpecs()
     std::vector<std::string> operands;  // their names as the help writes them; each must be given, none empty
     // May throw UsageError (exit status 2) or KeyFileError (exit status 1).
     ExitStatus (*run)(const Arguments& arguments);
 };
+
+// The options that every command takes besides its own: --quiet and its short form -q. (--help, -h,
+// --version and -V too, which the tool answers without running the command.)
+std::vector<OptionSpec> commonOptionSpecs();
 
 // The options a command requires; throws UsageError when one is missing.
 std::string requiredValue(const Arguments& arguments, const std::string& option);
@@ -25,6 +29,7 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 CommandDefinition genKeyCommand();
 CommandDefinition protectCommand();
 CommandDefinition unprotectCommand();
+CommandDefinition rekeyCommand();
 CommandDefinition checkCommand();
 CommandDefinition recoverCommand();
 CommandDefinition encryptFileCommand();

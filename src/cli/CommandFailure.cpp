@@ -11,9 +11,13 @@ ExitStatus exitStatusOf(HeadCommandError::Kind kind) {
     switch (kind) {
         case Kind::DatabaseInUse:
         case Kind::DatabaseLocked:
-        case Kind::UnusableJournal: return ExitStatus::Refused;
+        case Kind::UnusableJournal:
+        case Kind::WeakNewKey:
+        case Kind::SameKey:
+        case Kind::TooShortToRekey: return ExitStatus::Refused;
         case Kind::MissingKey:
         case Kind::KeyText:
+        case Kind::RekeyKey:
         case Kind::NoDatabasePath:
         case Kind::MissingDatabase:
         case Kind::DatabaseFile:

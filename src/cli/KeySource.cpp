@@ -1,6 +1,5 @@
 #include "KeySource.h"
 
-#include "KeyFile.h"
 #include "KeyStoreText.h"
 #include "platform/KeyStore.h"
 #include "protect/QuotedText.h"
@@ -21,7 +20,8 @@ SecretText storedKey(const std::string& label) {
 }  // namespace
 
 const char* const kKeySourceHelp =
-    "  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА; «-» — со стандартного ввода\n"
+    "  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА или канала (FIFO, /dev/stdin, <(…)); «-» — со\n"
+    "                   стандартного ввода; /dev/tty (в Windows CONIN$) — набрать на терминале\n"
     "  --key-store ИМЯ  взять ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы\n";
 
 std::vector<OptionSpec> keySourceOptionSpecs(const KeySourceOptions& options) {
@@ -35,7 +35,7 @@ std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, con
         throw UsageError(std::string("ключ берётся из одного места: укажите либо ") + options.file + ", либо " +
                          options.store);
     }
-    if (file) return SecretText(readKeyText(*file));
+    if (file) return SecretText(readKeyText(*file, options.prompt));
     if (label) return storedKey(*label);
     return std::nullopt;
 }

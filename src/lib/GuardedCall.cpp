@@ -1,29 +1,48 @@
 #include "GuardedCall.h"
 
 #include <new>
+#include <variant>
 
 #include "Refusal.h"
 #include "platform/FileError.h"
 #include "protect/HexKeyToString.h"
+#include "protect/RekeyError.h"
 
 namespace kestravon::lib {
 namespace {
 
+kestravon_status keyTextStatus(const KeyTextError& failure, const FailureDetails& details) {
+    if (details.badPosition) *details.badPosition = failure.position();
+    return failure.badUnit() ? KESTRAVON_ERROR_KEY_TEXT_NOT_HEX : KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT;
+}
+
+kestravon_status forKey(int key, kestravon_status status, const FailureDetails& details) {
+    if (details.badKey) *details.badKey = key;
+    return status;
+}
+
+kestravon_status rekeyKeyStatus(const RekeyKeyError& failure, const FailureDetails& details) {
+    const int key = failure.key() == RekeyKey::Old ? KESTRAVON_OLD_KEY : KESTRAVON_NEW_KEY;
+    const auto* keyText = std::get_if<KeyTextError>(&failure.cause());
+    return forKey(key, keyText ? keyTextStatus(*keyText, details) : KESTRAVON_ERROR_KEY_EMPTY, details);
+}
+
 kestravon_status statusOf(const HeadCommandError& failure, const FailureDetails& details) {
+    // Each kind belongs to exactly one class of failure.
     using Kind = HeadCommandError::Kind;
     switch (failure.kind()) {
         case Kind::MissingKey: return KESTRAVON_ERROR_KEY_EMPTY;
-        case Kind::KeyText: {
-            const auto& keyError = static_cast<const KeyTextError&>(failure);
-            if (details.badPosition) *details.badPosition = keyError.position();
-            return keyError.badUnit() ? KESTRAVON_ERROR_KEY_TEXT_NOT_HEX : KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT;
-        }
+        case Kind::KeyText: return keyTextStatus(static_cast<const KeyTextError&>(failure), details);
+        case Kind::RekeyKey: return rekeyKeyStatus(static_cast<const RekeyKeyError&>(failure), details);
+        case Kind::WeakNewKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_WEAK_NEW_KEY, details);
+        case Kind::SameKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_SAME_KEY, details);
         // Only a command that changes a database in place meets these, and the library runs none yet.
         case Kind::NoDatabasePath:
         case Kind::MissingDatabase:
         case Kind::DatabaseInUse:
         case Kind::DatabaseLocked:
         case Kind::UnusableJournal:
+        case Kind::TooShortToRekey:
         case Kind::DatabaseFile:
         case Kind::JournalCreate:
         case Kind::HeadWrite:
@@ -40,7 +59,7 @@ kestravon_status statusOfCurrentFailure(const FailureDetails& details) noexcept 
         throw;
     } catch (const Refusal& refusal) {
         if (details.badPosition) *details.badPosition = refusal.position();
-        return refusal.status();
+        return forKey(refusal.key(), refusal.status(), details);
     } catch (const HeadCommandError& failure) {
         return statusOf(failure, details);
     } catch (const FileError& failure) {

@@ -7,10 +7,11 @@
 
 namespace kestravon::lib {
 
-// The caller's out-parameters for the details of a failure; either may be null.
+// The caller's out-parameters for the details of a failure; any may be null.
 struct FailureDetails {
     std::size_t* badPosition = nullptr;
     int* systemError = nullptr;
+    int* badKey = nullptr;  // which of two key texts: KESTRAVON_OLD_KEY or KESTRAVON_NEW_KEY
 };
 
 // The status of the exception being handled, with its details filled in. Only call it from a handler.
@@ -20,6 +21,7 @@ template <class Body>
 kestravon_status guardedCall(const FailureDetails& details, Body&& body) noexcept {
     if (details.badPosition) *details.badPosition = 0;
     if (details.systemError) *details.systemError = 0;
+    if (details.badKey) *details.badKey = 0;
     try {
         body();
         return KESTRAVON_OK;

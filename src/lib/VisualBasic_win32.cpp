@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "StatusText.h"
 #include "kestravon.h"
 #include "platform/Utf8.h"
 
@@ -67,6 +68,24 @@ VISUAL_BASIC_ENTRY KestravonCipherHead(unsigned char* buffer, long size, long fi
     return status;
 }
 
+VISUAL_BASIC_ENTRY KestravonRekeyHead(unsigned char* buffer, long size, long file_offset, const wchar_t* old_key_text,
+                                      long old_key_text_length, const wchar_t* new_key_text, long new_key_text_length,
+                                      long* bad_position, long* bad_key) noexcept {
+    give(bad_position, 0);
+    if (bad_key) *bad_key = 0;
+    if (size < 0 || file_offset < 0 || !usableLength(old_key_text_length) || !usableLength(new_key_text_length)) {
+        return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    }
+    std::size_t position = 0;
+    int key = 0;
+    const kestravon_status status = kestravon_rekey_head_utf16(
+        buffer, static_cast<std::size_t>(size), static_cast<std::size_t>(file_offset), units(old_key_text),
+        lengthForC(old_key_text_length), units(new_key_text), lengthForC(new_key_text_length), &position, &key);
+    give(bad_position, position);
+    if (bad_key) *bad_key = key;
+    return status;
+}
+
 VISUAL_BASIC_ENTRY KestravonDecipherFile(const wchar_t* input_path, const wchar_t* output_path, long flags,
                                          const wchar_t* key_text, long key_text_length, long* bad_position,
                                          long* system_error) noexcept {
@@ -97,12 +116,9 @@ VISUAL_BASIC_ENTRY KestravonStatusText(long status, long language, wchar_t* text
     give(text_length, 0);
     const bool knownLanguage = language == KESTRAVON_LANGUAGE_ENGLISH || language == KESTRAVON_LANGUAGE_RUSSIAN;
     if (capacity < 0 || (text == nullptr && capacity > 0) || !knownLanguage) return KESTRAVON_ERROR_INVALID_ARGUMENT;
-    // Any number past the last status stands for an unknown one.
-    const long unknownStatus = KESTRAVON_ERROR_INPUT_INTERRUPTED + 1;
-    const long statusAsked = status >= 0 && status < unknownStatus ? status : unknownStatus;
     try {
-        const std::u16string whole = kestravon::fromUtf8(kestravon_status_text(
-            static_cast<kestravon_status>(statusAsked), static_cast<kestravon_language>(language)));
+        const std::u16string whole =
+            kestravon::fromUtf8(kestravon::lib::statusText(status, static_cast<kestravon_language>(language)));
         const std::size_t room = static_cast<std::size_t>(capacity);
         const std::size_t placed = std::min(whole.size(), room);
         std::copy_n(whole.begin(), placed, text);

@@ -151,6 +151,46 @@ TEST_F(KeyStoreTest, AStoredKeyProtectsAndUnprotectsByteForByteAsItsKeyFileDoes)
     EXPECT_EQ(readBytes(byStore), readBytes(byFile));
 }
 
+// Each key of a re-keying from a key file or the store, in every combination, byte for byte alike.
+TEST_F(KeyStoreTest, RekeyTakesEitherKeyFromTheStore) {
+    const std::string oldLabel = label("old"), newLabel = label("new");
+    const std::string oldFile = storeNewKey(oldLabel, "old.key"), newFile = storeNewKey(newLabel, "new.key");
+    const Bytes plain = readBytes(testDataPath("nwind.mdb"));
+    const std::string reference = folder.copyOf("nwind.mdb").string();
+    ASSERT_EQ(runCli({"protect", "--key-file", newFile, reference}).exitCode, kSuccess);
+    const struct {
+        std::vector<std::string> keys;
+    } cases[] = {
+        {{"--key-store", oldLabel, "--new-key-store", newLabel}},
+        {{"--key-file", oldFile, "--new-key-store", newLabel}},
+        {{"--key-store", oldLabel, "--new-key-file", newFile}},
+    };
+    for (const auto& c : cases) {
+        const std::string database = (folder / "db.mdb").string();
+        writeBytes(database, plain);
+        ASSERT_EQ(runCli({"protect", "--key-store", oldLabel, database}).exitCode, kSuccess);
+        std::vector<std::string> arguments = {"rekey"};
+        arguments.insert(arguments.end(), c.keys.begin(), c.keys.end());
+        arguments.push_back(database);
+        const ProcessResult result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+        EXPECT_EQ(result.output, "Готово\n");
+        EXPECT_EQ(readBytes(database), readBytes(reference));
+        EXPECT_EQ(runCli({"unprotect", "--key-store", newLabel, database}).exitCode, kSuccess);
+        EXPECT_EQ(readBytes(database), plain);
+    }
+
+    // A label without a key is named as such and changes nothing.
+    const std::string database = folder.copyOf("DateTestDatabase.mdb").string();
+    ASSERT_EQ(runCli({"protect", "--key-store", oldLabel, database}).exitCode, kSuccess);
+    const Bytes before = readBytes(database);
+    const std::string missing = label("missing");
+    const ProcessResult refused = runCli({"rekey", "--key-store", oldLabel, "--new-key-store", missing, database});
+    EXPECT_EQ(refused.exitCode, kFailure) << printed(refused);
+    EXPECT_TRUE(contains(refused.errors, "«" + missing + "»")) << printed(refused);
+    EXPECT_EQ(readBytes(database), before);
+}
+
 TEST_F(KeyStoreTest, ALabelThatHasAKeyIsRefusedAndItsKeyKept) {
     const std::string taken = label("taken");
     const std::string firstKey = storeNewKey(taken, "first.key");
@@ -186,6 +226,23 @@ TEST_F(KeyStoreTest, KeysListsTheLabelsOfTheToolsKeysInOrderAndNeverAKey) {
         if (std::find(stored.begin(), stored.end(), listed) != stored.end()) ours.push_back(listed);
     }
     EXPECT_EQ(ours, (std::vector<std::string>{stored[1], stored[0], stored[2]}));
+}
+
+TEST_F(KeyStoreTest, QuietListsTheLabelsAndSaysNothingElse) {
+    const std::string stored = label("quiet");
+    const ProcessResult kept = runCli({"genkey", "-q", "--store", stored});
+    EXPECT_EQ(kept.exitCode, kSuccess) << printed(kept);
+    EXPECT_EQ(kept.output + kept.errors, "");
+
+    const ProcessResult listed = runCli({"keys", "--quiet"});
+    EXPECT_EQ(listed.exitCode, kSuccess) << printed(listed);
+    EXPECT_TRUE(contains(listed.output, stored + "\n")) << printed(listed);
+    EXPECT_EQ(listed.errors, "");
+
+    const ProcessResult deleted = runCli({"keys", "-q", "--delete", stored, "--yes"});
+    EXPECT_EQ(deleted.exitCode, kSuccess) << printed(deleted);
+    EXPECT_EQ(deleted.output + deleted.errors, "");
+    EXPECT_FALSE(isListed(stored));
 }
 
 #ifndef _WIN32

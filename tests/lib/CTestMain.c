@@ -18,6 +18,7 @@ static const test_group kGroups[] = {
     {"fixture-round-trip", test_fixture_round_trip},
     {"decipher-refusals", test_decipher_file_refusals},
     {"document-example", test_document_example},
+    {"rekey-head", test_rekey_head},
 #ifdef _WIN32
     {"visual-basic", test_visual_basic_entries},
 #endif

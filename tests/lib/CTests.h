@@ -14,6 +14,7 @@ void test_status_texts_and_version(const test_paths* paths);
 void test_fixture_round_trip(const test_paths* paths);
 void test_decipher_file_refusals(const test_paths* paths);
 void test_document_example(const test_paths* paths);
+void test_rekey_head(const test_paths* paths);
 #ifdef _WIN32
 void test_visual_basic_entries(const test_paths* paths);
 #endif

@@ -4,7 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 # name. In a 32-bit DLL the Visual Basic entry points must also be __stdcall with the argument bytes
 # that their Declare statements pass (six Longs or pointers are 24 bytes, ...), and be exported under
 # those __stdcall names as well, which C programs import through kestravon.h.
-set(stdcall_entries KestravonDeriveKey@24 KestravonCipherHead@24 KestravonDecipherFile@28 KestravonStatusText@20)
+set(stdcall_entries KestravonDeriveKey@24 KestravonCipherHead@24 KestravonRekeyHead@36 KestravonDecipherFile@28
+  KestravonStatusText@20)
 file(STRINGS ${DEFINITION} definition_lines)
 set(listed "")
 set(in_exports FALSE)

@@ -29,6 +29,11 @@ int main(void) {
                 KESTRAVON_OK;
     failures += kestravon_cipher_head_utf16(head, sizeof head, 0, key_units, KESTRAVON_NUL_TERMINATED, NULL) !=
                 KESTRAVON_OK;
+    /* The example's key has too few characters with a byte of their own to be a new key. */
+    failures += kestravon_rekey_head_utf8(head, sizeof head, 0, key_text, KESTRAVON_NUL_TERMINATED, key_text,
+                                          KESTRAVON_NUL_TERMINATED, NULL, NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
+    failures += kestravon_rekey_head_utf16(head, sizeof head, 0, key_units, KESTRAVON_NUL_TERMINATED, key_units,
+                                           KESTRAVON_NUL_TERMINATED, NULL, NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
     failures += kestravon_decipher_file_utf8("missing.mdb", "plain.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED,
                                              NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += kestravon_decipher_file_utf16("missing.mdb", "plain.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED,
@@ -36,6 +41,8 @@ int main(void) {
     failures += KestravonDeriveKey(wide_key_text, -1, key_bytes, (long)sizeof key_bytes, &long_key_length, NULL) !=
                 KESTRAVON_OK;
     failures += KestravonCipherHead(head, (long)sizeof head, 0, wide_key_text, -1, NULL) != KESTRAVON_OK;
+    failures += KestravonRekeyHead(head, (long)sizeof head, 0, wide_key_text, -1, wide_key_text, -1, NULL, NULL) !=
+                KESTRAVON_ERROR_WEAK_NEW_KEY;
     failures += KestravonDecipherFile(L"missing.mdb", L"plain.mdb", 0, wide_key_text, -1, NULL, NULL) !=
                 KESTRAVON_ERROR_INPUT_MISSING;
     failures += KestravonStatusText(KESTRAVON_OK, KESTRAVON_LANGUAGE_ENGLISH, text,

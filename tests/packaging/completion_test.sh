@@ -27,8 +27,9 @@ for command in $commands; do
   value_options_of[$command]=$(help_value_options "$cli" "$command")
 done
 file_value=$(grep -m1 '^--key-file ' <<<"${value_options_of[protect]}" | cut -d' ' -f2)
-# A command takes its key from a file or from the key store, never from both.
-declare -A other_key_source=([--key-file]=--key-store [--key-store]=--key-file)
+# A command takes its key from a file or from the key store, never from both; so does rekey its new key.
+declare -A other_key_source=([--key-file]=--key-store [--key-store]=--key-file
+  [--new-key-file]=--new-key-store [--new-key-store]=--new-key-file)
 [[ -n $file_value ]] || { echo "FAIL: the help of protect shows no value of --key-file" >&2; exit 1; }
 
 # shellcheck source=/dev/null
@@ -101,9 +102,12 @@ done
 expect "kestravon-cli check --key-file db.key " "$files"
 expect "kestravon-cli protect -- -" "-odd.mdb"
 expect "kestravon-cli check --key-file=db.key d" "$(sorted db.key db.mdb)"
-expect "kestravon-cli check --key-file db.key db.mdb " "--help"
-expect "kestravon-cli unprotect --key-store=db db.mdb " "$(sorted --help --yes)"
+expect "kestravon-cli check --key-file db.key db.mdb " "$(sorted --help --quiet -q)"
+expect "kestravon-cli unprotect --key-store=db db.mdb " "$(sorted --help --quiet -q --yes)"
+expect "kestravon-cli recover -q db.mdb " "$(sorted --help --quiet)"
 expect "kestravon-cli genkey " "$(sort <<<"${options_of[genkey]}")"
+expect "kestravon-cli rekey --key-store=old --new-key-file new.key " "$files"
+expect "kestravon-cli rekey --key-store=old --new-key-file new.key db.mdb " "$(sorted --help --quiet -q --yes)"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "The completion offers what the tool's help lists in all $cases cases."

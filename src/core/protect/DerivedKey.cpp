@@ -1,6 +1,7 @@
 #include "protect/DerivedKey.h"
 
 #include "cipher/RC4KeySchedule.h"
+#include "platform/SecretMemory.h"
 #include "platform/cp1251.h"
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
@@ -13,6 +14,11 @@ DerivedKey::DerivedKey(std::u16string_view keyText)
       keyString_(HexKeyToString(keyText)),
       keyBytes_(cp1251::toBytes(keyString_)),
       ownByteUnits_(ownByteUnitCount(keyString_)) {}
+
+DerivedKey::~DerivedKey() {
+    wipeText(keyString_);
+    wipeText(keyBytes_);
+}
 
 void DerivedKey::requireKey() const {
     if (!givesKey()) throw MissingKeyError(keyTextLength_);

@@ -15,7 +15,7 @@ std::string systemReasonText(int errorCode);
 // What went wrong with a file, naming the path and the reason.
 std::string fileErrorText(const FileError& failure);
 
-// Why a protect or unprotect command did not complete, saying what became of the file. UTF-8.
+// Why a protect, unprotect or re-key command did not complete, saying what became of the file. UTF-8.
 std::string headCommandFailureText(const HeadCommandError& failure);
 
 // Why a command did not complete when it failed in a way it does not foresee (a want of memory), which

@@ -28,10 +28,10 @@ struct HeadCommandResult {
     std::optional<RecoveryReport> recovery;
 };
 
-// Throws a HeadCommandError, which says what the file holds: MissingKeyError before anything else, then
-// NoDatabasePathError, MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, UnusableJournalError,
-// DatabaseFileError or JournalCreateError with the file unchanged, or HeadWriteError, RecoveryError or
-// JournalRemoveError.
+// direction is Protect or Unprotect (re-keying is runRekeyCommand). Throws a HeadCommandError, which says
+// what the file holds: MissingKeyError before anything else, then NoDatabasePathError, MissingDatabaseError,
+// DatabaseInUseError, DatabaseLockedError, UnusableJournalError, DatabaseFileError or JournalCreateError with
+// the file unchanged, or HeadWriteError, RecoveryError or JournalRemoveError.
 HeadCommandResult runHeadCommand(const std::string& path, const DerivedKey& key, HeadDirection direction,
                                  HeadCommandQuestions& questions);
 

@@ -1,9 +1,10 @@
 #pragma once
-// The failures of a protect or unprotect command, and of settling an interrupted one: a closed set. Each
-// failure has its kind and says what became of the database; the front ends turn it into what the user
-// reads with a switch over the kind, which the compiler checks for a kind left out. A command lets no
-// failure of the file layer out unnamed; anything else that escapes it (a want of memory) is no failure it
-// foresaw, and no front end claims to know what became of the file then.
+// The failures of a protect, unprotect or re-key command, and of settling an interrupted one: a closed set
+// (RekeyError.h has the classes of re-keying alone). Each failure has its kind and says what became of the
+// database; the front ends turn it into what the user reads with a switch over the kind, which the
+// compiler checks for a kind left out. A command lets no failure of the file layer out unnamed; anything
+// else that escapes it (a want of memory) is no failure it foresaw, and no front end claims to know what
+// became of the file then.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,11 +28,15 @@ public:
     enum class Kind {
         MissingKey,       // MissingKeyError
         KeyText,          // KeyTextError
+        RekeyKey,         // RekeyKeyError
+        WeakNewKey,       // WeakNewKeyError
+        SameKey,          // SameKeyError
         NoDatabasePath,   // NoDatabasePathError
         MissingDatabase,  // MissingDatabaseError
         DatabaseInUse,    // DatabaseInUseError
         DatabaseLocked,   // DatabaseLockedError
         UnusableJournal,  // UnusableJournalError
+        TooShortToRekey,  // TooShortToRekeyError
         DatabaseFile,     // DatabaseFileError
         JournalCreate,    // JournalCreateError
         HeadWrite,        // HeadWriteError

@@ -1,5 +1,5 @@
 #pragma once
-// Settling a protect or unprotect command that was interrupted, from the journal it left beside the
+// Settling a protect, unprotect or re-key command that was interrupted, from the journal it left beside the
 // database: when the new head is already complete the journal just goes; otherwise the original head and
 // length are put back first. Either way the database ends up exactly as before the command or exactly as
 // the completed command leaves it.

@@ -12,11 +12,14 @@ inline constexpr std::size_t kProtectedHeadSize = 65536;
 
 using ProtectedHead = std::array<std::uint8_t, kProtectedHeadSize>;
 
-enum class HeadDirection { Protect, Unprotect };
+// What a head command does to the head: protect or unprotect it with one key, or turn it from protected
+// with one key into protected with another (see HeadRekeying), which the journal and recovery tell apart.
+enum class HeadDirection { Protect, Unprotect, Rekey };
 
 class DerivedKey;
 
-// With a fresh clsRC4 for each call, so that no key state outlives it.
+// With a fresh clsRC4 for each call, so that no key state outlives it. Takes Protect or Unprotect:
+// re-keying needs two keys.
 void cipherHead(ProtectedHead& head, const DerivedKey& key, HeadDirection direction);
 
 }  // namespace kestravon

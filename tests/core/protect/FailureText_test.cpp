@@ -7,6 +7,7 @@
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
+#include "protect/RekeyError.h"
 
 namespace kestravon {
 namespace {
@@ -61,6 +62,27 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
          {"содержимое папки «/data»", "ошибка ввода-вывода"}},
         {DatabaseFileError(FileError(FileOperation::Inspect, "/data/db.mdb", EIO)), true,
          {"сведения о файле «/data/db.mdb»"}},
+        {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Rekey,
+                            JournalRemoveError::Settled::Completed),
+         false,
+         {"Ключ сменён полностью", "зашифрован новым ключом", "только удалит журнал"}},
+        {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Rekey,
+                            JournalRemoveError::Settled::Original),
+         false,
+         {"каким был до команды (зашифрован старым ключом)"}},
+        {RekeyKeyError(RekeyKey::Old, KeyTextError(5, u' ', 1024)), true,
+         {"Старый ключ не распознан: в позиции 5 стоит пробел", "Файл не изменён."}},
+        {RekeyKeyError(RekeyKey::New, KeyTextError(23, std::nullopt, 22)), true,
+         {"Новый ключ не распознан: в ключе 22 символа,", "Файл не изменён."}},
+        {RekeyKeyError(RekeyKey::Old, MissingKeyError(0)), true, {"Старый ключ не задан.", "Файл не изменён."}},
+        {RekeyKeyError(RekeyKey::New, MissingKeyError(2)), true,
+         {"Нового ключа нет: в тексте ключа всего 2 символа,", "Файл не изменён."}},
+        {WeakNewKeyError(3), true,
+         {"Новый ключ слабый", "только у 3 символов", "не принимается", "genkey", "Файл не изменён."}},
+        {SameKeyError(), true, {"Новый ключ совпадает со старым", "один и тот же ключ RC4", "Файл не изменён."}},
+        {TooShortToRekeyError("/data/db.mdb", 4096), true,
+         {"«/data/db.mdb» короче 65 536 байт: в нём 4 096 байт", "не бывает короче", "Файл не изменён."}},
+        {TooShortToRekeyError("/data/db.mdb", 0), true, {"«/data/db.mdb» пуст.", "Файл не изменён."}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure);

@@ -1,8 +1,8 @@
-// Runs one protect, unprotect or recovery on a database and kills itself (SIGKILL, TerminateProcess)
-// right at its Nth file-layer call, before that call reaches the system. With N = 0 it runs to the end and prints how
-// many file-layer calls it made.
+// Runs one protect, unprotect, re-key (from the fault tests' key to their new key) or recovery on a
+// database and kills itself (SIGKILL, TerminateProcess) right at its Nth file-layer call, before that call
+// reaches the system. With N = 0 it runs to the end and prints how many file-layer calls it made.
 //
-//   head_command_crasher protect|unprotect|recover DATABASE N
+//   head_command_crasher protect|unprotect|rekey|recover DATABASE N
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|recover DATABASE N\n");
+    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|rekey|recover DATABASE N\n");
     return 2;
 }
 
@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
     if (command == "recover") {
         kestravon::recoverDatabase(path);
         completed = true;
-    } else if (command == "protect" || command == "unprotect") {
-        const auto direction = command == "protect" ? kestravon::HeadDirection::Protect : kestravon::HeadDirection::Unprotect;
+    } else if (command == "protect" || command == "unprotect" || command == "rekey") {
+        using kestravon::HeadDirection;
+        const auto direction = command == "protect"     ? HeadDirection::Protect
+                               : command == "unprotect" ? HeadDirection::Unprotect
+                                                        : HeadDirection::Rekey;
         const kestravon::test::HeadCommandRun run = kestravon::test::runAnsweringYes(path, direction);
         if (!run.result) std::fprintf(stderr, "%s\n", run.failureText.c_str());
         completed = run.result && run.result->outcome == kestravon::HeadCommandResult::Outcome::Completed;
