@@ -75,8 +75,8 @@ void warnOfJournal(const std::string& path) {
 
 ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
     if (const auto format = plainAccessFormat(head.read())) {
-        printAnswer("Файл " + quotedText(path) + " похож на незашифрованную базу данных Access: " + formatName(*format) +
-                    ".\n");
+        printAnswer("Файл " + quotedText(path) + " похож на незашифрованную базу данных Access: " +
+                    formatName(*format) + ".\n");
         return ExitStatus::Success;
     }
     printAnswer("Файл " + quotedText(path) +

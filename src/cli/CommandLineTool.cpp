@@ -100,7 +100,9 @@ std::string helpWithCommonOptions(const std::string& help) {
 void checkOperands(const CommandDefinition& command, const Arguments& arguments) {
     const auto& given = arguments.operands();
     if (given.size() < command.operands.size()) throw UsageError("не указан " + command.operands[given.size()]);
-    if (given.size() > command.operands.size()) throw UsageError("лишний аргумент " + quotedText(given[command.operands.size()]));
+    if (given.size() > command.operands.size()) {
+        throw UsageError("лишний аргумент " + quotedText(given[command.operands.size()]));
+    }
     for (std::size_t i = 0; i < given.size(); ++i) {
         if (given[i].empty()) throw UsageError(command.operands[i] + " пуст");
     }

@@ -43,7 +43,8 @@ std::string creationCause(int code, const FileCipherJob& job) {
         case EPERM: return "нет прав на создание файлов в папке " + folderOf(out);
         case EROFS: return "папка " + folderOf(out) + " на диске, доступном только для чтения";
         case EISDIR: return quotedText(out) + " — папка, а не файл";
-        case EINVAL: return quotedText(out) + " — не обычный файл (устройство, канал или сокет), такой программа не заменяет";
+        case EINVAL:
+            return quotedText(out) + " — не обычный файл (устройство, канал или сокет), такой программа не заменяет";
         case ENAMETOOLONG: return "имя файла " + quotedText(out) + " слишком длинное";
         default: return "в папке " + folderOf(out) + " не удалось создать файл (" + systemReasonText(code) + ")";
     }
@@ -64,7 +65,9 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
                        "система, например файл, подключённый в контейнер по отдельности); запишите результат в другой "
                        "файл";
             }
-            if (code == EACCES || code == EPERM) return "нет прав заменить файл " + out + " в папке " + folderOf(job.outFile);
+            if (code == EACCES || code == EPERM) {
+                return "нет прав заменить файл " + out + " в папке " + folderOf(job.outFile);
+            }
             return "файл " + out + " не удалось заменить (" + systemReasonText(code) + ")";
         case FileOperation::SetAttributes:
             return "новому файлу не удалось передать владельца и права доступа файла " + out + " (" +
@@ -77,9 +80,9 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
 std::string notWrittenText(const FileCipherJob& job, const FileCipherError& failure, const std::string& cause) {
     const bool encrypting = job.direction == CipherDirection::Encipher;
     const bool outputExisted = failure.output() == FileCipherError::Output::Unchanged;
-    return std::string("Не удалось ") + (encrypting ? "зашифровать" : "расшифровать") + " файл " + quotedText(job.inFile) +
-           " в " + quotedText(job.outFile) + ": " + cause + ". Файл " + quotedText(job.outFile) +
-           (outputExisted ? " не изменён." : " не создан.") + "\n";
+    return std::string("Не удалось ") + (encrypting ? "зашифровать" : "расшифровать") + " файл " +
+           quotedText(job.inFile) + " в " + quotedText(job.outFile) + ": " + cause + ". Файл " +
+           quotedText(job.outFile) + (outputExisted ? " не изменён." : " не создан.") + "\n";
 }
 
 std::string failureText(const FileCipherJob& job, const FileCipherError& failure) {
@@ -105,7 +108,8 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
             return notWrittenText(job, failure, "во входном файле " + quotedText(job.inFile) + " нет текста Base64");
         case Kind::FileAccess: {
             const FileError& cause = *failure.cause();
-            return notWrittenText(job, failure, readsTheInput(cause, job) ? inputCause(cause, job) : outputCause(cause, job));
+            return notWrittenText(job, failure,
+                                  readsTheInput(cause, job) ? inputCause(cause, job) : outputCause(cause, job));
         }
     }
     return failure.what();

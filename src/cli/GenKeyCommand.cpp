@@ -64,8 +64,9 @@ SecretUtf8 keyLine(std::u16string_view keyText) {
 }
 
 ExitStatus refuseExisting(const std::string& path) {
-    printError("Файл " + quotedText(path) + " уже существует, а ключ записывается только в новый файл, чтобы не затереть "
-               "другой ключ." + kNotWritten + "\n");
+    printError("Файл " + quotedText(path) +
+               " уже существует, а ключ записывается только в новый файл, чтобы не затереть другой ключ." + kNotWritten +
+               "\n");
     return ExitStatus::Refused;
 }
 

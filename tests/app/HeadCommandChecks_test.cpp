@@ -254,7 +254,9 @@ TEST_F(HeadCommandChecksWindowTest, EveryRefusalSaysWhyAndLeavesTheFileAlone) {
          "начало файла БД с тех пор изменено"},
         {"the folder cannot be read to look for the lock file", mdb,
          []() -> FileCallHook {
-             return [](FileOperation operation, const std::string&) { return operation == FileOperation::List ? EIO : 0; };
+             return [](FileOperation operation, const std::string&) {
+                 return operation == FileOperation::List ? EIO : 0;
+             };
          },
          "Не удалось прочитать содержимое папки"},
     };

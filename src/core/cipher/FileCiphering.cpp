@@ -202,7 +202,8 @@ private:
         };
         forEachBlock(input, [&](std::span<std::uint8_t> block) {
             if (decoder) {
-                writeDeciphered(std::span(decoded).first(decoder->decode(std::span<const std::uint8_t>(block), decoded.data())));
+                const std::span<const std::uint8_t> text = block;
+                writeDeciphered(std::span(decoded).first(decoder->decode(text, decoded.data())));
             } else {
                 writeDeciphered(block);
             }

@@ -333,8 +333,9 @@ std::string headCommandFailureText(const HeadCommandError& failure) {
         case Kind::Recovery:
             return "Не удалось восстановить файл БД после прерванной команды. " +
                    fileErrorText(static_cast<const RecoveryError&>(failure).cause()) +
-                   " Первые 65 536 байт файла могут быть повреждены. Журнал с исходным содержимым сохранён, и следующая "
-                   "команда над этим файлом попробует ещё раз; если это не поможет, восстановите файл из резервной копии.";
+                   " Первые 65 536 байт файла могут быть повреждены. Журнал с исходным содержимым сохранён, и "
+                   "следующая команда над этим файлом попробует ещё раз; если это не поможет, восстановите файл из "
+                   "резервной копии.";
         case Kind::JournalRemove: return journalRemoveErrorText(static_cast<const JournalRemoveError&>(failure));
     }
     return failure.what();

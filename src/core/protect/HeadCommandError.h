@@ -58,7 +58,8 @@ private:
 
 class NoDatabasePathError : public HeadCommandError {
 public:
-    NoDatabasePathError() : HeadCommandError(Kind::NoDatabasePath, DatabaseState::Unchanged, "no database path given") {}
+    NoDatabasePathError()
+        : HeadCommandError(Kind::NoDatabasePath, DatabaseState::Unchanged, "no database path given") {}
 };
 
 // A failure that concerns one file, named by its path. The database is unchanged.

@@ -215,7 +215,8 @@ TEST_F(clsRC4FilesTest, EveryRefusalOfTheCoreHasItsKind) {
         Kind kind;
         Output output;
     } cases[] = {
-        {{.inFile = utf8PathOf("missing.bin"), .outFile = utf8PathOf("out.bin")}, Kind::InputMissing, Output::Unchanged},
+        {{.inFile = utf8PathOf("missing.bin"), .outFile = utf8PathOf("out.bin")}, Kind::InputMissing,
+         Output::Unchanged},
         {{.inFile = utf8PathOf("folder"), .outFile = utf8PathOf("new.bin")}, Kind::InputNotOrdinaryFile,
          Output::Unchanged},
         {{.inFile = utf8PathOf("empty.bin"), .outFile = utf8PathOf("new.bin")}, Kind::InputEmpty, Output::Unchanged},

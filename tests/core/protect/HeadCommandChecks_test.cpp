@@ -89,7 +89,9 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
         for (const HeadQuestion& question : no.asked()) EXPECT_EQ(question.databasePath, c.path);
         if (c.asked.empty()) {
             EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Completed);
-            runHeadCommand(c.path, DerivedKey(c.key), c.direction == HeadDirection::Protect ? HeadDirection::Unprotect : HeadDirection::Protect, no);
+            const HeadDirection back =
+                c.direction == HeadDirection::Protect ? HeadDirection::Unprotect : HeadDirection::Protect;
+            runHeadCommand(c.path, DerivedKey(c.key), back, no);
         } else {
             EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Declined);
             EXPECT_FALSE(std::filesystem::exists(journalPathFor(c.path)));
@@ -139,12 +141,14 @@ TEST_F(HeadCommandChecksTest, AFileInUseIsRefusedUntouched) {
     test::ScriptedQuestions yes;
 
     test::writeBytes(folder / "nwind.ldb", {});
-    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseInUseError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
+                 DatabaseInUseError);
     std::filesystem::remove(folder / "nwind.ldb");
 
     File holder = File::open(path, File::Access::Read);
     ASSERT_TRUE(holder.tryLockExclusive());
-    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseLockedError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
+                 DatabaseLockedError);
     holder.close();
 
     EXPECT_EQ(test::readBytes(path), original);
@@ -254,7 +258,8 @@ TEST_F(HeadCommandChecksTest, ADatabaseThatAnotherProcessLocksWithFcntlIsRefused
     test::ScriptedQuestions yes;
     for (const auto kind : {test::RecordLockKind::Process, test::RecordLockKind::OpenFile}) {
         const test::RecordLockHolder holder(path, {kind, test::RecordLockType::Read, 0, 1});
-        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseLockedError);
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
+                 DatabaseLockedError);
         EXPECT_THROW(recoverDatabase(path), DatabaseLockedError);
         EXPECT_EQ(test::readBytes(path), original);
         EXPECT_FALSE(test::anyJournalBeside(path));

@@ -144,7 +144,8 @@ TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringIsRefusedBeforeAnything) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     // Three units give a key string of one unit: a key, if a weak one.
-    EXPECT_EQ(runHeadCommand(path, DerivedKey(u"7F1"), HeadDirection::Protect, yes).outcome, HeadCommandResult::Outcome::Completed);
+    EXPECT_EQ(runHeadCommand(path, DerivedKey(u"7F1"), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
     EXPECT_EQ(test::readBytes(path), xorWithKeystreamOf(u"7F1", test::patternBytes(1000)));
 }
 

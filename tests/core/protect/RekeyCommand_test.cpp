@@ -222,9 +222,10 @@ TEST_F(RekeyCommandTest, AnInterruptedRekeyIsSettledByTheNextCommandToTheOldOrTh
         for (const HeadDirection next : {HeadDirection::Rekey, HeadDirection::Unprotect}) {
             SCOPED_TRACE(testing::Message() << c.writtenBytes << " bytes written");
             test::interruptCommandOf(path, original, HeadDirection::Rekey, c.writtenBytes);
-            const HeadCommandResult result = next == HeadDirection::Rekey
-                                                 ? rekey()
-                                                 : runHeadCommand(path, DerivedKey(newKey()), HeadDirection::Unprotect, questions);
+            const HeadCommandResult result =
+                next == HeadDirection::Rekey
+                    ? rekey()
+                    : runHeadCommand(path, DerivedKey(newKey()), HeadDirection::Unprotect, questions);
             EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Recovered);
             ASSERT_TRUE(result.recovery);
             EXPECT_EQ(result.recovery->interrupted, HeadDirection::Rekey);

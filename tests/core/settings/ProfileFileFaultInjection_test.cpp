@@ -125,7 +125,8 @@ TEST_F(ProfileFileFaultInjectionTest, AFailedFolderFlushAfterTheReplacementKeeps
     give(form.before);
     {
         const FileCallHookScope folderFlushFails([](FileOperation operation, const std::string& path) {
-            return operation == FileOperation::Flush && std::filesystem::is_directory(test::pathFromUtf8(path)) ? EIO : 0;
+            const bool folder = std::filesystem::is_directory(test::pathFromUtf8(path));
+            return operation == FileOperation::Flush && folder ? EIO : 0;
         });
         EXPECT_NE(write(form), 0);
     }
