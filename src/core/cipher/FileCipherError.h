@@ -31,6 +31,7 @@ public:
         NotCreated,  // there was none, and there still is none
     };
 
+    // For every kind but FileAccess, which the file layer's failure gives.
     FileCipherError(Kind kind, Output output, const std::string& path);
     FileCipherError(const FileError& cause, Output output);
 
