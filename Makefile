@@ -6,6 +6,8 @@
 #                     BENCH_ARGS passes options such as --benchmark_filter=RC4. The Base64
 #                     benchmarks (KEPT_BENCH_FILTER) then run again with freed memory kept for
 #                     reuse, so that both sides write into memory already in place.
+# make format         formats the C and C++ sources in place after .clang-format.
+# make format-check   lists the sources that clang-format would change, and fails when there are any.
 # make package        builds the Debian packages with debhelper (debian/) into $(PACKAGE_DIR)/: kestravon,
 #                     kestravon-cli, libkestravon0 and libkestravon-dev.
 # make test-windows   installs what is missing, cross-builds the Qt-free core, the library and the tests
@@ -29,7 +31,11 @@ WINDOWS_32_BUILD_DIR ?= build-windows-i686
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test build deps package test-windows build-windows windows-deps host-helper test-sanitize fuzz bench
+# The code page table is written by scripts/generate-cp1251-table.py, not by hand.
+FORMAT_SOURCES = $(shell git ls-files '*.c' '*.cpp' '*.h' | grep -v '/cp1251_table\.cpp$$')
+
+.PHONY: run test build deps package test-windows build-windows windows-deps host-helper test-sanitize fuzz bench \
+	format format-check
 
 run: build
 	$(BUILD_DIR)/src/app/kestravon
@@ -93,3 +99,11 @@ fuzz:
 		-DKESTRAVON_BUILD_TESTS=OFF
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)
+
+format:
+	@bash scripts/install-deps.sh format
+	clang-format-14 -i $(FORMAT_SOURCES)
+
+format-check:
+	@bash scripts/install-deps.sh format
+	clang-format-14 --dry-run --Werror $(FORMAT_SOURCES)

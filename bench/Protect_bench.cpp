@@ -115,7 +115,7 @@ void Protect_vs_JournaledHeadWrite(benchmark::State& state) {
     std::uint64_t runs = 0;
     for (auto _ : state) {
         const double seconds = secondsFor([&] {
-            if (runHeadCommand(ourPath, keyText, HeadDirection::Protect, yes).outcome !=
+            if (runHeadCommand(ourPath, DerivedKey(keyText), HeadDirection::Protect, yes).outcome !=
                 HeadCommandResult::Outcome::Completed) {
                 throw std::runtime_error("protect did not complete");
             }

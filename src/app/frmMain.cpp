@@ -21,6 +21,7 @@
 #include "platform/RandomSource.h"
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
+#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/KeyGeneration.h"
@@ -274,9 +275,12 @@ void frmMain::runHeadCommand(HeadDirection direction) {
     PrompterQuestions questions(*prompter_);
     HeadCommandResult result{};
     try {
-        result = kestravon::runHeadCommand(path, keyText, direction, questions);
-    } catch (const std::exception& failure) {
+        result = kestravon::runHeadCommand(path, DerivedKey(keyText), direction, questions);
+    } catch (const HeadCommandError& failure) {
         prompter_->tell(QString::fromStdString(headCommandFailureText(failure)), Prompter::Icon::Critical);
+        return;
+    } catch (const std::exception& failure) {
+        prompter_->tell(QString::fromStdString(unforeseenFailureText(failure)), Prompter::Icon::Critical);
         return;
     }
     switch (result.outcome) {

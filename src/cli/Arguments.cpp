@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protect/QuotedText.h"
+
 namespace kestravon::cli {
 namespace {
 
@@ -9,8 +11,6 @@ const OptionSpec* findOption(const std::vector<OptionSpec>& options, const std::
     const auto found = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
     return found == options.end() ? nullptr : &*found;
 }
-
-std::string quoted(const std::string& text) { return "«" + text + "»"; }
 
 bool looksLikeOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
@@ -32,18 +32,18 @@ Arguments Arguments::parse(const std::vector<std::string>& arguments, const std:
         const auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
         const OptionSpec* option = findOption(options, name);
-        if (option == nullptr) throw UsageError("неизвестный параметр " + quoted(name));
-        if (parsed.has(name)) throw UsageError("параметр " + quoted(name) + " указан дважды");
+        if (option == nullptr) throw UsageError("неизвестный параметр " + quotedText(name));
+        if (parsed.has(name)) throw UsageError("параметр " + quotedText(name) + " указан дважды");
 
         std::string value;
         if (equals != std::string::npos) {
-            if (!option->takesValue) throw UsageError("у параметра " + quoted(name) + " не бывает значения");
+            if (!option->takesValue) throw UsageError("у параметра " + quotedText(name) + " не бывает значения");
             value = argument.substr(equals + 1);
         } else if (option->takesValue) {
-            if (i + 1 == arguments.size()) throw UsageError("после параметра " + quoted(name) + " нет значения");
+            if (i + 1 == arguments.size()) throw UsageError("после параметра " + quotedText(name) + " нет значения");
             value = arguments[++i];
         }
-        if (option->takesValue && value.empty()) throw UsageError("значение параметра " + quoted(name) + " пусто");
+        if (option->takesValue && value.empty()) throw UsageError("значение параметра " + quotedText(name) + " пусто");
         parsed.given_[name] = value;
     }
     return parsed;

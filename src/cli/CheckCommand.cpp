@@ -6,10 +6,11 @@
 #include "KeySource.h"
 #include "platform/File.h"
 #include "protect/AccessFile.h"
+#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -34,8 +35,6 @@ const char* const kAfterOptions = R"(  --help           эта справка
   2  неверная командная строка
   3  нет
 )";
-
-std::string quoted(const std::string& path) { return quotedPath(path); }
 
 // The answer in words; with --quiet the exit status alone gives it.
 void printAnswer(const std::string& answer) {
@@ -69,31 +68,31 @@ ReadHead readHead(const std::string& path) {
 void warnOfJournal(const std::string& path) {
     const auto journal = journalBeside(realFileOf(path));
     if (!journal) return;
-    printError("Рядом с файлом лежит журнал прерванной команды " + quoted(*journal) +
+    printError("Рядом с файлом лежит журнал прерванной команды " + quotedText(*journal) +
                ": начало файла может быть записано не до конца. Завершите или отмените ту команду: "
                "kestravon-cli recover " + path + "\n");
 }
 
 ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
     if (const auto format = plainAccessFormat(head.read())) {
-        printAnswer("Файл " + quoted(path) + " похож на незашифрованную базу данных Access: " + formatName(*format) +
-                    ".\n");
+        printAnswer("Файл " + quotedText(path) + " похож на незашифрованную базу данных Access: " +
+                    formatName(*format) + ".\n");
         return ExitStatus::Success;
     }
-    printAnswer("Файл " + quoted(path) +
+    printAnswer("Файл " + quotedText(path) +
                 " не похож на незашифрованную базу данных Access: возможно, он зашифрован или это не файл Access.\n");
     return ExitStatus::Refused;
 }
 
-ExitStatus answerWithKey(const std::string& path, const ReadHead& head, std::u16string_view keyText) {
+ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const DerivedKey& key) {
     ProtectedHead deciphered = head.bytes;
-    cipherHead(deciphered, keyText, HeadDirection::Unprotect);
+    cipherHead(deciphered, key, HeadDirection::Unprotect);
     if (const auto format = plainAccessFormat(deciphered)) {
-        printAnswer("Ключ подходит: после расшифровки этим ключом файл " + quoted(path) +
+        printAnswer("Ключ подходит: после расшифровки этим ключом файл " + quotedText(path) +
                     " будет похож на базу данных Access: " + formatName(*format) + ".\n");
         return ExitStatus::Success;
     }
-    std::string answer = "Ключ не подходит: после расшифровки этим ключом файл " + quoted(path) +
+    std::string answer = "Ключ не подходит: после расшифровки этим ключом файл " + quotedText(path) +
                          " не будет похож на базу данных Access.";
     if (const auto format = plainAccessFormat(head.read())) {
         answer += " Сам файл уже похож на незашифрованную базу данных Access: " + formatName(*format) + ".";
@@ -110,11 +109,11 @@ ExitStatus runCheck(const Arguments& arguments) {
     try {
         const ReadHead head = readHead(path);
         warnOfJournal(path);
-        return keyText ? answerWithKey(path, head, keyText->view()) : answerWithoutKey(path, head);
+        return keyText ? answerWithKey(path, head, DerivedKey(keyText->view())) : answerWithoutKey(path, head);
     } catch (const FileError& failure) {
         printError(fileErrorText(failure) + "\n");
         return ExitStatus::Failure;
-    } catch (const std::exception& failure) {
+    } catch (const HeadCommandError& failure) {
         return reportCommandFailure(failure);
     }
 }

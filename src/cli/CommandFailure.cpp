@@ -2,26 +2,38 @@
 
 #include "Console.h"
 #include "protect/FailureText.h"
-#include "protect/HeadCommandError.h"
-#include "protect/RekeyError.h"
 
 namespace kestravon::cli {
 namespace {
 
-bool isSafetyRefusal(const std::exception& failure) {
-    return dynamic_cast<const DatabaseInUseError*>(&failure) != nullptr ||
-           dynamic_cast<const DatabaseLockedError*>(&failure) != nullptr ||
-           dynamic_cast<const UnusableJournalError*>(&failure) != nullptr ||
-           dynamic_cast<const WeakNewKeyError*>(&failure) != nullptr ||
-           dynamic_cast<const SameKeyError*>(&failure) != nullptr ||
-           dynamic_cast<const TooShortToRekeyError*>(&failure) != nullptr;
+ExitStatus exitStatusOf(HeadCommandError::Kind kind) {
+    using Kind = HeadCommandError::Kind;
+    switch (kind) {
+        case Kind::DatabaseInUse:
+        case Kind::DatabaseLocked:
+        case Kind::UnusableJournal:
+        case Kind::WeakNewKey:
+        case Kind::SameKey:
+        case Kind::TooShortToRekey: return ExitStatus::Refused;
+        case Kind::MissingKey:
+        case Kind::KeyText:
+        case Kind::RekeyKey:
+        case Kind::NoDatabasePath:
+        case Kind::MissingDatabase:
+        case Kind::DatabaseFile:
+        case Kind::JournalCreate:
+        case Kind::HeadWrite:
+        case Kind::Recovery:
+        case Kind::JournalRemove: return ExitStatus::Failure;
+    }
+    return ExitStatus::Failure;
 }
 
 }  // namespace
 
-ExitStatus reportCommandFailure(const std::exception& failure) {
+ExitStatus reportCommandFailure(const HeadCommandError& failure) {
     printError(headCommandFailureText(failure) + "\n");
-    return isSafetyRefusal(failure) ? ExitStatus::Refused : ExitStatus::Failure;
+    return exitStatusOf(failure.kind());
 }
 
 }  // namespace kestravon::cli

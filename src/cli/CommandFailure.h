@@ -1,14 +1,13 @@
 #pragma once
 // Telling the user why a command on a database did not complete, and the exit status that goes with it.
-#include <exception>
-
 #include "ExitStatus.h"
+#include "protect/HeadCommandError.h"
 
 namespace kestravon::cli {
 
 // Refused for the refusals of the safety checks (Access's lock file, the database held by another
 // program, an unusable journal, a new key that is weak or the old one, a file too short to be protected),
 // Failure for everything else. Prints the reason on standard error.
-ExitStatus reportCommandFailure(const std::exception& failure);
+ExitStatus reportCommandFailure(const HeadCommandError& failure);
 
 }  // namespace kestravon::cli

@@ -9,6 +9,7 @@
 #include "Console.h"
 #include "KeyFile.h"
 #include "protect/FailureText.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -55,8 +56,6 @@ genkey --store (--key-store ИМЯ). Хранилище ключей — слу�
      тем же файлом, и теперь файл цел; чтобы выполнить команду, запустите её ещё раз
 )";
 
-std::string quoted(const std::string& text) { return "«" + text + "»"; }
-
 std::string toolHelp(const std::vector<CommandDefinition>& commands) {
     std::string help = kToolDescription;
     for (const CommandDefinition& command : commands) {
@@ -101,7 +100,9 @@ std::string helpWithCommonOptions(const std::string& help) {
 void checkOperands(const CommandDefinition& command, const Arguments& arguments) {
     const auto& given = arguments.operands();
     if (given.size() < command.operands.size()) throw UsageError("не указан " + command.operands[given.size()]);
-    if (given.size() > command.operands.size()) throw UsageError("лишний аргумент " + quoted(given[command.operands.size()]));
+    if (given.size() > command.operands.size()) {
+        throw UsageError("лишний аргумент " + quotedText(given[command.operands.size()]));
+    }
     for (std::size_t i = 0; i < given.size(); ++i) {
         if (given[i].empty()) throw UsageError(command.operands[i] + " пуст");
     }
@@ -172,7 +173,7 @@ int runTool(const std::vector<std::string>& arguments) {
                                       [&](const CommandDefinition& c) { return c.name == first; });
     if (command == commands.end()) {
         const std::string what = first.rfind('-', 0) == 0 ? "неизвестный параметр " : "неизвестная команда ";
-        return usageFailure(kToolName, what + quoted(first), helpCommand);
+        return usageFailure(kToolName, what + quotedText(first), helpCommand);
     }
     try {
         return runCommand(*command, {arguments.begin() + 1, arguments.end()});

@@ -1,22 +1,20 @@
-// encrypt-file and decrypt-file: a whole file ciphered into another one (or in its own place) with
-// clsRC4's file operations, raw or as Base64 text.
+// encrypt-file and decrypt-file: a whole file ciphered into another one (or in its own place), raw or as
+// Base64 text, as clsRC4's file operations cipher it.
 #include <optional>
 
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
-#include "FileCipher.h"
 #include "FileCipherFailure.h"
 #include "KeySource.h"
 #include "ProgressBar.h"
-#include "platform/File.h"
+#include "cipher/FileCiphering.h"
 #include "platform/Utf8.h"
-#include "protect/HexKeyToString.h"
-#include "protect/QuotedPath.h"
+#include "protect/DerivedKey.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
-
 
 const char* const kExitStatuses = R"(
 Коды завершения:
@@ -27,8 +25,6 @@ const char* const kExitStatuses = R"(
   2  неверная командная строка
   3  ВЫХОДНОЙ_ФАЙЛ уже существует, а --overwrite не указан; он не изменён
 )";
-
-std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string helpFor(const std::string& name, const std::string& what, const std::string& base64) {
     return "Использование: kestravon-cli " + name +
@@ -45,84 +41,59 @@ std::string helpFor(const std::string& name, const std::string& what, const std:
            "  --help           эта справка\n" + kExitStatuses;
 }
 
-// A 16-bit path is all the cipher takes, and only UTF-8 reaches it unchanged.
+// Windows names a file with units that UTF-8 cannot always hold (half of a surrogate pair), and such a
+// name would reach the file layer as another one; only UTF-8 names are taken.
 void requireUtf8Path(const std::string& path) {
     if (firstMalformedUtf8Byte(path)) {
-        throw UsageError("путь " + quoted(path) + " не в кодировке UTF-8, а шифр принимает только такие пути");
+        throw UsageError("путь " + quotedText(path) + " не в кодировке UTF-8, а шифр принимает только такие пути");
     }
 }
 
-// Why the files cannot be ciphered as asked, before anything is read.
-std::optional<ExitStatus> refusal(const FileCipherRequest& request) {
-    const auto inputLength = fileLength(request.inFile);
-    if (!inputLength) {
-        printError("Входной файл " + quoted(request.inFile) + (pathKind(request.inFile) == PathKind::Missing
-                                                                  ? " не найден.\n"
-                                                                  : " — не обычный файл.\n"));
-        return ExitStatus::Failure;
-    }
-    if (*inputLength == 0) {
-        printError("Входной файл " + quoted(request.inFile) + " пуст: шифровать нечего.\n");
-        return ExitStatus::Failure;
-    }
-    const PathKind output = pathKind(request.outFile);
-    if (output == PathKind::Folder) {
-        printError(quoted(request.outFile) + " — папка, а не файл.\n");
-        return ExitStatus::Failure;
-    }
-    if (output == PathKind::Special) {
-        printError(quoted(request.outFile) +
-                   " — не обычный файл, а устройство, канал или сокет: такой программа не заменяет, даже с "
-                   "--overwrite.\n");
-        return ExitStatus::Failure;
-    }
-    // A symbolic link that leads nowhere exists too: replacing it would lose the link.
-    if (entryExists(request.outFile) && !request.overwrite) {
-        printError("Файл " + quoted(request.outFile) +
-                   " уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n");
-        return ExitStatus::Refused;
-    }
-    return std::nullopt;
-}
+// A bar for a large input on a terminal, drawn from the first block on.
+class ProgressShown {
+public:
+    explicit ProgressShown(CipherDirection direction)
+        : label_(direction == CipherDirection::Encipher ? "Шифрование" : "Расшифровка") {}
 
-FileCipherOutcome cipherShowingProgress(const FileCipherRequest& request) {
-    const std::uint64_t inputLength = fileLength(request.inFile).value_or(0);
-    if (!wantsProgressBar(inputLength)) return cipherWholeFile(request, {});
-    ProgressBar bar(request.direction == FileCipherDirection::Encrypt ? "Шифрование" : "Расшифровка",
-                    inputLength);
-    FileCipherOutcome outcome = cipherWholeFile(request, [&](std::uint64_t inputBytes) { bar.update(inputBytes); });
-    if (outcome.written) bar.finish();
-    return outcome;
-}
+    void update(std::uint64_t inputBytesDone, std::uint64_t inputLength) {
+        if (!bar_ && wantsProgressBar(inputLength)) bar_.emplace(label_, inputLength);
+        if (bar_) bar_->update(inputBytesDone);
+    }
+    void finish() {
+        if (bar_) bar_->finish();
+    }
 
-ExitStatus runFileCipher(FileCipherDirection direction, const Arguments& arguments) {
-    FileCipherRequest request{.direction = direction,
-                              .inFile = arguments.operands()[0],
-                              .outFile = arguments.operands()[1],
-                              .overwrite = arguments.has("--overwrite"),
-                              .base64 = arguments.has("--base64")};
-    requireUtf8Path(request.inFile);
-    requireUtf8Path(request.outFile);
+private:
+    const char* label_;
+    std::optional<ProgressBar> bar_;
+};
+
+ExitStatus runFileCipher(CipherDirection direction, const Arguments& arguments) {
+    const FileCipherJob job{.direction = direction,
+                            .inFile = arguments.operands()[0],
+                            .outFile = arguments.operands()[1],
+                            .base64 = arguments.has("--base64"),
+                            .overwrite = arguments.has("--overwrite")};
+    requireUtf8Path(job.inFile);
+    requireUtf8Path(job.outFile);
     const SecretText keyText = readCommandKey(arguments);
-    if (const auto refused = refusal(request)) return *refused;
+    ProgressShown progress(direction);
     try {
-        request.keyString = HexKeyToString(keyText.view());
-    } catch (const KeyTextError& failure) {
+        cipherFile(job, DerivedKey(keyText.view()).keystream(),
+                   [&](std::uint64_t done, std::uint64_t length) { progress.update(done, length); });
+    } catch (const HeadCommandError& failure) {
         return reportCommandFailure(failure);
+    } catch (const FileCipherError& failure) {
+        return reportFileCipherFailure(job, failure);
     }
-    const bool outputExisted = entryExists(request.outFile);
-    const FileCipherOutcome outcome = cipherShowingProgress(request);
-    if (!outcome.written) {
-        printError(fileCipherFailureText(request, outcome.failure, outputExisted));
-        return ExitStatus::Failure;
-    }
+    progress.finish();
     printReport("Готово\n");
     return ExitStatus::Success;
 }
 
-ExitStatus runEncryptFile(const Arguments& arguments) { return runFileCipher(FileCipherDirection::Encrypt, arguments); }
+ExitStatus runEncryptFile(const Arguments& arguments) { return runFileCipher(CipherDirection::Encipher, arguments); }
 
-ExitStatus runDecryptFile(const Arguments& arguments) { return runFileCipher(FileCipherDirection::Decrypt, arguments); }
+ExitStatus runDecryptFile(const Arguments& arguments) { return runFileCipher(CipherDirection::Decipher, arguments); }
 
 struct FileCipherText {
     const char* name;

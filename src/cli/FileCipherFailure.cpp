@@ -1,17 +1,13 @@
 #include "FileCipherFailure.h"
 
 #include <cerrno>
-#include <new>
 
-#include "cipher/Base64InputError.h"
-#include "cipher/FileCiphering.h"
-#include "platform/FileError.h"
+#include "Console.h"
 #include "protect/FailureText.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
-
-std::string quoted(const std::string& path) { return "«" + path + "»"; }
 
 std::string folderOf(const std::string& path) {
 #ifdef _WIN32
@@ -20,55 +16,58 @@ std::string folderOf(const std::string& path) {
     const auto separator = path.find_last_of('/');
 #endif
     if (separator == std::string::npos) return "текущая папка";
-    return quoted(path.substr(0, separator == 0 ? 1 : separator));
+    return quotedText(path.substr(0, separator == 0 ? 1 : separator));
 }
 
-bool readsTheInput(const FileError& failure, const FileCipherRequest& request) {
-    if (failure.path() != request.inFile) return false;
+bool readsTheInput(const FileError& failure, const FileCipherJob& job) {
+    if (failure.path() != job.inFile) return false;
     const FileOperation operation = failure.operation();
     return operation == FileOperation::Open || operation == FileOperation::Read || operation == FileOperation::Inspect ||
            operation == FileOperation::Close;
 }
 
-std::string inputCause(const FileError& failure, const FileCipherRequest& request) {
+std::string inputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
-    if (code == EACCES || code == EPERM) return "нет прав на чтение входного файла " + quoted(request.inFile);
-    return std::string("входной файл ") + quoted(request.inFile) + " не удалось " +
+    if (code == EACCES || code == EPERM) return "нет прав на чтение входного файла " + quotedText(job.inFile);
+    return std::string("входной файл ") + quotedText(job.inFile) + " не удалось " +
            (failure.operation() == FileOperation::Open ? "открыть" : "прочитать") + " (" + systemReasonText(code) + ")";
 }
 
 // The new file is made beside the output, in its folder.
-std::string creationCause(int code, const FileCipherRequest& request) {
-    const std::string& out = request.outFile;
+std::string creationCause(int code, const FileCipherJob& job) {
+    const std::string& out = job.outFile;
     switch (code) {
         case ENOENT:
         case ENOTDIR: return "папки " + folderOf(out) + " нет";
         case EACCES:
         case EPERM: return "нет прав на создание файлов в папке " + folderOf(out);
         case EROFS: return "папка " + folderOf(out) + " на диске, доступном только для чтения";
-        case EISDIR: return quoted(out) + " — папка, а не файл";
-        case EINVAL: return quoted(out) + " — не обычный файл (устройство, канал или сокет), такой программа не заменяет";
-        case ENAMETOOLONG: return "имя файла " + quoted(out) + " слишком длинное";
+        case EISDIR: return quotedText(out) + " — папка, а не файл";
+        case EINVAL:
+            return quotedText(out) + " — не обычный файл (устройство, канал или сокет), такой программа не заменяет";
+        case ENAMETOOLONG: return "имя файла " + quotedText(out) + " слишком длинное";
         default: return "в папке " + folderOf(out) + " не удалось создать файл (" + systemReasonText(code) + ")";
     }
 }
 
-std::string outputCause(const FileError& failure, const FileCipherRequest& request) {
+std::string outputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
-    const std::string out = quoted(request.outFile);
+    const std::string out = quotedText(job.outFile);
     if (code == ENOSPC) return "на диске нет места для файла " + out;
 #ifdef EDQUOT
     if (code == EDQUOT) return "превышена дисковая квота: файлу " + out + " не хватило места";
 #endif
     switch (failure.operation()) {
-        case FileOperation::Open: return creationCause(code, request);
+        case FileOperation::Open: return creationCause(code, job);
         case FileOperation::Rename:
             if (code == EXDEV || code == EBUSY) {
                 return "файл " + out + " нельзя заменить: он подключён отдельно от своей папки (это другая файловая "
                        "система, например файл, подключённый в контейнер по отдельности); запишите результат в другой "
                        "файл";
             }
-            if (code == EACCES || code == EPERM) return "нет прав заменить файл " + out + " в папке " + folderOf(request.outFile);
+            if (code == EACCES || code == EPERM) {
+                return "нет прав заменить файл " + out + " в папке " + folderOf(job.outFile);
+            }
             return "файл " + out + " не удалось заменить (" + systemReasonText(code) + ")";
         case FileOperation::SetAttributes:
             return "новому файлу не удалось передать владельца и права доступа файла " + out + " (" +
@@ -77,35 +76,50 @@ std::string outputCause(const FileError& failure, const FileCipherRequest& reque
     }
 }
 
-std::string causeOf(const std::exception_ptr& failure, const FileCipherRequest& request) {
-    if (!failure) return "входной файл пропал, или выходной файл появился, пока команда начиналась";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EmptyInputFileError&) {
-        return "входной файл " + quoted(request.inFile) + " пуст";
-    } catch (const InputFileChangedError&) {
-        return "входной файл " + quoted(request.inFile) +
-               " стал короче, пока его читали: его меняет другая программа. Дождитесь, пока она закончит, и "
-               "повторите команду";
-    } catch (const Base64InputError&) {
-        return "во входном файле " + quoted(request.inFile) + " нет текста Base64";
-    } catch (const FileError& fileError) {
-        return readsTheInput(fileError, request) ? inputCause(fileError, request) : outputCause(fileError, request);
-    } catch (const std::exception& other) {
-        return unexpectedFailureReason(other);
-    } catch (...) {
-        return "непредвиденная ошибка";
+// A failure while the files were ciphered, after the job's checks.
+std::string notWrittenText(const FileCipherJob& job, const FileCipherError& failure, const std::string& cause) {
+    const bool encrypting = job.direction == CipherDirection::Encipher;
+    const bool outputExisted = failure.output() == FileCipherError::Output::Unchanged;
+    return std::string("Не удалось ") + (encrypting ? "зашифровать" : "расшифровать") + " файл " +
+           quotedText(job.inFile) + " в " + quotedText(job.outFile) + ": " + cause + ". Файл " +
+           quotedText(job.outFile) + (outputExisted ? " не изменён." : " не создан.") + "\n";
+}
+
+std::string failureText(const FileCipherJob& job, const FileCipherError& failure) {
+    using Kind = FileCipherError::Kind;
+    switch (failure.kind()) {
+        case Kind::InputMissing: return "Входной файл " + quotedText(job.inFile) + " не найден.\n";
+        case Kind::InputNotOrdinaryFile: return "Входной файл " + quotedText(job.inFile) + " — не обычный файл.\n";
+        case Kind::InputEmpty: return "Входной файл " + quotedText(job.inFile) + " пуст: шифровать нечего.\n";
+        case Kind::OutputIsFolder: return quotedText(job.outFile) + " — папка, а не файл.\n";
+        case Kind::OutputNotOrdinaryFile:
+            return quotedText(job.outFile) +
+                   " — не обычный файл, а устройство, канал или сокет: такой программа не заменяет, даже с "
+                   "--overwrite.\n";
+        case Kind::OutputExists:
+            return "Файл " + quotedText(job.outFile) +
+                   " уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n";
+        case Kind::InputChanged:
+            return notWrittenText(job, failure,
+                                  "входной файл " + quotedText(job.inFile) +
+                                      " стал короче, пока его читали: его меняет другая программа. Дождитесь, пока "
+                                      "она закончит, и повторите команду");
+        case Kind::NoBase64Text:
+            return notWrittenText(job, failure, "во входном файле " + quotedText(job.inFile) + " нет текста Base64");
+        case Kind::FileAccess: {
+            const FileError& cause = *failure.cause();
+            return notWrittenText(job, failure,
+                                  readsTheInput(cause, job) ? inputCause(cause, job) : outputCause(cause, job));
+        }
     }
+    return failure.what();
 }
 
 }  // namespace
 
-std::string fileCipherFailureText(const FileCipherRequest& request, const std::exception_ptr& failure,
-                                  bool outputExisted) {
-    const bool encrypting = request.direction == FileCipherDirection::Encrypt;
-    return std::string("Не удалось ") + (encrypting ? "зашифровать" : "расшифровать") + " файл " +
-           quoted(request.inFile) + " в " + quoted(request.outFile) + ": " + causeOf(failure, request) + ". Файл " +
-           quoted(request.outFile) + (outputExisted ? " не изменён." : " не создан.") + "\n";
+ExitStatus reportFileCipherFailure(const FileCipherJob& job, const FileCipherError& failure) {
+    printError(failureText(job, failure));
+    return failure.kind() == FileCipherError::Kind::OutputExists ? ExitStatus::Refused : ExitStatus::Failure;
 }
 
 }  // namespace kestravon::cli

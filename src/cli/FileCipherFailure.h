@@ -1,16 +1,13 @@
 #pragma once
-// Why encrypt-file or decrypt-file wrote nothing: one cause per text, naming the files as the user gave
-// them (never the temporary file, which is gone by then). UTF-8.
-#include <exception>
-#include <string>
-
-#include "FileCipher.h"
+// Why encrypt-file or decrypt-file wrote nothing: one text per cause, naming the files as the user gave
+// them (never the temporary file, which is gone by then), and the exit status that goes with it.
+#include "ExitStatus.h"
+#include "cipher/FileCiphering.h"
 
 namespace kestravon::cli {
 
-// failure is what the cipher kept, null when it failed a check of its own before reading; outputExisted
-// says whether there was an output file that stays as it was.
-std::string fileCipherFailureText(const FileCipherRequest& request, const std::exception_ptr& failure,
-                                  bool outputExisted);
+// Refused for an output that exists and may not be replaced, Failure for everything else. Prints the reason
+// on standard error.
+ExitStatus reportFileCipherFailure(const FileCipherJob& job, const FileCipherError& failure);
 
 }  // namespace kestravon::cli

@@ -11,7 +11,7 @@
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/KeyGeneration.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -47,8 +47,6 @@ const char* const kHelp = R"(Использование: kestravon-cli genkey [-
   3  ФАЙЛ уже существует, или под ИМЕНЕМ уже сохранён ключ; ничего не изменено
 )";
 
-std::string quoted(const std::string& path) { return quotedPath(path); }
-
 // The new key text, wiped when it goes, as is the key string it is made from.
 SecretText newKeyText() {
     SystemRandomSource random;
@@ -66,8 +64,9 @@ SecretUtf8 keyLine(std::u16string_view keyText) {
 }
 
 ExitStatus refuseExisting(const std::string& path) {
-    printError("Файл " + quoted(path) + " уже существует, а ключ записывается только в новый файл, чтобы не затереть "
-               "другой ключ." + kNotWritten + "\n");
+    printError("Файл " + quotedText(path) +
+               " уже существует, а ключ записывается только в новый файл, чтобы не затереть другой ключ." + kNotWritten +
+               "\n");
     return ExitStatus::Refused;
 }
 
@@ -130,14 +129,14 @@ KeyFileWritten writeKeyFile(const std::string& path, std::string_view line) {
 
 void reportKeyFile(const std::string& path, unsigned permissions) {
     if ((permissions & 077) == 0) {
-        printReport("Ключ записан в файл " + quoted(path) + "; читать его может только владелец.\n");
+        printReport("Ключ записан в файл " + quotedText(path) + "; читать его может только владелец.\n");
         return;
     }
     // FAT and exFAT give every file the same permissions, whatever the program asks for.
-    printError("Файловая система не сохраняет права доступа: у файла " + quoted(path) + " права " +
+    printError("Файловая система не сохраняет права доступа: у файла " + quotedText(path) + " права " +
                octal(permissions) + " вместо 0600, и прочитать ключ могут и другие пользователи. Храните ключ там, "
                "где права доступа соблюдаются, а этот файл удалите.\n");
-    printReport("Ключ записан в файл " + quoted(path) + ".\n");
+    printReport("Ключ записан в файл " + quotedText(path) + ".\n");
 }
 
 // Without -o and --store the key is the output itself: one that did not reach its reader in full must not
@@ -178,8 +177,8 @@ ExitStatus storeNewKey(const std::string& label, std::u16string_view keyText, co
     } catch (const KeyStoreError& failure) {
         std::string outcome = kNotWritten;
         if (path) {
-            outcome = removeKeyFile(*path) ? outcome + " Файл " + quoted(*path) + " удалён."
-                                           : " Ключ не сохранён в хранилище, а файл " + quoted(*path) +
+            outcome = removeKeyFile(*path) ? outcome + " Файл " + quotedText(*path) + " удалён."
+                                           : " Ключ не сохранён в хранилище, а файл " + quotedText(*path) +
                                                  " с ним удалить не удалось.";
         }
         return reportKeyStoreFailure(failure, label, outcome);
@@ -212,7 +211,7 @@ ExitStatus runGenKey(const Arguments& arguments) {
         if (const ExitStatus stored = storeNewKey(*label, keyText->view(), path); stored != ExitStatus::Success) {
             return stored;
         }
-        printReport("Ключ сохранён в хранилище ключей под именем " + quoted(*label) + ".\n");
+        printReport("Ключ сохранён в хранилище ключей под именем " + quotedText(*label) + ".\n");
     }
     if (path) reportKeyFile(*path, written.permissions);
     return ExitStatus::Success;

@@ -67,8 +67,8 @@ ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
 
     HeadCommandResult result{};
     try {
-        result = runHeadCommand(path, keyText.view(), direction, questions);
-    } catch (const std::exception& failure) {
+        result = runHeadCommand(path, DerivedKey(keyText.view()), direction, questions);
+    } catch (const HeadCommandError& failure) {
         return reportCommandFailure(failure);
     }
     return reportResult(result, path, questions);
@@ -143,7 +143,7 @@ ExitStatus runRekey(const Arguments& arguments) {
     HeadCommandResult result{};
     try {
         result = runRekeyCommand(path, oldKeyText.view(), newKeyText.view(), questions);
-    } catch (const std::exception& failure) {
+    } catch (const HeadCommandError& failure) {
         return reportCommandFailure(failure);
     }
     return reportResult(result, path, questions);

@@ -10,7 +10,7 @@
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/MissingKey.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 #include "protect/RussianPlural.h"
 
 namespace kestravon::cli {
@@ -23,7 +23,7 @@ bool fromStandardInput(const std::string& source) { return source == kStandardIn
 
 // Where the key stands, for the messages: "в файле ключа «…»" or "на стандартном вводе".
 std::string placeOf(const std::string& source) {
-    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа " + quotedPath(source);
+    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа " + quotedText(source);
 }
 
 std::string tooLongText(const std::string& source) {
@@ -43,7 +43,7 @@ std::string typedOnTerminal(const std::string& path, const char* prompt) {
     try {
         return readHiddenLineOn(path, prompt).value_or(std::string());
     } catch (const std::system_error& failure) {
-        throw KeyFileError("Ключ не прочитан: на терминале " + quotedPath(path) + " его не набрать (" +
+        throw KeyFileError("Ключ не прочитан: на терминале " + quotedText(path) + " его не набрать (" +
                            systemReasonText(failure.code().value()) + ")." + kNothingDone);
     }
 }
@@ -56,7 +56,7 @@ std::string keyFileBytes(const std::string& path, const char* prompt) {
         return bytesUpToTheLimit(source);
     } catch (const FileError& failure) {
         if (failure.operation() == FileOperation::Open && failure.errorCode() == EINVAL) {
-            throw KeyFileError("Ключ не прочитан: " + quotedPath(path) +
+            throw KeyFileError("Ключ не прочитан: " + quotedText(path) +
                                " — не файл, не канал, не терминал и не символьное устройство (а, например, диск или "
                                "сокет), и ключ из него не читается." + kNothingDone);
         }

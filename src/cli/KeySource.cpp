@@ -2,16 +2,15 @@
 
 #include "KeyStoreText.h"
 #include "platform/KeyStore.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
 
-std::string quoted(const std::string& text) { return "«" + text + "»"; }
-
 SecretText storedKey(const std::string& label) {
     try {
         SecretText keyText = loadStoredKey(label);
-        refuseTextGivingNoKey(keyText.view(), "в хранилище ключей под именем " + quoted(label));
+        refuseTextGivingNoKey(keyText.view(), "в хранилище ключей под именем " + quotedText(label));
         return keyText;
     } catch (const KeyStoreError& failure) {
         throw KeyFileError(keyStoreFailureText(failure, label, " Команда не выполнялась."));

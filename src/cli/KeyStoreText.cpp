@@ -1,5 +1,7 @@
 #include "KeyStoreText.h"
 
+#include "protect/QuotedText.h"
+
 namespace kestravon::cli {
 namespace {
 
@@ -14,8 +16,6 @@ const char* const kUnavailable =
     "служба Secret Service (GNOME Keyring, KeePassXC, KWallet и другие) не отвечает в сеансе D-Bus пользователя";
 const char* const kManager = "например, в программе «Пароли и ключи» (Seahorse)";
 #endif
-
-std::string quoted(const std::string& text) { return "«" + text + "»"; }
 
 std::string systemWords(const KeyStoreError& failure) {
     return failure.detail().empty() ? std::string() : " (" + failure.detail() + ")";
@@ -32,13 +32,13 @@ std::string causeText(const KeyStoreError& failure, const std::string& label) {
             return std::string("Связка ключей в хранилище заблокирована, а пароль от неё эта команда не "
                                "спрашивает. Разблокируйте её (") + kManager + ") и повторите команду.";
         case Cause::LabelTaken:
-            return "В хранилище ключей уже есть ключ под именем " + quoted(label) +
+            return "В хранилище ключей уже есть ключ под именем " + quotedText(label) +
                    ". Сохранённый ключ другим не заменяется, чтобы не потерять его: выберите другое имя.";
         case Cause::NotFound:
-            return "В хранилище ключей нет ключа под именем " + quoted(label) +
+            return "В хранилище ключей нет ключа под именем " + quotedText(label) +
                    ". Сохранённые ключи перечисляет команда kestravon-cli keys.";
         case Cause::Ambiguous:
-            return "В хранилище ключей несколько ключей под именем " + quoted(label) +
+            return "В хранилище ключей несколько ключей под именем " + quotedText(label) +
                    ", и неизвестно, какой из них нужен. Оставьте один из них (" + kManager + ").";
         case Cause::Failed: break;
     }

@@ -5,6 +5,7 @@
 #include "KeyStoreText.h"
 #include "TerminalQuestions.h"
 #include "platform/KeyStore.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -36,8 +37,6 @@ KeePassXC, KWallet; диспетчер учётных данных в Windows). 
   3  вопрос об удалении остался без ответа «да»; ключ не удалён
 )";
 
-std::string quoted(const std::string& text) { return "«" + text + "»"; }
-
 ExitStatus listLabels() {
     std::vector<std::string> labels;
     try {
@@ -52,7 +51,7 @@ ExitStatus listLabels() {
 }
 
 std::string deletionQuestion(const std::string& label) {
-    return "Удалить ключ " + quoted(label) +
+    return "Удалить ключ " + quotedText(label) +
            " из хранилища ключей? Его не вернуть, а без него не расшифровать файлы, защищённые им.";
 }
 
@@ -69,7 +68,7 @@ ExitStatus deleteLabel(const std::string& label, bool answerYes) {
         printError(keyStoreFailureText(failure, label, kNotDeleted) + "\n");
         return keyStoreFailureStatus(failure);
     }
-    printReport("Ключ " + quoted(label) + " удалён из хранилища ключей.\n");
+    printReport("Ключ " + quotedText(label) + " удалён из хранилища ключей.\n");
     return ExitStatus::Success;
 }
 

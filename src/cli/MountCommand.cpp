@@ -11,8 +11,9 @@
 #include "mount/MountedFolderRules.h"
 #include "platform/FolderMount.h"
 #include "protect/CommandText.h"
+#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -67,8 +68,6 @@ const char* const kUnavailable =
     "Команда mount работает только в Linux, через FUSE. Здесь с файлом БД работают командами unprotect и "
     "protect.\n";
 
-std::string quoted(const std::string& path) { return quotedPath(path); }
-
 class MountTerminalQuestions final : public MountQuestions {
 public:
     explicit MountTerminalQuestions(TerminalQuestions& terminal) : terminal_(terminal) {}
@@ -82,11 +81,11 @@ std::optional<ExitStatus> mountPointRefusal(const std::string& mountPoint) {
     switch (pathKind(mountPoint)) {
         case PathKind::Folder: return std::nullopt;
         case PathKind::Missing:
-            printError("Папка " + quoted(mountPoint) + " не найдена. Файл БД не подключён.\n");
+            printError("Папка " + quotedText(mountPoint) + " не найдена. Файл БД не подключён.\n");
             break;
         case PathKind::OrdinaryFile:
         case PathKind::Special:
-        case PathKind::Other: printError(quoted(mountPoint) + " — не папка. Файл БД не подключён.\n"); break;
+        case PathKind::Other: printError(quotedText(mountPoint) + " — не папка. Файл БД не подключён.\n"); break;
     }
     return ExitStatus::Failure;
 }
@@ -97,8 +96,8 @@ std::string servedPath(const std::string& mountPoint, const std::string& name) {
 
 std::string mountedText(const std::string& path, const std::string& mountPoint, const std::string& name,
                         bool foreground) {
-    return "Файл БД " + quoted(path) + " подключён: расшифрованным он виден как " +
-           quoted(servedPath(mountPoint, name)) + ". Отключить: fusermount3 -u " + mountPoint +
+    return "Файл БД " + quotedText(path) + " подключён: расшифрованным он виден как " +
+           quotedText(servedPath(mountPoint, name)) + ". Отключить: fusermount3 -u " + mountPoint +
            (foreground ? " или Ctrl+C" : "") + "\n";
 }
 
@@ -121,15 +120,15 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
         return ExitStatus::Failure;
     } catch (const FolderMountError& failure) {
         if (mounted) {
-            printError("Папка " + quoted(mountPoint) + " перестала работать: " + failure.what() +
+            printError("Папка " + quotedText(mountPoint) + " перестала работать: " + failure.what() +
                        ". Всё, что в неё записано до этого, уже в файле БД.\n");
         } else {
-            printError("Не удалось подключить файл БД к папке " + quoted(mountPoint) + ": " + failure.what() +
+            printError("Не удалось подключить файл БД к папке " + quotedText(mountPoint) + ": " + failure.what() +
                        ". Файл БД не изменён.\n");
         }
         return ExitStatus::Failure;
     }
-    if (foreground && !beingQuiet()) printOutput("Папка " + quoted(mountPoint) + " отключена.\n");
+    if (foreground && !beingQuiet()) printOutput("Папка " + quotedText(mountPoint) + " отключена.\n");
     return ExitStatus::Success;
 }
 
@@ -148,8 +147,8 @@ ExitStatus runMount(const Arguments& arguments) {
         TerminalQuestions terminal(TerminalQuestions::modeFor(arguments.has("--yes")));
         MountTerminalQuestions questions(terminal);
         try {
-            prepared = prepareMount(path, keyText.view(), questions);
-        } catch (const std::exception& failure) {
+            prepared = prepareMount(path, DerivedKey(keyText.view()), questions);
+        } catch (const HeadCommandError& failure) {
             return reportCommandFailure(failure);
         }
         if (prepared->outcome == MountPreparation::Outcome::Declined) {

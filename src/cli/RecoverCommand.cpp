@@ -4,7 +4,7 @@
 #include "Console.h"
 #include "protect/CommandText.h"
 #include "protect/HeadRecovery.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -33,13 +33,13 @@ ExitStatus runRecover(const Arguments& arguments) {
     std::optional<RecoveryReport> report;
     try {
         report = recoverDatabase(path);
-    } catch (const std::exception& failure) {
+    } catch (const HeadCommandError& failure) {
         return reportCommandFailure(failure);
     }
     if (report) {
         printReport(settledCommandText(*report, path) + "\n");
     } else {
-        printReport("Рядом с файлом " + quotedPath(path) +
+        printReport("Рядом с файлом " + quotedText(path) +
                     " нет журнала прерванной команды: восстанавливать нечего.\n");
     }
     return ExitStatus::Success;

@@ -4,8 +4,6 @@
 
 #include "Refusal.h"
 #include "platform/Utf8.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
 
 namespace kestravon::lib {
 namespace {
@@ -31,12 +29,6 @@ std::u16string keyTextFromUtf16(const unsigned short* text, std::size_t length) 
     if (text == nullptr) throw Refusal(KESTRAVON_ERROR_INVALID_ARGUMENT);
     if (length == KESTRAVON_NUL_TERMINATED) length = unitsUpToZero(text);
     return std::u16string(text, text + length);
-}
-
-// The rule by which every front end refuses a key text that gives no key.
-std::u16string requiredKeyString(std::u16string_view keyText) {
-    if (givesNoKey(keyText)) throw Refusal(KESTRAVON_ERROR_KEY_EMPTY);
-    return HexKeyToString(keyText);
 }
 
 }  // namespace kestravon::lib

@@ -14,7 +14,4 @@ namespace kestravon::lib {
 std::u16string keyTextFromUtf8(const char* text, std::size_t length);
 std::u16string keyTextFromUtf16(const unsigned short* text, std::size_t length);
 
-// The key string of the key text; refuses a text that converts to no key at all.
-std::u16string requiredKeyString(std::u16string_view keyText);
-
 }  // namespace kestravon::lib

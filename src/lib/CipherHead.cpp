@@ -7,6 +7,7 @@
 #include "Refusal.h"
 #include "kestravon.h"
 #include "platform/SecretMemory.h"
+#include "protect/DerivedKey.h"
 #include "protect/HeadRekeying.h"
 #include "protect/ProtectedHead.h"
 
@@ -21,11 +22,12 @@ void refuseUnlessInHead(const unsigned char* buffer, std::size_t size, std::size
 
 void cipherHeadBytes(unsigned char* buffer, std::size_t size, std::size_t fileOffset, std::u16string_view keyText) {
     refuseUnlessInHead(buffer, size, fileOffset);
-    requiredKeyString(keyText);
+    const DerivedKey key(keyText);
+    key.requireKey();
     // On the heap: a caller's thread may have a small stack.
     const auto head = std::make_unique<ProtectedHead>();
     std::copy_n(buffer, size, head->begin() + static_cast<std::ptrdiff_t>(fileOffset));
-    cipherHead(*head, keyText, HeadDirection::Protect);
+    cipherHead(*head, key, HeadDirection::Protect);
     std::copy_n(head->begin() + static_cast<std::ptrdiff_t>(fileOffset), size, buffer);
 }
 

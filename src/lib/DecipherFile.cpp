@@ -11,6 +11,7 @@
 #include "kestravon.h"
 #include "platform/File.h"
 #include "platform/ReplacementFile.h"
+#include "protect/DerivedKey.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
 
@@ -58,7 +59,8 @@ void copyAfterHead(File& source, File& target) {
 
 void decipherFile(const char* inputPath, const char* outputPath, unsigned flags, std::u16string_view keyText) {
     refuseUnlessUsable(inputPath, outputPath, flags);
-    requiredKeyString(keyText);
+    const DerivedKey key(keyText);
+    key.requireKey();
     const std::string input(inputPath);
     const std::string output(outputPath);
     refuseUnlessSafeToWrite(input, output, (flags & KESTRAVON_OVERWRITE) != 0);
@@ -66,7 +68,7 @@ void decipherFile(const char* inputPath, const char* outputPath, unsigned flags,
 
     File source = File::open(input, File::Access::Read);
     const auto head = readWholeHead(source);
-    cipherHead(*head, keyText, HeadDirection::Unprotect);
+    cipherHead(*head, key, HeadDirection::Unprotect);
 
     ReplacementFile copy(output, kPlainCopyPermissions);
     copy.file().writeAt(0, *head);

@@ -1,5 +1,5 @@
 // The RC4 key of a key text: the key string's units through code page 1251, and the key string's
-// length as the key length.
+// length as the key length (see DerivedKey).
 #include <algorithm>
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "GuardedCall.h"
 #include "Refusal.h"
 #include "kestravon.h"
-#include "platform/cp1251.h"
+#include "protect/DerivedKey.h"
 
 namespace kestravon::lib {
 namespace {
@@ -15,7 +15,9 @@ namespace {
 void deriveKey(std::u16string_view keyText, unsigned char* keyBytes, std::size_t keyBytesSize,
                std::size_t& keyLength) {
     if (keyBytes == nullptr && keyBytesSize != 0) throw Refusal(KESTRAVON_ERROR_INVALID_ARGUMENT);
-    const std::string bytes = cp1251::toBytes(requiredKeyString(keyText));
+    const DerivedKey key(keyText);
+    key.requireKey();
+    const std::string& bytes = key.keyBytes();
     keyLength = bytes.size();
     if (keyBytesSize < std::min<std::size_t>(bytes.size(), KESTRAVON_RC4_KEY_BYTES_USED)) {
         throw Refusal(KESTRAVON_ERROR_BUFFER_TOO_SMALL);

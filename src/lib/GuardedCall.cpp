@@ -21,6 +21,37 @@ kestravon_status forKey(int key, kestravon_status status, const FailureDetails& 
     return status;
 }
 
+kestravon_status rekeyKeyStatus(const RekeyKeyError& failure, const FailureDetails& details) {
+    const int key = failure.key() == RekeyKey::Old ? KESTRAVON_OLD_KEY : KESTRAVON_NEW_KEY;
+    const auto* keyText = std::get_if<KeyTextError>(&failure.cause());
+    return forKey(key, keyText ? keyTextStatus(*keyText, details) : KESTRAVON_ERROR_KEY_EMPTY, details);
+}
+
+kestravon_status statusOf(const HeadCommandError& failure, const FailureDetails& details) {
+    // Each kind belongs to exactly one class of failure.
+    using Kind = HeadCommandError::Kind;
+    switch (failure.kind()) {
+        case Kind::MissingKey: return KESTRAVON_ERROR_KEY_EMPTY;
+        case Kind::KeyText: return keyTextStatus(static_cast<const KeyTextError&>(failure), details);
+        case Kind::RekeyKey: return rekeyKeyStatus(static_cast<const RekeyKeyError&>(failure), details);
+        case Kind::WeakNewKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_WEAK_NEW_KEY, details);
+        case Kind::SameKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_SAME_KEY, details);
+        // Only a command that changes a database in place meets these, and the library runs none yet.
+        case Kind::NoDatabasePath:
+        case Kind::MissingDatabase:
+        case Kind::DatabaseInUse:
+        case Kind::DatabaseLocked:
+        case Kind::UnusableJournal:
+        case Kind::TooShortToRekey:
+        case Kind::DatabaseFile:
+        case Kind::JournalCreate:
+        case Kind::HeadWrite:
+        case Kind::Recovery:
+        case Kind::JournalRemove: return KESTRAVON_ERROR_INTERNAL;
+    }
+    return KESTRAVON_ERROR_INTERNAL;
+}
+
 }  // namespace
 
 kestravon_status statusOfCurrentFailure(const FailureDetails& details) noexcept {
@@ -29,16 +60,8 @@ kestravon_status statusOfCurrentFailure(const FailureDetails& details) noexcept 
     } catch (const Refusal& refusal) {
         if (details.badPosition) *details.badPosition = refusal.position();
         return forKey(refusal.key(), refusal.status(), details);
-    } catch (const KeyTextError& failure) {
-        return keyTextStatus(failure, details);
-    } catch (const RekeyKeyError& failure) {
-        const int key = failure.key() == RekeyKey::Old ? KESTRAVON_OLD_KEY : KESTRAVON_NEW_KEY;
-        const auto* keyText = std::get_if<KeyTextError>(&failure.cause());
-        return forKey(key, keyText ? keyTextStatus(*keyText, details) : KESTRAVON_ERROR_KEY_EMPTY, details);
-    } catch (const WeakNewKeyError&) {
-        return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_WEAK_NEW_KEY, details);
-    } catch (const SameKeyError&) {
-        return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_SAME_KEY, details);
+    } catch (const HeadCommandError& failure) {
+        return statusOf(failure, details);
     } catch (const FileError& failure) {
         if (details.systemError) *details.systemError = failure.errorCode();
         return KESTRAVON_ERROR_IO;

@@ -1,6 +1,6 @@
 #pragma once
-// A call that the library refuses for a reason of its own (an argument, a key text that gives no key,
-// a file that must not be read or written), with the status that tells the caller why.
+// A call that the library refuses for a reason of its own (an argument, a file that must not be read or
+// written), with the status that tells the caller why.
 #include <cstddef>
 #include <exception>
 

@@ -31,8 +31,6 @@ const std::u16string& otherStrongKey() { return test::keyVector("ascii-units").k
 
 class HeadCommandChecksWindowTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     // Clicks the button with the path and key in their boxes, answering the questions in turn.
     void click(const std::string& path, const std::u16string& key, const char* button, std::vector<bool> answers = {}) {
         test::typePath(window, QString::fromStdString(path));
@@ -52,7 +50,7 @@ protected:
     std::string protectedWith(const char* fixture, const char* name, const std::u16string& key) {
         const std::string path = copyOf(fixture, name);
         test::ScriptedQuestions yes;
-        runHeadCommand(path, key, HeadDirection::Protect, yes);
+        runHeadCommand(path, DerivedKey(key), HeadDirection::Protect, yes);
         return path;
     }
 
@@ -227,42 +225,53 @@ TEST_F(HeadCommandChecksWindowTest, EveryRefusalSaysWhyAndLeavesTheFileAlone) {
     const struct {
         const char* what;
         std::string path;
-        std::function<void()> arrange;
+        std::function<FileCallHook()> arrange;  // puts the file in place, and gives the hook the clicks run under
         QString reason;
         std::vector<const char*> buttons = {"cmdEncode", "CmdDecode"};
     } cases[] = {
-        {"Access has the .mdb open", mdb, [&] { test::writeBytes(folder / "nwind.ldb", {}); }, "файл блокировки Access"},
-        {"Access has the .accdb open", accdb, [&] { test::writeBytes(folder / "ASampleDatabase.laccdb", {}); },
+        {"Access has the .mdb open", mdb,
+         [&] {
+             test::writeBytes(folder / "nwind.ldb", {});
+             return FileCallHook();
+         },
+         "файл блокировки Access"},
+        {"Access has the .accdb open", accdb,
+         [&] {
+             test::writeBytes(folder / "ASampleDatabase.laccdb", {});
+             return FileCallHook();
+         },
          "файл блокировки Access"},
         {"the journal cannot be created", mdb,
-         [&] {
-             setFileCallHook([&](FileOperation operation, const std::string& path) {
+         [&]() -> FileCallHook {
+             return [&](FileOperation operation, const std::string& path) {
                  return operation == FileOperation::Open && path == unfinishedJournalPathFor(mdb) ? EACCES : 0;
-             });
+             };
          },
          "не удалось создать служебный файл журнала",
          {"cmdEncode"}},  // unprotecting this plain file would ask first
-        {"a damaged journal", damaged, [] {}, "но он повреждён"},
-        {"a journal beside a head changed since", edited, [] {}, "начало файла БД с тех пор изменено"},
+        {"a damaged journal", damaged, [] { return FileCallHook(); }, "но он повреждён"},
+        {"a journal beside a head changed since", edited, [] { return FileCallHook(); },
+         "начало файла БД с тех пор изменено"},
         {"the folder cannot be read to look for the lock file", mdb,
-         [] {
-             setFileCallHook([](FileOperation operation, const std::string&) {
+         []() -> FileCallHook {
+             return [](FileOperation operation, const std::string&) {
                  return operation == FileOperation::List ? EIO : 0;
-             });
+             };
          },
          "Не удалось прочитать содержимое папки"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes before = test::readBytes(c.path);
-        c.arrange();
-        for (const char* button : c.buttons) {
-            click(c.path, strongKey(), button, {true, true});
-            expectOnly({{Icon::Critical, c.reason}});
-            EXPECT_TRUE(prompter.last().text.contains("Файл не изменён."));
-            EXPECT_EQ(test::readBytes(c.path), before);
+        {
+            const FileCallHookScope hook(c.arrange());
+            for (const char* button : c.buttons) {
+                click(c.path, strongKey(), button, {true, true});
+                expectOnly({{Icon::Critical, c.reason}});
+                EXPECT_TRUE(prompter.last().text.contains("Файл не изменён."));
+                EXPECT_EQ(test::readBytes(c.path), before);
+            }
         }
-        setFileCallHook({});
         std::filesystem::remove(folder / "nwind.ldb");
         std::filesystem::remove(folder / "ASampleDatabase.laccdb");
     }
@@ -287,12 +296,13 @@ TEST_F(HeadCommandChecksWindowTest, AnInterruptedCommandIsSettledAndReportedBefo
     const Bytes original = test::readBytes(path);
 
     // Flushing the new head fails, and so does putting the original back: the journal stays.
-    setFileCallHook([&](FileOperation operation, const std::string& called) {
-        return operation == FileOperation::Flush && called == path ? EIO : 0;
-    });
-    click(path, strongKey(), "cmdEncode");
-    expectOnly({{Icon::Critical, "следующая команда над этим файлом восстановит его"}});
-    setFileCallHook({});
+    {
+        const FileCallHookScope flushesFail([&](FileOperation operation, const std::string& called) {
+            return operation == FileOperation::Flush && called == path ? EIO : 0;
+        });
+        click(path, strongKey(), "cmdEncode");
+        expectOnly({{Icon::Critical, "следующая команда над этим файлом восстановит его"}});
+    }
 
     click(path, strongKey(), "CmdDecode");
     expectOnly({{Icon::Information, "Предыдущее шифрование файла"}});
@@ -301,12 +311,13 @@ TEST_F(HeadCommandChecksWindowTest, AnInterruptedCommandIsSettledAndReportedBefo
     EXPECT_EQ(test::readBytes(path), original);
 
     // The journal cannot be removed once the new head is on the disk: the next click only removes it.
-    setFileCallHook([&](FileOperation operation, const std::string& called) {
-        return operation == FileOperation::Remove && called == journalPathFor(path) ? EIO : 0;
-    });
-    click(path, strongKey(), "cmdEncode");
-    expectOnly({{Icon::Critical, "Файл БД зашифрован полностью"}});
-    setFileCallHook({});
+    {
+        const FileCallHookScope removalFails([&](FileOperation operation, const std::string& called) {
+            return operation == FileOperation::Remove && called == journalPathFor(path) ? EIO : 0;
+        });
+        click(path, strongKey(), "cmdEncode");
+        expectOnly({{Icon::Critical, "Файл БД зашифрован полностью"}});
+    }
     const Bytes protectedBytes = test::readBytes(path);
     EXPECT_NE(protectedBytes, original);
 

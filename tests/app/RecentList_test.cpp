@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "FakeOpenDialog.h"
 #include "FakePrompter.h"
@@ -27,8 +28,6 @@ QString qText(const std::filesystem::path& path) { return QString::fromStdString
 
 class RecentListTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     std::unique_ptr<frmMain> openWindow() {
         auto window = std::make_unique<frmMain>(
             WindowServices{.prompter = &prompter, .executableFolder = home.path().u16string()});
@@ -227,16 +226,17 @@ TEST_F(RecentListTest, AFailedRecordingChangesNothingOnDiskAndShowsTheOldEntries
     enum class Refusal { ReadOnlyFile, FolderTakesNoNewFile };
     for (const Refusal refusal : {Refusal::ReadOnlyFile, Refusal::FolderTakesNoNewFile}) {
         SCOPED_TRACE(refusal == Refusal::ReadOnlyFile ? "read-only set.ini" : "no new file in the folder");
+        std::optional<FileCallHookScope> folderRefused;
         if (refusal == Refusal::ReadOnlyFile) {
             ASSERT_EQ(::chmod(setIni.c_str(), 0444), 0);  // refused to root too
         } else {
             const std::string target = setIni.string();
-            setFileCallHook([target](FileOperation operation, const std::string& path) {
+            folderRefused.emplace([target](FileOperation operation, const std::string& path) {
                 return operation == FileOperation::Open && path != target ? EACCES : 0;
             });
         }
         assign(b);
-        setFileCallHook({});
+        folderRefused.reset();
         ::chmod(setIni.c_str(), 0644);
         EXPECT_EQ(test::readBytes(setIni), before);
         EXPECT_EQ(stored(), newestFirst({a}));

@@ -76,7 +76,7 @@ TEST_F(CliHeadCommandsTest, UnprotectsWithAKeyOnStandardInputWhatTheWindowsCoreP
         const std::string database = folder.copyOf(fixture).string();
         const Bytes original = readBytes(database);
         ScriptedQuestions yes;
-        ASSERT_EQ(runHeadCommand(database, fromUtf8(strongKeyText()), HeadDirection::Protect, yes).outcome,
+        ASSERT_EQ(runHeadCommand(database, DerivedKey(fromUtf8(strongKeyText())), HeadDirection::Protect, yes).outcome,
                   HeadCommandResult::Outcome::Completed);
         ASSERT_NE(readBytes(database), original);
 

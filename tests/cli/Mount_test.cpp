@@ -22,6 +22,7 @@
 #include "KeyVectors.h"
 #include "MountRun.h"
 #include "protect/JournalFile.h"
+#include "protect/DerivedKey.h"
 #include "protect/ProtectedHead.h"
 #endif
 
@@ -70,7 +71,7 @@ Bytes deciphered(Bytes bytes) {
     ProtectedHead head{};
     const std::size_t inHead = std::min(bytes.size(), head.size());
     std::copy_n(bytes.begin(), inHead, head.begin());
-    cipherHead(head, keyVector("cyrillic-exact").keyText, HeadDirection::Unprotect);
+    cipherHead(head, DerivedKey(keyVector("cyrillic-exact").keyText), HeadDirection::Unprotect);
     std::copy_n(head.begin(), inHead, bytes.begin());
     return bytes;
 }

@@ -186,13 +186,14 @@ private:
 
 TEST_F(CliOutputsTest, AnInputThatShrinksWhileItIsReadIsNamedAsSuch) {
     const std::string output = (folder / "out.bin").string();
-    setFileCallHook([&](FileOperation operation, const std::string& path) {
-        if (operation == FileOperation::Read && path == input) std::filesystem::resize_file(input, 1000);
-        return 0;
-    });
     CapturedErrors errors(folder / "errors.txt");
-    const int exitCode = cli::runCommandLine({"encrypt-file", "--key-file", key, input, output});
-    setFileCallHook({});
+    const int exitCode = [&] {
+        const FileCallHookScope shrinking([&](FileOperation operation, const std::string& path) {
+            if (operation == FileOperation::Read && path == input) std::filesystem::resize_file(input, 1000);
+            return 0;
+        });
+        return cli::runCommandLine({"encrypt-file", "--key-file", key, input, output});
+    }();
     const std::string text = errors.text();
     EXPECT_EQ(exitCode, kFailure) << text;
     EXPECT_TRUE(contains(text, "стал короче, пока его читали")) << text;

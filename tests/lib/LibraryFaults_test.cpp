@@ -36,11 +36,9 @@ protected:
         test::writeBytes(input, protectedBytes);
         protectedCopy = protectedBytes;
     }
-    void TearDown() override { setFileCallHook({}); }
-
-    void failAsTheFaultSays() {
+    FileCallHookScope failingAsTheFaultSays() const {
         const Fault fault = GetParam();
-        setFileCallHook([fault, calls = 0](FileOperation operation, const std::string&) mutable {
+        return FileCallHookScope([fault, calls = 0](FileOperation operation, const std::string&) mutable {
             if (operation != fault.operation) return 0;
             return ++calls == fault.callToFail ? fault.errorCode : 0;
         });
@@ -64,11 +62,12 @@ protected:
 };
 
 TEST_P(LibraryFaultsTest, ANewCopyIsNotLeftBehind) {
-    failAsTheFaultSays();
     int systemError = 0;
-    EXPECT_EQ(decipher(0, systemError), KESTRAVON_ERROR_IO);
+    {
+        const FileCallHookScope failing = failingAsTheFaultSays();
+        EXPECT_EQ(decipher(0, systemError), KESTRAVON_ERROR_IO);
+    }
     EXPECT_EQ(systemError, GetParam().errorCode);
-    setFileCallHook({});
     EXPECT_FALSE(std::filesystem::exists(output));
     EXPECT_EQ(entriesInFolder(), 1u);
     EXPECT_EQ(test::readBytes(input), protectedCopy);
@@ -76,10 +75,11 @@ TEST_P(LibraryFaultsTest, ANewCopyIsNotLeftBehind) {
 
 TEST_P(LibraryFaultsTest, AReplacedOutputStaysAsItWas) {
     test::writeBytes(output, {1, 2, 3});
-    failAsTheFaultSays();
-    int systemError = 0;
-    EXPECT_EQ(decipher(KESTRAVON_OVERWRITE, systemError), KESTRAVON_ERROR_IO);
-    setFileCallHook({});
+    {
+        const FileCallHookScope failing = failingAsTheFaultSays();
+        int systemError = 0;
+        EXPECT_EQ(decipher(KESTRAVON_OVERWRITE, systemError), KESTRAVON_ERROR_IO);
+    }
     EXPECT_EQ(test::readBytes(output), (Bytes{1, 2, 3}));
     EXPECT_EQ(entriesInFolder(), 2u);
 }

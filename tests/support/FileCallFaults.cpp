@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/FileCallHook.h"
 
 namespace kestravon::test {
 
@@ -12,12 +11,11 @@ const char* describe(FailureMode mode) {
 
 std::vector<FileCall> recordFileCalls(const std::function<void()>& operation) {
     std::vector<FileCall> calls;
-    setFileCallHook([&](FileOperation called, const std::string& path) {
+    const FileCallHookScope recording([&](FileOperation called, const std::string& path) {
         calls.push_back({called, path});
         return 0;
     });
     operation();
-    setFileCallHook({});
     return calls;
 }
 
@@ -25,8 +23,8 @@ int countFileCalls(const std::function<void()>& operation) {
     return static_cast<int>(recordFileCalls(operation).size());
 }
 
-void failCall(int failing, FailureMode mode) {
-    setFileCallHook([=, seen = 0](FileOperation, const std::string&) mutable {
+FileCallHookScope failCall(int failing, FailureMode mode) {
+    return FileCallHookScope([=, seen = 0](FileOperation, const std::string&) mutable {
         ++seen;
         const bool fails = mode == FailureMode::OnlyThatCall ? seen == failing : seen >= failing;
         return fails ? EIO : 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileCallHook.h"
 #include "platform/FileError.h"
 
 namespace kestravon::test {
@@ -24,8 +25,8 @@ struct FileCall {
 std::vector<FileCall> recordFileCalls(const std::function<void()>& operation);
 int countFileCalls(const std::function<void()>& operation);
 
-// Installs a hook under which call number failing (counted from 1) fails with EIO, and with
-// ThatCallAndAllAfter every call after it too. The caller removes it with setFileCallHook({}).
-void failCall(int failing, FailureMode mode);
+// A hook under which call number failing (counted from 1) fails with EIO, and with ThatCallAndAllAfter every
+// call after it too, for as long as the scope lives.
+FileCallHookScope failCall(int failing, FailureMode mode);
 
 }  // namespace kestravon::test

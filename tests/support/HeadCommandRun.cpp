@@ -21,8 +21,8 @@ HeadCommandRun runAnsweringYes(const std::string& path, HeadDirection direction)
         if (direction == HeadDirection::Rekey) {
             return {.result = runRekeyCommand(path, faultTestKey(), faultTestNewKey(), yes)};
         }
-        return {.result = runHeadCommand(path, faultTestKey(), direction, yes)};
-    } catch (const std::exception& failure) {
+        return {.result = runHeadCommand(path, DerivedKey(faultTestKey()), direction, yes)};
+    } catch (const HeadCommandError& failure) {
         return {.failureText = headCommandFailureText(failure)};
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kestravon {
@@ -14,5 +15,10 @@ inline constexpr std::size_t kBase64LineLength = 76;
 inline constexpr char16_t kBase64Padding = u'=';
 inline constexpr char16_t kCarriageReturn = u'\r';
 inline constexpr char16_t kLineFeed = u'\n';
+
+// The standard alphabet of RFC 4648 ("A" to "Z", "a" to "z", "0" to "9", "+", "/"), and the value of each
+// of its characters.
+const Base64AlphabetTable& standardBase64Alphabet();
+const Base64ValueTable& standardBase64Values();
 
 }  // namespace kestravon

@@ -6,56 +6,92 @@
 #include <utility>
 #include <vector>
 
+#include "cipher/Base64InputError.h"
 #include "cipher/Base64LineEncoder.h"
 #include "cipher/Base64StreamDecoder.h"
-#include "platform/FileError.h"
+#include "platform/File.h"
 #include "platform/ReplacementFile.h"
+#include "platform/cp1251.h"
 
 namespace kestravon {
 namespace {
 
+using Kind = FileCipherError::Kind;
+using Output = FileCipherError::Output;
+
 constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
 
-std::size_t& blockSizeSetting() {
+std::size_t& blockSize() {
     static std::size_t size = kDefaultBlockSize;
     return size;
 }
 
-thread_local const FileCipherProgress* currentProgress = nullptr;
-thread_local FileCipherFailureRecord* currentFailureRecord = nullptr;
-
-void reportProgress(std::uint64_t done, std::uint64_t total) {
-    if (currentProgress != nullptr && *currentProgress) (*currentProgress)(done, total);
+// What the decoder makes of each byte of a Base64 file: the value of the low 8 bits of the byte's code page
+// 1251 character, exactly as if the file had been read as text first.
+const Base64ValueTable& valuesOfAnsiBytes() {
+    static const Base64ValueTable values = [] {
+        Base64ValueTable table{};
+        for (std::size_t byte = 0; byte < table.size(); ++byte) {
+            table[byte] = standardBase64Values()[cp1251::toUnit(static_cast<std::uint8_t>(byte)) & 0xFF];
+        }
+        return table;
+    }();
+    return values;
 }
 
-// Hands the input to onBlock block by block, in order, through one buffer.
-template <typename OnBlock>
-void forEachBlock(InputFile& input, OnBlock onBlock) {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(fileBlockSize(), input.length)));
-    for (std::uint64_t offset = 0; offset < input.length;) {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), input.length - offset));
-        const std::span<std::uint8_t> block(buffer.data(), wanted);
-        if (input.file.readAt(offset, block) != wanted) throw InputFileChangedError(input.file.path());
-        onBlock(block);
-        offset += wanted;
-        reportProgress(offset, input.length);
+// Where the bytes to cipher come from, in order.
+class Source {
+public:
+    virtual ~Source() = default;
+    // How many bytes there are to cipher, as known when the job starts.
+    virtual std::uint64_t length() const = 0;
+    // Fills the block with the next bytes; fewer only where the input ends.
+    virtual std::size_t read(std::span<std::uint8_t> block) = 0;
+    // Reading is done. Windows replaces no file that is still open, and the input may be the output.
+    virtual void close() = 0;
+};
+
+// Where the ciphered bytes go, in order. None of them shows before commit().
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void write(std::span<const std::uint8_t> bytes) = 0;
+    virtual void commit() = 0;
+};
+
+// An input file with the length it had when it was opened.
+class InputFile final : public Source {
+public:
+    InputFile(File file, std::uint64_t length) : file_(std::move(file)), length_(length) {}
+
+    std::uint64_t length() const override { return length_; }
+    std::size_t read(std::span<std::uint8_t> block) override {
+        const std::size_t count = file_.readAt(offset_, block);
+        offset_ += count;
+        return count;
     }
-}
+    void close() override { file_.close(); }
+
+private:
+    File file_;
+    std::uint64_t length_;
+    std::uint64_t offset_ = 0;
+};
 
 // The replacement of the output file, written from its start.
-class OutputFile {
+class OutputFile final : public Sink {
 public:
     explicit OutputFile(const std::string& path) : replacement_(path) {}
 
-    void write(std::span<const std::uint8_t> bytes) {
+    void write(std::span<const std::uint8_t> bytes) override {
         replacement_.file().writeAt(written_, bytes);
         replacement_.file().startFlush(written_, bytes.size());
         written_ += bytes.size();
     }
     // Once the rename is done the new file is in place and the old one gone; a failure to flush the
-    // folder afterwards cannot undo that, and calling the operation failed would have the caller
-    // believe the old content is still there.
-    void commit() {
+    // folder afterwards cannot undo that, and calling the job failed would have the caller believe the
+    // old content is still there.
+    void commit() override {
         try {
             replacement_.commit();
         } catch (const FileError&) {
@@ -68,79 +104,128 @@ private:
     std::uint64_t written_ = 0;
 };
 
+class FileCipherRun {
+public:
+    FileCipherRun(const FileCipherJob& job, RC4Keystream keystream, const FileCipherProgress& progress)
+        : job_(job), keystream_(keystream), progress_(progress) {}
+
+    void run() {
+        try {
+            output_ = checkedOutput();
+            InputFile input = openInput();
+            OutputFile output(job_.outFile);
+            if (job_.direction == CipherDirection::Encipher) {
+                encipher(input, output);
+            } else {
+                decipher(input, output);
+            }
+            input.close();
+            output.commit();
+        } catch (const FileError& failure) {
+            throw FileCipherError(failure, output_);
+        } catch (const Base64InputError&) {
+            throw failure(Kind::NoBase64Text, job_.inFile);
+        }
+    }
+
+private:
+    FileCipherError failure(Kind kind, const std::string& path) const { return {kind, output_, path}; }
+
+    // The job's checks, in the order a user hears of them: the input's, then the output's. Gives what
+    // becomes of the output when the job fails after them.
+    Output checkedOutput() const {
+        const std::optional<std::uint64_t> inputLength = fileLength(job_.inFile);
+        if (!inputLength) {
+            throw failure(pathKind(job_.inFile) == PathKind::Missing ? Kind::InputMissing : Kind::InputNotOrdinaryFile,
+                          job_.inFile);
+        }
+        if (*inputLength == 0) throw failure(Kind::InputEmpty, job_.inFile);
+        const PathKind output = pathKind(job_.outFile);
+        if (output == PathKind::Folder) throw failure(Kind::OutputIsFolder, job_.outFile);
+        if (output == PathKind::Special) throw failure(Kind::OutputNotOrdinaryFile, job_.outFile);
+        // A symbolic link that leads nowhere is an output that exists too: replacing it would lose the link.
+        const bool outputExists = entryExists(job_.outFile);
+        if (outputExists && !job_.overwrite) throw failure(Kind::OutputExists, job_.outFile);
+        return outputExists ? Output::Unchanged : Output::NotCreated;
+    }
+
+    InputFile openInput() const {
+        File file = File::open(job_.inFile, File::Access::Read);
+        const std::uint64_t length = file.size();
+        if (length == 0) throw failure(Kind::InputEmpty, job_.inFile);
+        return {std::move(file), length};
+    }
+
+    // Hands the input to onBlock block by block, in order, through one buffer.
+    template <typename OnBlock>
+    void forEachBlock(Source& input, OnBlock onBlock) {
+        const std::uint64_t length = input.length();
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(blockSize(), length)));
+        for (std::uint64_t done = 0; done < length;) {
+            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+            const std::span<std::uint8_t> block(buffer.data(), wanted);
+            if (input.read(block) != wanted) throw failure(Kind::InputChanged, job_.inFile);
+            onBlock(block);
+            done += wanted;
+            if (progress_) progress_(done, length);
+        }
+    }
+
+    void encipher(Source& input, Sink& output) {
+        std::optional<Base64LineEncoder> encoder;
+        std::vector<std::uint8_t> text;
+        if (job_.base64) {
+            encoder.emplace(standardBase64Alphabet());
+            text.resize(Base64LineEncoder::maxTextFor(blockSize()));
+        }
+        forEachBlock(input, [&](std::span<std::uint8_t> block) {
+            keystream_.apply(block);
+            if (encoder) {
+                output.write(std::span(text).first(encoder->encode(block, text.data())));
+            } else {
+                output.write(block);
+            }
+        });
+        if (encoder) output.write(std::span(text).first(encoder->finish(text.data())));
+    }
+
+    void decipher(Source& input, Sink& output) {
+        std::optional<Base64StreamDecoder> decoder;
+        std::vector<std::uint8_t> decoded;
+        if (job_.base64) {
+            decoder.emplace(valuesOfAnsiBytes());
+            decoded.resize(Base64StreamDecoder::maxBytesFor(blockSize()));
+        }
+        const auto writeDeciphered = [&](std::span<std::uint8_t> bytes) {
+            keystream_.apply(bytes);
+            output.write(bytes);
+        };
+        forEachBlock(input, [&](std::span<std::uint8_t> block) {
+            if (decoder) {
+                const std::span<const std::uint8_t> text = block;
+                writeDeciphered(std::span(decoded).first(decoder->decode(text, decoded.data())));
+            } else {
+                writeDeciphered(block);
+            }
+        });
+        if (decoder) writeDeciphered(std::span(decoded).first(decoder->finish(decoded.data())));
+    }
+
+    const FileCipherJob& job_;
+    RC4Keystream keystream_;
+    const FileCipherProgress& progress_;
+    Output output_ = Output::Unchanged;  // until the checks say more
+};
+
 }  // namespace
 
-FileCipherProgressScope::FileCipherProgressScope(FileCipherProgress progress)
-    : progress_(std::move(progress)), outer_(std::exchange(currentProgress, &progress_)) {}
-
-FileCipherProgressScope::~FileCipherProgressScope() { currentProgress = outer_; }
-
-FileCipherFailureRecord::FileCipherFailureRecord() : outer_(std::exchange(currentFailureRecord, this)) {}
-
-FileCipherFailureRecord::~FileCipherFailureRecord() { currentFailureRecord = outer_; }
-
-void FileCipherFailureRecord::keep(std::exception_ptr failure) noexcept {
-    if (currentFailureRecord != nullptr) currentFailureRecord->failure_ = std::move(failure);
+void cipherFile(const FileCipherJob& job, RC4Keystream keystream, const FileCipherProgress& progress) {
+    FileCipherRun(job, keystream, progress).run();
 }
 
-std::size_t fileBlockSize() { return blockSizeSetting(); }
+FileBlockSizeScope::FileBlockSizeScope(std::size_t bytes)
+    : hidden_(std::exchange(blockSize(), std::max<std::size_t>(bytes, 1))) {}
 
-void setFileBlockSize(std::size_t bytes) { blockSizeSetting() = std::max<std::size_t>(bytes, 1); }
-
-InputFile openInputFile(const std::string& path) {
-    File file = File::open(path, File::Access::Read);
-    const std::uint64_t length = file.size();
-    if (length == 0) throw EmptyInputFileError(path);
-    return {std::move(file), length};
-}
-
-void encipherInBlocks(InputFile& input, const std::string& outputPath, RC4Keystream& keystream,
-                      const Base64AlphabetTable* base64Alphabet) {
-    OutputFile output(outputPath);
-    std::optional<Base64LineEncoder> encoder;
-    std::vector<std::uint8_t> text;
-    if (base64Alphabet != nullptr) {
-        encoder.emplace(*base64Alphabet);
-        text.resize(Base64LineEncoder::maxTextFor(fileBlockSize()));
-    }
-    forEachBlock(input, [&](std::span<std::uint8_t> block) {
-        keystream.apply(block);
-        if (encoder) {
-            output.write(std::span(text).first(encoder->encode(block, text.data())));
-        } else {
-            output.write(block);
-        }
-    });
-    if (encoder) output.write(std::span(text).first(encoder->finish(text.data())));
-    // Windows replaces no file that is still open, and the input may be the file being replaced.
-    input.file.close();
-    output.commit();
-}
-
-void decipherInBlocks(InputFile& input, const std::string& outputPath, RC4Keystream& keystream,
-                      const Base64ValueTable* base64Values) {
-    OutputFile output(outputPath);
-    std::optional<Base64StreamDecoder> decoder;
-    std::vector<std::uint8_t> decoded;
-    if (base64Values != nullptr) {
-        decoder.emplace(*base64Values);
-        decoded.resize(Base64StreamDecoder::maxBytesFor(fileBlockSize()));
-    }
-    auto writeDeciphered = [&](std::span<std::uint8_t> bytes) {
-        keystream.apply(bytes);
-        output.write(bytes);
-    };
-    forEachBlock(input, [&](std::span<std::uint8_t> block) {
-        if (decoder) {
-            writeDeciphered(std::span(decoded).first(decoder->decode(std::span<const std::uint8_t>(block), decoded.data())));
-        } else {
-            writeDeciphered(block);
-        }
-    });
-    if (decoder) writeDeciphered(std::span(decoded).first(decoder->finish(decoded.data())));
-    // Windows replaces no file that is still open, and the input may be the file being replaced.
-    input.file.close();
-    output.commit();
-}
+FileBlockSizeScope::~FileBlockSizeScope() { blockSize() = hidden_; }
 
 }  // namespace kestravon

@@ -17,7 +17,7 @@ inline void keepAsBranch() {
 
 }  // namespace
 
-RC4Keystream::RC4Keystream(const std::array<std::int16_t, 256>& keyedState) {
+RC4Keystream::RC4Keystream(const RC4State& keyedState) {
     for (std::size_t i = 0; i < 256; ++i) state_[i] = static_cast<std::uint32_t>(keyedState[i]) & 0xFF;
 }
 

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <span>
 
+#include "cipher/RC4KeySchedule.h"
+
 namespace kestravon {
 
 class RC4Keystream {
 public:
     // Starts the keystream at its first byte from a state after the key schedule (entries 0 to 255).
-    explicit RC4Keystream(const std::array<std::int16_t, 256>& keyedState);
+    explicit RC4Keystream(const RC4State& keyedState);
 
     // Combines the bytes by exclusive or with the next keystream bytes.
     void apply(std::span<std::uint8_t> bytes);

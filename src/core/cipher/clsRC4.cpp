@@ -1,7 +1,6 @@
 #include "cipher/clsRC4.h"
 
 #include "cipher/RC4Keystream.h"
-#include "platform/cp1251.h"
 
 namespace kestravon {
 
@@ -21,14 +20,7 @@ void clsRC4::Key(const std::u16string& New_Value) {
         return;
     }
 
-    const std::string keyBytes = cp1251::toBytes(CurrentKey);
-    const std::size_t keyLength = CurrentKey.size();
-    for (int i = 0; i < 256; ++i) SBox[i] = static_cast<std::int16_t>(i);
-    unsigned j = 0;
-    for (std::size_t i = 0; i < 256; ++i) {
-        j = (j + static_cast<unsigned>(SBox[i]) + static_cast<std::uint8_t>(keyBytes.at(i % keyLength))) & 0xFF;
-        std::swap(SBox[i], SBox[j]);
-    }
+    SBox = rc4KeySchedule(CurrentKey);
 }
 
 RC4Keystream clsRC4::startKeystream(const std::u16string& key) {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cipher/Base64Tables.h"
+#include "cipher/FileCiphering.h"
+#include "cipher/RC4KeySchedule.h"
 
 namespace kestravon {
-
-class RC4Keystream;
 
 class clsRC4 {
 public:
@@ -35,13 +35,12 @@ public:
     // The empty text for no bytes, and also when encoding fails (for want of memory).
     std::u16string EncodeArray64(std::span<const std::uint8_t> bytInput) noexcept;
 
-    // Enciphers InFile whole into OutFile, as raw bytes or as the text of EncodeArray64. False, with
-    // both files as they were, when InFile is missing or empty, when OutFile exists (a symbolic link
-    // that leads nowhere included) and Overwrite is false, when OutFile is not an ordinary file (a
-    // folder, a device, a FIFO, a socket: never replaced), or on any failure, which a
-    // FileCipherFailureRecord can keep; no temporary file stays behind. InFile and OutFile may be the
-    // same file. The new OutFile is complete and on the disk before it takes the old one's place, with
-    // the old one's owner, group and permissions.
+    // Enciphers InFile whole into OutFile, as raw bytes or as the text of EncodeArray64 (cipherFile). False,
+    // with both files as they were, when InFile is missing or empty, when OutFile exists (a symbolic link
+    // that leads nowhere included) and Overwrite is false, when OutFile is not an ordinary file (a folder, a
+    // device, a FIFO, a socket: never replaced), or on any failure; no temporary file stays behind. InFile
+    // and OutFile may be the same file. The new OutFile is complete and on the disk before it takes the old
+    // one's place, with the old one's owner, group and permissions.
     bool EncryptFile_(const std::u16string& InFile, const std::u16string& OutFile, bool Overwrite,
                       const std::u16string& Key = {}, bool OutputIn64 = false) noexcept;
     // The reverse of EncryptFile_; with IsFileIn64 the file is read as Base64 text in code page 1251,
@@ -60,18 +59,20 @@ public:
 
 private:
     void InitBase64Tables();
-    // Whether the file system gives a length for the file; false on any failure.
-    bool FileExists(const std::u16string& path) noexcept;
 
     // Fills the Base64 tables on their first use.
     void useBase64Tables();
     // Applies a non-empty key, then starts the keystream afresh.
     RC4Keystream startKeystream(const std::u16string& key);
+    // EncryptFile_ and DecryptFile_. The object takes a non-empty key only once the file reaches the
+    // cipher, as EncryptByte would take it there.
+    bool cipherWholeFile(CipherDirection direction, const std::u16string& inFile, const std::u16string& outFile,
+                         bool overwrite, const std::u16string& key, bool base64) noexcept;
 
     std::u16string CurrentKey;
     // The state after the key schedule; all zero while no key is held, which makes every keystream
     // byte zero. Ciphering works on a copy and never writes it back.
-    std::array<std::int16_t, 256> SBox{};
+    RC4State SBox{};
     // All zero until the codec first needs them.
     Base64AlphabetTable Base64Alphabet{};
     Base64ValueTable Base64Reverse{};

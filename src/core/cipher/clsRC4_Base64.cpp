@@ -23,18 +23,12 @@ void appendWritten(Container& container, std::size_t room, Write write) {
     container.resize(start + write(container.data() + start));
 }
 
-// A text of up to room characters that write puts in place and whose length it returns. Where the
-// library can, the characters are written once, without clearing the room first; for a long text
-// clearing costs as much as encoding.
+// A text of up to room characters that write puts in place and whose length it returns. The characters
+// are written once, without clearing the room first; for a long text clearing costs as much as encoding.
 template <typename Write>
 std::u16string writtenText(std::size_t room, Write write) {
     std::u16string text;
-#if defined(__cpp_lib_string_resize_and_overwrite)
     text.resize_and_overwrite(room, [&](char16_t* out, std::size_t) { return write(out); });
-#else
-    text.resize(room);
-    text.resize(write(text.data()));
-#endif
     return text;
 }
 
@@ -83,9 +77,9 @@ std::u16string clsRC4::EncodeArray64(std::span<const std::uint8_t> bytInput) noe
 }
 
 void clsRC4::InitBase64Tables() {
-    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const Base64AlphabetTable& alphabet = standardBase64Alphabet();
     for (std::size_t value = 0; value < 64; ++value) {
-        Base64Alphabet[value] = static_cast<std::uint8_t>(kAlphabet[value]);
+        Base64Alphabet[value] = alphabet[value];
         Base64Reverse[Base64Alphabet[value]] = static_cast<std::uint8_t>(value);
     }
 }

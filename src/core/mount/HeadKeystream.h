@@ -5,16 +5,15 @@
 // swap and core dumps where the system allows it) and is wiped when it goes.
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "platform/LockedMemory.h"
+#include "protect/DerivedKey.h"
 
 namespace kestravon {
 
 class HeadKeystream {
 public:
-    // Throws KeyTextError when the key text does not convert.
-    explicit HeadKeystream(std::u16string_view keyText);
+    explicit HeadKeystream(const DerivedKey& key);
 
     // Combines by exclusive or the bytes that stand at this offset of the file with the keystream
     // bytes of their positions in the head; bytes beyond the head stay as they are. Protecting and

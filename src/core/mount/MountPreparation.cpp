@@ -3,7 +3,7 @@
 #include "platform/File.h"
 #include "platform/SecretMemory.h"
 #include "protect/AccessFile.h"
-#include "protect/MissingKey.h"
+#include "protect/HeadCommandError.h"
 #include "protect/OpenDatabase.h"
 #include "protect/ProtectedHead.h"
 
@@ -25,14 +25,16 @@ bool confirmed(MountQuestions& questions, const std::string& path, File& databas
 
 }  // namespace
 
-MountPreparation prepareMount(const std::string& path, std::u16string_view keyText, MountQuestions& questions) {
-    requireKey(keyText);
+MountPreparation prepareMount(const std::string& path, const DerivedKey& key, MountQuestions& questions) {
+    key.requireKey();
     File database = openDatabaseForCommand(path);
     if (auto report = recoverInterruptedCommand(database)) {
         return {.outcome = MountPreparation::Outcome::Recovered, .recovery = report};
     }
-    HeadKeystream keystream(keyText);
-    if (!confirmed(questions, path, database, keystream)) return {.outcome = MountPreparation::Outcome::Declined};
+    HeadKeystream keystream(key);
+    if (!changingNothing([&] { return confirmed(questions, path, database, keystream); })) {
+        return {.outcome = MountPreparation::Outcome::Declined};
+    }
 
     const std::size_t nameStart = fileNameOffset(path);
     // A folder at the root keeps its separator: "/", or C:\ on Windows.

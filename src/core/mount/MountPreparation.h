@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "mount/MountQuestion.h"
 #include "mount/MountedDatabase.h"
+#include "protect/DerivedKey.h"
 #include "protect/HeadRecovery.h"
 
 namespace kestravon {
@@ -29,9 +29,9 @@ struct MountPreparation {
     std::string databaseFile;  // the file itself, which that name may lead to through a link
 };
 
-// Throws, with the file unchanged, MissingKeyError, NoDatabasePathError, MissingDatabaseError,
-// DatabaseInUseError, DatabaseLockedError, UnusableJournalError, KeyTextError or FileError; throws RecoveryError or
-// JournalRemoveError, which say what the file holds.
-MountPreparation prepareMount(const std::string& path, std::u16string_view keyText, MountQuestions& questions);
+// Throws a HeadCommandError, which says what the file holds: MissingKeyError, NoDatabasePathError,
+// MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, UnusableJournalError or DatabaseFileError
+// with the file unchanged, or RecoveryError or JournalRemoveError.
+MountPreparation prepareMount(const std::string& path, const DerivedKey& key, MountQuestions& questions);
 
 }  // namespace kestravon

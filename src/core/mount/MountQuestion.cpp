@@ -1,11 +1,11 @@
 #include "mount/MountQuestion.h"
 
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 
 namespace kestravon {
 
 std::string mountQuestionText(const MountQuestion& question) {
-    const std::string file = quotedPath(question.databasePath);
+    const std::string file = quotedText(question.databasePath);
     switch (question.kind) {
         case MountQuestion::Kind::PlainFile:
             return "Файл " + file +

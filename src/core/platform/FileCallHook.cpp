@@ -1,5 +1,7 @@
 #include "platform/FileCallHook.h"
 
+#include <utility>
+
 namespace kestravon {
 namespace {
 
@@ -10,7 +12,9 @@ FileCallHook& installedHook() {
 
 }  // namespace
 
-void setFileCallHook(FileCallHook hook) { installedHook() = std::move(hook); }
+FileCallHookScope::FileCallHookScope(FileCallHook hook) : hidden_(std::exchange(installedHook(), std::move(hook))) {}
+
+FileCallHookScope::~FileCallHookScope() { installedHook() = std::move(hidden_); }
 
 void passFileCallHook(FileOperation operation, const std::string& path) {
     const FileCallHook& hook = installedHook();

@@ -12,8 +12,18 @@ namespace kestravon {
 // error code (such as EIO) with which the call then fails as if the system had refused it.
 using FileCallHook = std::function<int(FileOperation, const std::string& path)>;
 
-// Installs the hook for the whole process; an empty hook removes it.
-void setFileCallHook(FileCallHook hook);
+// While it lives, the hook stands in front of every call of the whole process (an empty one lets every
+// call go on); the hook it hid is back when it goes, so that no test leaves its hook to the next.
+class FileCallHookScope {
+public:
+    explicit FileCallHookScope(FileCallHook hook);
+    FileCallHookScope(const FileCallHookScope&) = delete;
+    FileCallHookScope& operator=(const FileCallHookScope&) = delete;
+    ~FileCallHookScope();
+
+private:
+    FileCallHook hidden_;
+};
 
 // Throws the FileError that the hook asks for, if any.
 void passFileCallHook(FileOperation operation, const std::string& path);

@@ -11,6 +11,15 @@ namespace kestravon {
 // Overwrites the bytes with zeros in a way that the compiler cannot leave out as a dead store.
 void wipeMemory(void* data, std::size_t size) noexcept;
 
+// Wipes everything the text's memory can hold, not only its present length (it may have held more
+// before), and leaves it empty.
+template <typename Text>
+void wipeText(Text& text) noexcept {
+    text.resize(text.capacity());
+    wipeMemory(text.data(), text.size() * sizeof(typename Text::value_type));
+    text.clear();
+}
+
 // A text that holds a key (its UTF-16 key text, or the same as UTF-8), wiped when it goes. A move hands the
 // text on and wipes what stays behind, which for a short text is a copy.
 template <typename Text>
@@ -34,12 +43,7 @@ public:
     std::basic_string_view<typename Text::value_type> view() const { return text_; }
 
 private:
-    // Everything the text's memory can hold, not only its present length: it may have held more before.
-    void wipe() noexcept {
-        text_.resize(text_.capacity());
-        wipeMemory(text_.data(), text_.size() * sizeof(typename Text::value_type));
-        text_.clear();
-    }
+    void wipe() noexcept { wipeText(text_); }
 
     Text text_;
 };

@@ -1,25 +1,23 @@
 #include "protect/CommandText.h"
 
 #include "protect/ProtectedHead.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 #include "protect/RussianPlural.h"
 #include "protect/WeakKey.h"
 
 namespace kestravon {
 namespace {
 
-std::string quoted(const std::string& path) { return quotedPath(path); }
-
 std::string weakKeyText(const HeadQuestion& question) {
     return "Ключ слабый: " + weakKeyExplanation(question.ownByteUnits) +
            " Надёжный ключ создаёт кнопка 'сгенерировать'. Всё равно зашифровать файл " +
-           quoted(question.databasePath) + " этим ключом?";
+           quotedText(question.databasePath) + " этим ключом?";
 }
 
 // Unprotecting gives back the file's own bytes but not its length, so the change is for good.
 std::string shortFileText(const HeadQuestion& question) {
     const std::string head = countedRussian(kProtectedHeadSize, kBytesCounted);
-    return "Файл " + quoted(question.databasePath) + shortFileLengthText(question.fileLength) +
+    return "Файл " + quotedText(question.databasePath) + shortFileLengthText(question.fileLength) +
            ". Зашифрованный, он вырастет до " + head +
            " и таким останется навсегда: расшифровка вернёт его содержимое, но не прежнюю длину, и после "
            "содержимого останутся нулевые байты. Всё равно зашифровать?";
@@ -27,7 +25,7 @@ std::string shortFileText(const HeadQuestion& question) {
 
 // Which key the file is protected with is what the user needs to know.
 std::string settledRekeyText(const RecoveryReport& report, const std::string& databasePath) {
-    const std::string text = "Предыдущая смена ключа файла " + quoted(databasePath) + " была прервана";
+    const std::string text = "Предыдущая смена ключа файла " + quotedText(databasePath) + " была прервана";
     if (report.outcome == RecoveryOutcome::Finished) {
         return text + ", но новое начало файла уже было записано целиком: файл зашифрован новым ключом.";
     }
@@ -50,7 +48,7 @@ std::string weakKeyExplanation(std::size_t ownByteUnits) {
 }
 
 std::string headQuestionText(const HeadQuestion& question) {
-    const std::string file = "Файл " + quoted(question.databasePath);
+    const std::string file = "Файл " + quotedText(question.databasePath);
     switch (question.kind) {
         case HeadQuestion::Kind::ProtectUnusualFile:
             return file +
@@ -63,7 +61,7 @@ std::string headQuestionText(const HeadQuestion& question) {
                    " уже выглядит как незашифрованная база данных Access. Расшифровка не снимет защиту, а зашифрует "
                    "его начало. Всё равно расшифровать?";
         case HeadQuestion::Kind::UnprotectGivesUnusualFile:
-            return "После расшифровки файл " + quoted(question.databasePath) +
+            return "После расшифровки файл " + quotedText(question.databasePath) +
                    " не будет похож на базу данных Access: скорее всего, ключ не тот, которым файл зашифрован. Всё "
                    "равно расшифровать?";
         case HeadQuestion::Kind::RekeyPlainFile:
@@ -72,7 +70,7 @@ std::string headQuestionText(const HeadQuestion& question) {
                    "его, а испортит его начало (вернуть его сможет только обратная смена ключа). Зашифровать файл "
                    "можно командой шифрования. Всё равно сменить ключ?";
         case HeadQuestion::Kind::RekeyGivesUnusualFile:
-            return "После расшифровки старым ключом файл " + quoted(question.databasePath) +
+            return "После расшифровки старым ключом файл " + quotedText(question.databasePath) +
                    " не будет похож на базу данных Access: скорее всего, старый ключ не тот, которым файл "
                    "зашифрован, и после смены ключа файл не расшифрует ни один из двух ключей. Всё равно сменить "
                    "ключ?";
@@ -84,7 +82,7 @@ std::string settledCommandText(const RecoveryReport& report, const std::string& 
     if (report.interrupted == HeadDirection::Rekey) return settledRekeyText(report, databasePath);
     const bool protecting = report.interrupted == HeadDirection::Protect;
     std::string text = std::string(protecting ? "Предыдущее шифрование" : "Предыдущая расшифровка") + " файла " +
-                       quoted(databasePath) + (protecting ? " было прервано" : " была прервана");
+                       quotedText(databasePath) + (protecting ? " было прервано" : " была прервана");
     if (report.outcome == RecoveryOutcome::Finished) {
         return text + ", но новое начало файла уже было записано целиком: файл " +
                (protecting ? "зашифрован" : "расшифрован") + " полностью.";

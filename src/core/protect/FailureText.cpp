@@ -11,7 +11,7 @@
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 #include "protect/RekeyError.h"
 #include "protect/RussianPlural.h"
 
@@ -19,8 +19,6 @@ namespace kestravon {
 namespace {
 
 const char* const kFileUnchanged = " Файл не изменён.";
-
-std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string unitName(char16_t unit) {
     switch (unit) {
@@ -89,7 +87,7 @@ std::string weakNewKeyText(const WeakNewKeyError& failure) {
 
 std::string tooShortToRekeyText(const TooShortToRekeyError& failure) {
     const std::string head = countedRussian(kProtectedHeadSize, kBytesCounted);
-    return "Файл БД " + quoted(failure.path()) + shortFileLengthText(failure.fileLength()) +
+    return "Файл БД " + quotedText(failure.path()) + shortFileLengthText(failure.fileLength()) +
            ". Зашифрованный файл не бывает короче: шифрование дополняет файл до " + head +
            ". Значит, этот файл не зашифрован, и ключа, который можно сменить, у него нет." + kFileUnchanged;
 }
@@ -114,7 +112,7 @@ std::string operationText(FileOperation operation) {
 
 std::string databaseInUseText(const DatabaseInUseError& failure) {
     return "База данных открыта в другой программе: рядом с ней лежит файл блокировки Access " +
-           quoted(failure.path()) +
+           quotedText(failure.path()) +
            ". Закройте базу данных во всех программах и повторите команду. Если она нигде не открыта, файл "
            "блокировки остался после сбоя: удалите его." + kFileUnchanged;
 }
@@ -122,47 +120,53 @@ std::string databaseInUseText(const DatabaseInUseError& failure) {
 const char* const kCheckThenRemoveJournal =
     " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный файл.";
 
-// Why a journal that may be of this program's own making was not applied to the file beside it.
-const char* journalMismatchText(UnusableJournalError::Reason reason) {
-    switch (reason) {
-        case UnusableJournalError::Reason::Damaged: return ", но он повреждён";
-        case UnusableJournalError::Reason::EarlierVersion:
-            return ", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится "
-                   "именно к этому файлу в его нынешнем виде";
-        case UnusableJournalError::Reason::OtherFile:
-            return ", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх него "
-                   "восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от другого "
-                   "файла";
-        case UnusableJournalError::Reason::DoesNotFit:
-            return ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
-                   "пор заменён)";
-        case UnusableJournalError::Reason::HeadChanged:
-            return ", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
-                   "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)";
-        default: return nullptr;
-    }
-}
+// Why a journal was not applied to the file beside it: either it may be of this program's own making but
+// does not fit the file (what follows "оставшийся от прерванной команды"), or what stands under the
+// journal's name cannot be trusted to be a journal of this program at all (what follows "это").
+struct JournalProblem {
+    bool trusted;
+    const char* text;
+};
 
-// What stands under the journal's name when it cannot be trusted to be a journal of this program at all.
-const char* untrustedJournalText(UnusableJournalError::Reason reason) {
+JournalProblem journalProblem(UnusableJournalError::Reason reason) {
+    using Reason = UnusableJournalError::Reason;
     switch (reason) {
-        case UnusableJournalError::Reason::NotOrdinaryFile: return "не обычный файл (а папка, устройство или канал)";
-        case UnusableJournalError::Reason::SymbolicLink: return "символическая ссылка";
-        case UnusableJournalError::Reason::ForeignOwner:
-            return "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)";
-        default: return "";
+        case Reason::Damaged: return {true, ", но он повреждён"};
+        case Reason::EarlierVersion:
+            return {true,
+                    ", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится именно к "
+                    "этому файлу в его нынешнем виде"};
+        case Reason::OtherFile:
+            return {true,
+                    ", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх него "
+                    "восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от другого "
+                    "файла"};
+        case Reason::DoesNotFit:
+            return {true,
+                    ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
+                    "пор заменён)"};
+        case Reason::HeadChanged:
+            return {true,
+                    ", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
+                    "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)"};
+        case Reason::NotOrdinaryFile: return {false, "не обычный файл (а папка, устройство или канал)"};
+        case Reason::SymbolicLink: return {false, "символическая ссылка"};
+        case Reason::ForeignOwner:
+            return {false, "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)"};
     }
+    return {false, "не журнал этой программы"};
 }
 
 std::string unusableJournalText(const UnusableJournalError& failure) {
-    if (const char* why = journalMismatchText(failure.reason())) {
-        return "Рядом с файлом БД лежит служебный файл журнала " + quoted(failure.path()) +
-               ", оставшийся от прерванной команды" + why +
+    const JournalProblem problem = journalProblem(failure.reason());
+    if (problem.trusted) {
+        return "Рядом с файлом БД лежит служебный файл журнала " + quotedText(failure.path()) +
+               ", оставшийся от прерванной команды" + problem.text +
                ". По такому журналу программа файл БД не восстанавливает." + kFileUnchanged +
                " Журнал оставлен на месте." + kCheckThenRemoveJournal;
     }
-    return "Рядом с файлом БД под именем журнала прерванной команды лежит " + quoted(failure.path()) + ", но это " +
-           untrustedJournalText(failure.reason()) +
+    return "Рядом с файлом БД под именем журнала прерванной команды лежит " + quotedText(failure.path()) + ", но это " +
+           problem.text +
            ". Такой журнал программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в "
            "этой папке." + kFileUnchanged +
            " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
@@ -170,9 +174,9 @@ std::string unusableJournalText(const UnusableJournalError& failure) {
 }
 
 std::string missingDatabaseText(const MissingDatabaseError& failure) {
-    std::string text = "Файл БД " + quoted(failure.path()) + " не найден." + kFileUnchanged;
+    std::string text = "Файл БД " + quotedText(failure.path()) + " не найден." + kFileUnchanged;
     if (!failure.journalPath()) return text;
-    return text + " Рядом с этим именем лежит служебный файл журнала " + quoted(*failure.journalPath()) +
+    return text + " Рядом с этим именем лежит служебный файл журнала " + quotedText(*failure.journalPath()) +
            ", оставшийся от прерванной команды: в нём сохранено исходное начало файла БД (его первые 65 536 байт) "
            "и его прежняя длина. Если файл БД переименован или перемещён, верните его под это имя и повторите "
            "команду: она завершит или отменит прерванную. Если файл БД больше не нужен, удалите и журнал.";
@@ -184,7 +188,7 @@ std::string headWriteErrorText(const HeadWriteError& failure) {
     }
     return fileErrorText(failure.cause()) +
            " Восстановить исходное содержимое сразу тоже не удалось: первые 65 536 байт файла " +
-           quoted(failure.cause().path()) +
+           quotedText(failure.cause().path()) +
            " могут быть повреждены. Журнал с исходным содержимым сохранён рядом с файлом, и следующая команда над "
            "этим файлом восстановит его; если это не удастся, восстановите файл из резервной копии.";
 }
@@ -292,57 +296,58 @@ std::string systemReasonText(int errorCode) {
 }
 
 std::string fileErrorText(const FileError& failure) {
-    return operationText(failure.operation()) + quoted(failure.path()) + ": " +
+    return operationText(failure.operation()) + quotedText(failure.path()) + ": " +
            systemReasonText(failure.errorCode()) + ".";
 }
 
-std::string headCommandFailureText(const std::exception& failure) {
-    if (const auto* keyError = dynamic_cast<const KeyTextError*>(&failure)) return keyTextErrorText(*keyError);
-    if (const auto* noKey = dynamic_cast<const MissingKeyError*>(&failure)) return missingKeyText(*noKey);
-    if (const auto* rekeyKey = dynamic_cast<const RekeyKeyError*>(&failure)) return rekeyKeyErrorText(*rekeyKey);
-    if (const auto* weak = dynamic_cast<const WeakNewKeyError*>(&failure)) return weakNewKeyText(*weak);
-    if (dynamic_cast<const SameKeyError*>(&failure)) {
-        return std::string("Новый ключ совпадает со старым: из обоих получается один и тот же ключ RC4 (тексты "
-                           "ключей могут различаться, например регистром букв или цифрами в конце, которые не "
-                           "читаются), и смена ключа ничего бы не изменила.") +
-               kFileUnchanged;
+std::string headCommandFailureText(const HeadCommandError& failure) {
+    // Each kind belongs to exactly one class of failure.
+    using Kind = HeadCommandError::Kind;
+    switch (failure.kind()) {
+        case Kind::MissingKey: return missingKeyText(static_cast<const MissingKeyError&>(failure));
+        case Kind::KeyText: return keyTextErrorText(static_cast<const KeyTextError&>(failure));
+        case Kind::RekeyKey: return rekeyKeyErrorText(static_cast<const RekeyKeyError&>(failure));
+        case Kind::WeakNewKey: return weakNewKeyText(static_cast<const WeakNewKeyError&>(failure));
+        case Kind::SameKey:
+            return std::string("Новый ключ совпадает со старым: из обоих получается один и тот же ключ RC4 (тексты "
+                               "ключей могут различаться, например регистром букв или цифрами в конце, которые не "
+                               "читаются), и смена ключа ничего бы не изменила.") +
+                   kFileUnchanged;
+        case Kind::NoDatabasePath:
+            return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
+        case Kind::MissingDatabase: return missingDatabaseText(static_cast<const MissingDatabaseError&>(failure));
+        case Kind::DatabaseInUse: return databaseInUseText(static_cast<const DatabaseInUseError&>(failure));
+        case Kind::DatabaseLocked:
+            return "С файлом БД " + quotedText(static_cast<const DatabaseLockedError&>(failure).path()) +
+                   " сейчас работает другая программа: файл заблокирован. Дождитесь, пока она закончит, и повторите "
+                   "команду." + kFileUnchanged;
+        case Kind::UnusableJournal: return unusableJournalText(static_cast<const UnusableJournalError&>(failure));
+        case Kind::TooShortToRekey: return tooShortToRekeyText(static_cast<const TooShortToRekeyError&>(failure));
+        case Kind::DatabaseFile:
+            return fileErrorText(static_cast<const DatabaseFileError&>(failure).cause()) + kFileUnchanged;
+        case Kind::JournalCreate:
+            return "Рядом с файлом БД не удалось создать служебный файл журнала. " +
+                   fileErrorText(static_cast<const JournalCreateError&>(failure).cause()) +
+                   " Без журнала программа не меняет файл БД, чтобы сбой не мог его испортить." + kFileUnchanged;
+        case Kind::HeadWrite: return headWriteErrorText(static_cast<const HeadWriteError&>(failure));
+        case Kind::Recovery:
+            return "Не удалось восстановить файл БД после прерванной команды. " +
+                   fileErrorText(static_cast<const RecoveryError&>(failure).cause()) +
+                   " Первые 65 536 байт файла могут быть повреждены. Журнал с исходным содержимым сохранён, и "
+                   "следующая команда над этим файлом попробует ещё раз; если это не поможет, восстановите файл из "
+                   "резервной копии.";
+        case Kind::JournalRemove: return journalRemoveErrorText(static_cast<const JournalRemoveError&>(failure));
     }
-    if (const auto* tooShort = dynamic_cast<const TooShortToRekeyError*>(&failure)) {
-        return tooShortToRekeyText(*tooShort);
-    }
-    if (dynamic_cast<const NoDatabasePathError*>(&failure)) {
-        return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
-    }
-    if (const auto* missing = dynamic_cast<const MissingDatabaseError*>(&failure)) return missingDatabaseText(*missing);
-    if (const auto* inUse = dynamic_cast<const DatabaseInUseError*>(&failure)) return databaseInUseText(*inUse);
-    if (const auto* locked = dynamic_cast<const DatabaseLockedError*>(&failure)) {
-        return "С файлом БД " + quoted(locked->path()) +
-               " сейчас работает другая программа: файл заблокирован. Дождитесь, пока она закончит, и повторите "
-               "команду." + kFileUnchanged;
-    }
-    if (const auto* unusable = dynamic_cast<const UnusableJournalError*>(&failure)) return unusableJournalText(*unusable);
-    if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
-        return fileErrorText(*fileError) + kFileUnchanged;
-    }
-    if (const auto* journalError = dynamic_cast<const JournalCreateError*>(&failure)) {
-        return "Рядом с файлом БД не удалось создать служебный файл журнала. " + fileErrorText(journalError->cause()) +
-               " Без журнала программа не меняет файл БД, чтобы сбой не мог его испортить." + kFileUnchanged;
-    }
-    if (const auto* writeError = dynamic_cast<const HeadWriteError*>(&failure)) return headWriteErrorText(*writeError);
-    if (const auto* recoveryError = dynamic_cast<const RecoveryError*>(&failure)) {
-        return "Не удалось восстановить файл БД после прерванной команды. " + fileErrorText(recoveryError->cause()) +
-               " Первые 65 536 байт файла могут быть повреждены. Журнал с исходным содержимым сохранён, и следующая "
-               "команда над этим файлом попробует ещё раз; если это не поможет, восстановите файл из резервной копии.";
-    }
-    if (const auto* removeError = dynamic_cast<const JournalRemoveError*>(&failure)) {
-        return journalRemoveErrorText(*removeError);
-    }
-    return "Команда не выполнена: " + unexpectedFailureReason(failure) + "." + kFileUnchanged;
+    return failure.what();
+}
+
+std::string unforeseenFailureText(const std::exception& failure) {
+    return "Команда не выполнена: " + unexpectedFailureReason(failure) + ".";
 }
 
 std::string unexpectedFailureReason(const std::exception& failure) {
     if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
-        return quoted(fileError->path()) + ": " + systemReasonText(fileError->errorCode());
+        return quotedText(fileError->path()) + ": " + systemReasonText(fileError->errorCode());
     }
     if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
         return systemReasonText(systemError->code().value());

@@ -5,6 +5,7 @@
 
 #include "platform/FileError.h"
 #include "platform/RandomSource.h"
+#include "protect/HeadCommandError.h"
 
 namespace kestravon {
 
@@ -14,8 +15,12 @@ std::string systemReasonText(int errorCode);
 // What went wrong with a file, naming the path and the reason.
 std::string fileErrorText(const FileError& failure);
 
-// Why a protect, unprotect or re-key command did not complete, saying whether the file was changed. UTF-8.
-std::string headCommandFailureText(const std::exception& failure);
+// Why a protect, unprotect or re-key command did not complete, saying what became of the file. UTF-8.
+std::string headCommandFailureText(const HeadCommandError& failure);
+
+// Why a command did not complete when it failed in a way it does not foresee (a want of memory), which
+// says nothing of what became of the file. UTF-8.
+std::string unforeseenFailureText(const std::exception& failure);
 
 // The reason of a failure that no other text foresees: in Russian when it is the system's or a want of
 // memory, else the failure's own words. UTF-8.

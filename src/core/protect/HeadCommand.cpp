@@ -4,11 +4,8 @@
 
 #include "protect/AccessFile.h"
 #include "protect/DatabaseHead.h"
-#include "protect/HexKeyToString.h"
 #include "protect/JournaledHeadWrite.h"
-#include "protect/MissingKey.h"
 #include "protect/OpenDatabase.h"
-#include "protect/WeakKey.h"
 
 namespace kestravon {
 namespace {
@@ -27,16 +24,14 @@ private:
     const std::string& path_;
 };
 
-bool protectConfirmed(Asking& asking, const DatabaseHead& original, std::u16string_view keyText) {
+bool protectConfirmed(Asking& asking, const DatabaseHead& original, const DerivedKey& key) {
     using Kind = HeadQuestion::Kind;
     if (!looksLikePlainAccessFile(original.read()) && !asking.confirm({.kind = Kind::ProtectUnusualFile})) return false;
     if (original.fileLength < kProtectedHeadSize &&
         !asking.confirm({.kind = Kind::ProtectShortFile, .fileLength = original.fileLength})) {
         return false;
     }
-    const std::u16string keyString = HexKeyToString(keyText);
-    return !isWeakKeyString(keyString) ||
-           asking.confirm({.kind = Kind::ProtectWithWeakKey, .ownByteUnits = ownByteUnitCount(keyString)});
+    return !key.isWeak() || asking.confirm({.kind = Kind::ProtectWithWeakKey, .ownByteUnits = key.ownByteUnits()});
 }
 
 // Unprotecting never questions the key's strength, so that files protected with old keys stay readable.
@@ -49,20 +44,20 @@ bool unprotectConfirmed(Asking& asking, const DatabaseHead& original, const Prot
 
 }  // namespace
 
-HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
+HeadCommandResult runHeadCommand(const std::string& path, const DerivedKey& key, HeadDirection direction,
                                  HeadCommandQuestions& questions) {
-    requireKey(keyText);
+    key.requireKey();
     File database = openDatabaseForCommand(path);
     if (auto report = recoverInterruptedCommand(database)) {
         return {.outcome = HeadCommandResult::Outcome::Recovered, .recovery = report};
     }
 
-    const DatabaseHead original = readDatabaseHead(database);
+    const DatabaseHead original = changingNothing([&] { return readDatabaseHead(database); });
     ProtectedHead head = original.bytes;
-    cipherHead(head, keyText, direction);
+    cipherHead(head, key, direction);
 
     Asking asking(questions, path);
-    const bool confirmed = direction == HeadDirection::Protect ? protectConfirmed(asking, original, keyText)
+    const bool confirmed = direction == HeadDirection::Protect ? protectConfirmed(asking, original, key)
                                                                : unprotectConfirmed(asking, original, head);
     if (!confirmed) return {.outcome = HeadCommandResult::Outcome::Declined};
 

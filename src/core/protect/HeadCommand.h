@@ -9,8 +9,8 @@
 // only that: the user learns what happened before anything else is done.
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "protect/DerivedKey.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadQuestion.h"
 #include "protect/HeadRecovery.h"
@@ -28,11 +28,11 @@ struct HeadCommandResult {
     std::optional<RecoveryReport> recovery;
 };
 
-// direction is Protect or Unprotect (re-keying is runRekeyCommand). Throws, with the file unchanged,
-// MissingKeyError (before anything else), NoDatabasePathError, MissingDatabaseError, DatabaseInUseError,
-// DatabaseLockedError, UnusableJournalError, JournalCreateError, KeyTextError or FileError; throws
-// HeadWriteError, RecoveryError or JournalRemoveError, which say what the file holds.
-HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
+// direction is Protect or Unprotect (re-keying is runRekeyCommand). Throws a HeadCommandError, which says
+// what the file holds: MissingKeyError before anything else, then NoDatabasePathError, MissingDatabaseError,
+// DatabaseInUseError, DatabaseLockedError, UnusableJournalError, DatabaseFileError or JournalCreateError with
+// the file unchanged, or HeadWriteError, RecoveryError or JournalRemoveError.
+HeadCommandResult runHeadCommand(const std::string& path, const DerivedKey& key, HeadDirection direction,
                                  HeadCommandQuestions& questions);
 
 }  // namespace kestravon

@@ -1,6 +1,10 @@
 #pragma once
-// The named failures of a protect, unprotect or re-key command (RekeyError.h has those of re-keying
-// alone). Each says whether the database was changed; FailureText turns them into what the user reads.
+// The failures of a protect, unprotect or re-key command, and of settling an interrupted one: a closed set
+// (RekeyError.h has the classes of re-keying alone). Each failure has its kind and says what became of the
+// database; the front ends turn it into what the user reads with a switch over the kind, which the
+// compiler checks for a kind left out. A command lets no failure of the file layer out unnamed; anything
+// else that escapes it (a want of memory) is no failure it foresaw, and no front end claims to know what
+// became of the file then.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,16 +14,62 @@
 
 namespace kestravon {
 
-class NoDatabasePathError : public std::runtime_error {
-public:
-    NoDatabasePathError() : std::runtime_error("no database path given") {}
+// What the database holds after a failed command.
+enum class DatabaseState {
+    Unchanged,    // exactly what it held before the command
+    JournalKept,  // perhaps part of the new head: the journal kept beside it lets the next command put the
+                  // original head back
+    Settled,      // a settled head (the completed result, or the original one), and a journal beside it
+                  // that the next command only removes
 };
 
-// A failure that concerns one file, named by its path.
-class PathError : public std::runtime_error {
+class HeadCommandError : public std::runtime_error {
 public:
-    PathError(const std::string& what, std::string path) : std::runtime_error(what + ": " + path), path_(std::move(path)) {}
+    enum class Kind {
+        MissingKey,       // MissingKeyError
+        KeyText,          // KeyTextError
+        RekeyKey,         // RekeyKeyError
+        WeakNewKey,       // WeakNewKeyError
+        SameKey,          // SameKeyError
+        NoDatabasePath,   // NoDatabasePathError
+        MissingDatabase,  // MissingDatabaseError
+        DatabaseInUse,    // DatabaseInUseError
+        DatabaseLocked,   // DatabaseLockedError
+        UnusableJournal,  // UnusableJournalError
+        TooShortToRekey,  // TooShortToRekeyError
+        DatabaseFile,     // DatabaseFileError
+        JournalCreate,    // JournalCreateError
+        HeadWrite,        // HeadWriteError
+        Recovery,         // RecoveryError
+        JournalRemove,    // JournalRemoveError
+    };
+
+    Kind kind() const { return kind_; }
+    DatabaseState databaseState() const { return databaseState_; }
+
+protected:
+    HeadCommandError(Kind kind, DatabaseState databaseState, const std::string& what)
+        : std::runtime_error(what), kind_(kind), databaseState_(databaseState) {}
+
+private:
+    Kind kind_;
+    DatabaseState databaseState_;
+};
+
+class NoDatabasePathError : public HeadCommandError {
+public:
+    NoDatabasePathError()
+        : HeadCommandError(Kind::NoDatabasePath, DatabaseState::Unchanged, "no database path given") {}
+};
+
+// A failure that concerns one file, named by its path. The database is unchanged.
+class PathError : public HeadCommandError {
+public:
     const std::string& path() const { return path_; }
+
+protected:
+    PathError(Kind kind, const std::string& what, std::string path)
+        : HeadCommandError(kind, DatabaseState::Unchanged, what + ": " + path), path_(std::move(path)) {}
 
 private:
     std::string path_;
@@ -30,7 +80,8 @@ private:
 class MissingDatabaseError : public PathError {
 public:
     explicit MissingDatabaseError(std::string path, std::optional<std::string> journalPath = std::nullopt)
-        : PathError("no such database file", std::move(path)), journalPath_(std::move(journalPath)) {}
+        : PathError(Kind::MissingDatabase, "no such database file", std::move(path)),
+          journalPath_(std::move(journalPath)) {}
     const std::optional<std::string>& journalPath() const { return journalPath_; }
 
 private:
@@ -41,13 +92,14 @@ private:
 class DatabaseInUseError : public PathError {
 public:
     explicit DatabaseInUseError(std::string lockFilePath)
-        : PathError("the database is open in Access", std::move(lockFilePath)) {}
+        : PathError(Kind::DatabaseInUse, "the database is open in Access", std::move(lockFilePath)) {}
 };
 
 // Another process holds the exclusive lock on the database. The path is the database's.
 class DatabaseLockedError : public PathError {
 public:
-    explicit DatabaseLockedError(std::string path) : PathError("another process holds the database", std::move(path)) {}
+    explicit DatabaseLockedError(std::string path)
+        : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)) {}
 };
 
 // A journal lies beside the database but is not applied to it. Either it cannot be trusted as a journal
@@ -68,44 +120,56 @@ public:
         HeadChanged,      // a sector of the head is neither the original nor the new one
     };
     UnusableJournalError(std::string journalPath, Reason reason)
-        : PathError("the journal cannot be used", std::move(journalPath)), reason_(reason) {}
+        : PathError(Kind::UnusableJournal, "the journal cannot be used", std::move(journalPath)), reason_(reason) {}
     Reason reason() const { return reason_; }
 
 private:
     Reason reason_;
 };
 
-// A file-layer failure with which the command stopped, and what the database holds because of it.
-class CommandFileError : public std::runtime_error {
+// A file-layer failure with which the command stopped.
+class CommandFileError : public HeadCommandError {
 public:
-    explicit CommandFileError(FileError cause) : std::runtime_error(cause.what()), cause_(std::move(cause)) {}
     const FileError& cause() const { return cause_; }
+
+protected:
+    CommandFileError(Kind kind, DatabaseState databaseState, FileError cause)
+        : HeadCommandError(kind, databaseState, cause.what()), cause_(std::move(cause)) {}
 
 private:
     FileError cause_;
 };
 
+// A file call failed before anything was written: the database is unchanged. The command could not open,
+// inspect, lock or read the database, look for Access's lock file, or read a journal beside it.
+class DatabaseFileError : public CommandFileError {
+public:
+    explicit DatabaseFileError(FileError cause)
+        : CommandFileError(Kind::DatabaseFile, DatabaseState::Unchanged, std::move(cause)) {}
+};
+
 // The journal could not be written beside the database, so the database was not touched.
 class JournalCreateError : public CommandFileError {
 public:
-    using CommandFileError::CommandFileError;
+    explicit JournalCreateError(FileError cause)
+        : CommandFileError(Kind::JournalCreate, DatabaseState::Unchanged, std::move(cause)) {}
 };
 
 // Writing the new head failed. When restored, the original head is back and the file is as it was; when
 // not, the journal stays beside the database so that the next command puts the original head back.
 class HeadWriteError : public CommandFileError {
 public:
-    HeadWriteError(FileError cause, bool restored) : CommandFileError(std::move(cause)), restored_(restored) {}
-    bool restored() const { return restored_; }
-
-private:
-    bool restored_;
+    HeadWriteError(FileError cause, bool restored)
+        : CommandFileError(Kind::HeadWrite, restored ? DatabaseState::Unchanged : DatabaseState::JournalKept,
+                           std::move(cause)) {}
+    bool restored() const { return databaseState() == DatabaseState::Unchanged; }
 };
 
 // Settling an interrupted command from its journal failed part way; the journal stays for another attempt.
 class RecoveryError : public CommandFileError {
 public:
-    using CommandFileError::CommandFileError;
+    explicit RecoveryError(FileError cause)
+        : CommandFileError(Kind::Recovery, DatabaseState::JournalKept, std::move(cause)) {}
 };
 
 // The database holds a settled head (the completed result, or the original one), but its journal could not
@@ -114,7 +178,9 @@ class JournalRemoveError : public CommandFileError {
 public:
     enum class Settled { Completed, Original };
     JournalRemoveError(FileError cause, HeadDirection direction, Settled settled)
-        : CommandFileError(std::move(cause)), direction_(direction), settled_(settled) {}
+        : CommandFileError(Kind::JournalRemove, DatabaseState::Settled, std::move(cause)),
+          direction_(direction),
+          settled_(settled) {}
     HeadDirection direction() const { return direction_; }
     Settled settled() const { return settled_; }
 
@@ -122,5 +188,16 @@ private:
     HeadDirection direction_;
     Settled settled_;
 };
+
+// Runs a part of a command that changes nothing, naming a failure of the file layer in it as one that
+// left the database unchanged.
+template <typename Step>
+auto changingNothing(Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const FileError& failure) {
+        throw DatabaseFileError(failure);
+    }
+}
 
 }  // namespace kestravon

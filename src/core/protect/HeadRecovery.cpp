@@ -38,11 +38,13 @@ void putBackOriginalHead(File& database, std::span<const std::uint8_t> originalH
 
 std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
     const std::string& path = database.path();
-    removeUnfinishedJournal(path);
-    const auto journal = readJournal(database);
+    const auto journal = changingNothing([&] {
+        removeUnfinishedJournal(path);
+        return readJournal(database);
+    });
     if (!journal) return std::nullopt;
 
-    const HeadState state = headStateBeside(database, *journal);
+    const HeadState state = changingNothing([&] { return headStateBeside(database, *journal); });
     const RecoveryReport report{journal->direction,
                                 state == HeadState::New ? RecoveryOutcome::Finished : RecoveryOutcome::RolledBack};
     if (state == HeadState::Torn) {

@@ -26,8 +26,8 @@ struct RecoveryReport {
 };
 
 // For a database opened with openDatabaseForCommand: nothing when it has no journal. Throws
-// UnusableJournalError or FileError with nothing changed, RecoveryError when putting the original head back
-// failed (the journal stays for another attempt), or JournalRemoveError once the head is settled.
+// UnusableJournalError or DatabaseFileError with nothing changed, RecoveryError when putting the original
+// head back failed (the journal stays for another attempt), or JournalRemoveError once the head is settled.
 std::optional<RecoveryReport> recoverInterruptedCommand(File& database);
 
 // Opens and locks the database, then recovers as above.

@@ -5,26 +5,30 @@
 
 #include "platform/SecretMemory.h"
 #include "protect/AccessFile.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
+#include "protect/DerivedKey.h"
 #include "protect/RekeyError.h"
-#include "protect/WeakKey.h"
 
 namespace kestravon {
 namespace {
 
 std::uint8_t combined(std::uint8_t one, std::uint8_t other) { return static_cast<std::uint8_t>(one ^ other); }
 
-// The keystream over the head: what protecting a head of zero bytes gives.
-void fillKeystream(ProtectedHead& keystream, RekeyKey key, std::u16string_view keyText) {
+// What one of the two key texts gives, its failures named as that key's.
+DerivedKey derivedKey(RekeyKey which, std::u16string_view keyText) {
     try {
-        requireKey(keyText);
-        cipherHead(keystream, keyText, HeadDirection::Protect);
+        DerivedKey key(keyText);
+        key.requireKey();
+        return key;
     } catch (const MissingKeyError& failure) {
-        throw RekeyKeyError(key, failure);
+        throw RekeyKeyError(which, failure);
     } catch (const KeyTextError& failure) {
-        throw RekeyKeyError(key, failure);
+        throw RekeyKeyError(which, failure);
     }
+}
+
+// The keystream over the head: what protecting a head of zero bytes gives.
+void fillKeystream(ProtectedHead& keystream, const DerivedKey& key) {
+    cipherHead(keystream, key, HeadDirection::Protect);
 }
 
 }  // namespace
@@ -36,10 +40,10 @@ void HeadRekeying::WipingDelete::operator()(ProtectedHead* head) const noexcept 
 
 HeadRekeying::HeadRekeying(std::u16string_view oldKeyText, std::u16string_view newKeyText)
     : oldKeystream_(new ProtectedHead{}), bothKeystreams_(new ProtectedHead{}) {
-    fillKeystream(*oldKeystream_, RekeyKey::Old, oldKeyText);
-    fillKeystream(*bothKeystreams_, RekeyKey::New, newKeyText);
-    const SecretText newKeyString(HexKeyToString(newKeyText));
-    if (isWeakKeyString(newKeyString.view())) throw WeakNewKeyError(ownByteUnitCount(newKeyString.view()));
+    fillKeystream(*oldKeystream_, derivedKey(RekeyKey::Old, oldKeyText));
+    const DerivedKey newKey = derivedKey(RekeyKey::New, newKeyText);
+    fillKeystream(*bothKeystreams_, newKey);
+    if (newKey.isWeak()) throw WeakNewKeyError(newKey.ownByteUnits());
     std::transform(bothKeystreams_->begin(), bothKeystreams_->end(), oldKeystream_->begin(), bothKeystreams_->begin(),
                    combined);
     if (std::all_of(bothKeystreams_->begin(), bothKeystreams_->end(), [](std::uint8_t byte) { return byte == 0; })) {

@@ -34,7 +34,7 @@ std::string describeKeyTextError(std::size_t position, std::optional<char16_t> b
 }  // namespace
 
 KeyTextError::KeyTextError(std::size_t position, std::optional<char16_t> badUnit, std::size_t textLength)
-    : std::runtime_error(describeKeyTextError(position, badUnit)),
+    : HeadCommandError(Kind::KeyText, DatabaseState::Unchanged, describeKeyTextError(position, badUnit)),
       position_(position),
       badUnit_(badUnit),
       textLength_(textLength) {}

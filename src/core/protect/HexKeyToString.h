@@ -6,14 +6,16 @@
 // pieces of at most two units, so the text's tail may be ignored or may leave a last byte short.
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "protect/HeadCommandError.h"
+
 namespace kestravon {
 
-// A key text with a piece that is not one or two hexadecimal digits. It never yields a key.
-class KeyTextError : public std::runtime_error {
+// A key text with a piece that is not one or two hexadecimal digits. It never yields a key, so a command
+// refuses it before it changes anything.
+class KeyTextError : public HeadCommandError {
 public:
     // position counts units from 1; badUnit is empty when the text ended before the piece.
     KeyTextError(std::size_t position, std::optional<char16_t> badUnit, std::size_t textLength);

@@ -56,7 +56,7 @@ void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& o
 
 void writeHeadJournaled(File& database, HeadDirection direction, const DatabaseHead& original,
                         const ProtectedHead& newHead) {
-    writeJournal(database.path(), journalOf(database, direction, original, newHead));
+    changingNothing([&] { writeJournal(database.path(), journalOf(database, direction, original, newHead)); });
     writeNewHead(database, direction, original, newHead);
 }
 

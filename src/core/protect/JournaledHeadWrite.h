@@ -9,8 +9,8 @@
 namespace kestravon {
 
 // For a database opened with openDatabaseForCommand, whose head as read is `original`. Throws
-// JournalCreateError with the database untouched, HeadWriteError or JournalRemoveError, which say what the
-// database holds.
+// JournalCreateError or DatabaseFileError with the database untouched, HeadWriteError or JournalRemoveError,
+// which say what the database holds.
 void writeHeadJournaled(File& database, HeadDirection direction, const DatabaseHead& original,
                         const ProtectedHead& newHead);
 

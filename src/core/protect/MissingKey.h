@@ -4,14 +4,15 @@
 // success on a file that it left exactly as it was, readable by anyone. Every front end refuses such a
 // text before it asks anything or touches a file.
 #include <cstddef>
-#include <stdexcept>
 #include <string_view>
+
+#include "protect/HeadCommandError.h"
 
 namespace kestravon {
 
 bool givesNoKey(std::u16string_view keyText);
 
-class MissingKeyError : public std::runtime_error {
+class MissingKeyError : public HeadCommandError {
 public:
     explicit MissingKeyError(std::size_t keyTextLength);
     std::size_t keyTextLength() const { return keyTextLength_; }
@@ -19,8 +20,5 @@ public:
 private:
     std::size_t keyTextLength_;
 };
-
-// Throws MissingKeyError when the key text gives no key.
-void requireKey(std::u16string_view keyText);
 
 }  // namespace kestravon

@@ -16,14 +16,16 @@ void refuseWhileOpenInAccess(const std::string& path, const std::string& realPat
 }  // namespace
 
 File openDatabaseForCommand(const std::string& path) {
-    if (path.empty()) throw NoDatabasePathError();
-    if (pathKind(path) == PathKind::Missing) throw MissingDatabaseError(path, journalBeside(path));
-    const std::string realPath = realFileOf(path);
-    refuseWhileOpenInAccess(path, realPath);
+    return changingNothing([&] {
+        if (path.empty()) throw NoDatabasePathError();
+        if (pathKind(path) == PathKind::Missing) throw MissingDatabaseError(path, journalBeside(path));
+        const std::string realPath = realFileOf(path);
+        refuseWhileOpenInAccess(path, realPath);
 
-    File database = File::open(realPath, File::Access::ReadWrite);
-    if (!database.tryLockExclusive()) throw DatabaseLockedError(path);
-    return database;
+        File database = File::open(realPath, File::Access::ReadWrite);
+        if (!database.tryLockExclusive()) throw DatabaseLockedError(path);
+        return database;
+    });
 }
 
 }  // namespace kestravon

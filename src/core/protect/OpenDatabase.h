@@ -7,10 +7,10 @@
 
 namespace kestravon {
 
-// Throws NoDatabasePathError, MissingDatabaseError, DatabaseInUseError, DatabaseLockedError or FileError;
-// nothing is changed in any of these cases. A path that is a symbolic link opens the file it leads to,
-// under that file's own path (File::path), beside which its journal lies; the lock files of Access count
-// beside either name.
+// Throws NoDatabasePathError, MissingDatabaseError, DatabaseInUseError, DatabaseLockedError or
+// DatabaseFileError; nothing is changed in any of these cases. A path that is a symbolic link opens the file
+// it leads to, under that file's own path (File::path), beside which its journal lies; the lock files of
+// Access count beside either name.
 File openDatabaseForCommand(const std::string& path);
 
 }  // namespace kestravon

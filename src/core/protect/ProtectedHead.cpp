@@ -3,18 +3,17 @@
 #include <stdexcept>
 
 #include "cipher/clsRC4.h"
-#include "protect/HexKeyToString.h"
+#include "protect/DerivedKey.h"
 
 namespace kestravon {
 
-void cipherHead(ProtectedHead& head, std::u16string_view keyText, HeadDirection direction) {
+void cipherHead(ProtectedHead& head, const DerivedKey& key, HeadDirection direction) {
     if (direction == HeadDirection::Rekey) throw std::invalid_argument("re-keying a head takes two keys");
-    const std::u16string keyString = HexKeyToString(keyText);
-    clsRC4 cipher;  // a fresh object, so no key state outlives the command
+    clsRC4 cipher;
     if (direction == HeadDirection::Protect) {
-        cipher.EncryptByte(head, keyString);
+        cipher.EncryptByte(head, key.keyString());
     } else {
-        cipher.DecryptByte(head, keyString);
+        cipher.DecryptByte(head, key.keyString());
     }
 }
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace kestravon {
 
@@ -17,8 +16,10 @@ using ProtectedHead = std::array<std::uint8_t, kProtectedHeadSize>;
 // with one key into protected with another (see HeadRekeying), which the journal and recovery tell apart.
 enum class HeadDirection { Protect, Unprotect, Rekey };
 
-// Throws KeyTextError, leaving head untouched, when the key text does not convert. Takes Protect or
-// Unprotect: re-keying needs two keys.
-void cipherHead(ProtectedHead& head, std::u16string_view keyText, HeadDirection direction);
+class DerivedKey;
+
+// With a fresh clsRC4 for each call, so that no key state outlives it. Takes Protect or Unprotect:
+// re-keying needs two keys.
+void cipherHead(ProtectedHead& head, const DerivedKey& key, HeadDirection direction);
 
 }  // namespace kestravon

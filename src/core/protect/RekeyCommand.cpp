@@ -30,7 +30,7 @@ HeadCommandResult runRekeyCommand(const std::string& path, std::u16string_view o
         return {.outcome = HeadCommandResult::Outcome::Recovered, .recovery = report};
     }
 
-    const DatabaseHead original = readDatabaseHead(database);
+    const DatabaseHead original = changingNothing([&] { return readDatabaseHead(database); });
     if (original.fileLength < kProtectedHeadSize) throw TooShortToRekeyError(path, original.fileLength);
     if (!rekeyConfirmed(questions, path, original, rekeying)) return {.outcome = HeadCommandResult::Outcome::Declined};
 

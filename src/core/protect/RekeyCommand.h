@@ -15,10 +15,10 @@
 
 namespace kestravon {
 
-// Throws, with the file unchanged, RekeyKeyError, WeakNewKeyError or SameKeyError (before anything else,
-// the database not even opened), NoDatabasePathError, MissingDatabaseError, DatabaseInUseError,
-// DatabaseLockedError, UnusableJournalError, TooShortToRekeyError, JournalCreateError or FileError; throws
-// HeadWriteError, RecoveryError or JournalRemoveError, which say what the file holds.
+// Throws a HeadCommandError, which says what the file holds: with the file unchanged RekeyKeyError,
+// WeakNewKeyError or SameKeyError (before anything else, the database not even opened), NoDatabasePathError,
+// MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, UnusableJournalError, TooShortToRekeyError,
+// DatabaseFileError or JournalCreateError; or HeadWriteError, RecoveryError or JournalRemoveError.
 HeadCommandResult runRekeyCommand(const std::string& path, std::u16string_view oldKeyText,
                                   std::u16string_view newKeyText, HeadCommandQuestions& questions);
 

@@ -1,4 +1,4 @@
-// Whole-file operations report how far they have come to a progress scope.
+// The whole-file core reports how far it has come to the progress callback of each job.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,35 +11,27 @@
 namespace kestravon {
 namespace {
 
-class FileProgressTest : public ::testing::Test {
-protected:
-    void TearDown() override { setFileBlockSize(kDefault); }
-    const std::size_t kDefault = fileBlockSize();
+TEST(FileProgress, EveryBlockReportsTheInputBytesDoneAndOnlyToItsOwnJob) {
     test::TemporaryFolder folder;
-};
-
-TEST_F(FileProgressTest, EveryBlockReportsTheInputBytesDoneAndTheScopeEndsWithItsLife) {
     const auto input = folder / "in.bin";
     test::writeBytes(input, test::patternBytes(2500));
-    setFileBlockSize(1000);
+    const FileBlockSizeScope blocks(1000);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
-    clsRC4 cipher;
     for (const bool base64 : {false, true}) {
         reports.clear();
         const auto output = folder / (base64 ? "out.b64" : "out.bin");
-        {
-            const FileCipherProgressScope scope([&](std::uint64_t done, std::uint64_t total) {
-                reports.emplace_back(done, total);
-            });
-            ASSERT_TRUE(cipher.EncryptFile_(fromUtf8(input.string()), fromUtf8(output.string()), false, u"key", base64));
-        }
+        cipherFile({.inFile = input.string(), .outFile = output.string(), .base64 = base64},
+                   RC4Keystream(rc4KeySchedule(u"key")),
+                   [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); });
         EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));
     }
 
     reports.clear();
+    clsRC4 cipher;
     ASSERT_TRUE(cipher.DecryptFile_(fromUtf8((folder / "out.bin").string()), fromUtf8((folder / "back.bin").string()),
                                     false, u"key"));
     EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(test::readBytes(folder / "back.bin"), test::patternBytes(2500));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cipher/Base64InputError.h"
 #include "cipher/FileCiphering.h"
 #include "cipher/clsRC4.h"
+#include "cipher/RC4Keystream.h"
 #include "platform/FileCallHook.h"
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
@@ -36,6 +37,8 @@ Bytes encipheredWhole(Bytes bytes, bool inBase64) {
     return inBase64 ? asciiOf(cipher.EncodeArray64(bytes)) : bytes;
 }
 
+RC4Keystream keystreamOf(const std::u16string& key) { return RC4Keystream(rc4KeySchedule(key)); }
+
 Bytes decipheredWhole(const Bytes& fileBytes, bool inBase64) {
     clsRC4 cipher;
     Bytes bytes = fileBytes;
@@ -46,15 +49,19 @@ Bytes decipheredWhole(const Bytes& fileBytes, bool inBase64) {
 
 class clsRC4FilesTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        setFileCallHook({});
-        setFileBlockSize(defaultBlockSize);
-    }
-
     std::u16string pathOf(std::string_view name) const { return fromUtf8((folder / name).string()); }
+    std::string utf8PathOf(std::string_view name) const { return (folder / name).string(); }
     Bytes contentOf(std::string_view name) const { return test::readBytes(folder / name); }
     void write(std::string_view name, const Bytes& bytes) const { test::writeBytes(folder / name, bytes); }
     bool exists(std::string_view name) const { return std::filesystem::exists(folder / name); }
+    // Five entries, each of which some job refuses.
+    void writeFilesToRefuse() const {
+        write("in.bin", {1, 2, 3});
+        write("out.bin", {9, 9});
+        write("empty.bin", {});
+        write("only-breaks.txt", asciiOf(u"==\r\n=\r\n\r\n=="));
+        std::filesystem::create_directory(folder / "folder");
+    }
     std::size_t entriesInFolder() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
                                                       std::filesystem::directory_iterator()));
@@ -67,7 +74,6 @@ protected:
         return cipher.DecryptFile_(pathOf(in), pathOf(out), overwrite, kKey, inBase64);
     }
 
-    const std::size_t defaultBlockSize = fileBlockSize();
     test::TemporaryFolder folder;
     clsRC4 cipher;
 };
@@ -115,11 +121,7 @@ TEST_F(clsRC4FilesTest, InPlaceCipheringReplacesTheFileAndKeepsItsPermissions) {
 }
 
 TEST_F(clsRC4FilesTest, RefusalsLeaveBothFilesAsTheyWere) {
-    write("in.bin", {1, 2, 3});
-    write("out.bin", {9, 9});
-    write("empty.bin", {});
-    write("only-breaks.txt", asciiOf(u"==\r\n=\r\n\r\n=="));
-    std::filesystem::create_directory(folder / "folder");
+    writeFilesToRefuse();
     const struct {
         const char* what;
         std::function<bool()> call;
@@ -175,21 +177,72 @@ TEST_F(clsRC4FilesTest, ALinkThatLeadsNowhereIsAnOutFileThatExists) {
 }
 #endif
 
-// What the record keeps is the failure itself, for the front end to name its cause.
-TEST_F(clsRC4FilesTest, AFailureRecordKeepsTheCauseOfAFailure) {
+// What the core throws is the failure itself, for the front end to name its cause; the shell answers false.
+TEST_F(clsRC4FilesTest, TheCoreNamesTheCauseOfAFailure) {
     write("in.bin", {1, 2, 3});
-    const FileCipherFailureRecord record;
+    const FileCipherJob intoMissingFolder{.inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("no/out.bin"),
+                                          .overwrite = true};
     EXPECT_FALSE(encrypt("in.bin", "no/out.bin", true, false));
-    ASSERT_TRUE(record.failure());
     try {
-        std::rethrow_exception(record.failure());
-    } catch (const FileError& failure) {
-        EXPECT_EQ(failure.operation(), FileOperation::Open);
-        EXPECT_EQ(failure.errorCode(), ENOENT);
+        cipherFile(intoMissingFolder, keystreamOf(kKey));
+        ADD_FAILURE() << "the output was written";
+    } catch (const FileCipherError& failure) {
+        EXPECT_EQ(failure.kind(), FileCipherError::Kind::FileAccess);
+        EXPECT_EQ(failure.output(), FileCipherError::Output::NotCreated);
+        ASSERT_TRUE(failure.cause());
+        EXPECT_EQ(failure.cause()->operation(), FileOperation::Open);
+        EXPECT_EQ(failure.cause()->errorCode(), ENOENT);
     }
-    const FileCipherFailureRecord inner;
+    const FileCipherJob inPlaceUnasked{
+        .direction = CipherDirection::Decipher, .inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("in.bin")};
     EXPECT_FALSE(decrypt("in.bin", "in.bin", false, false));  // refused before anything is read
-    EXPECT_FALSE(inner.failure());
+    try {
+        cipherFile(inPlaceUnasked, keystreamOf(kKey));
+        ADD_FAILURE() << "the output was replaced";
+    } catch (const FileCipherError& failure) {
+        EXPECT_EQ(failure.kind(), FileCipherError::Kind::OutputExists);
+        EXPECT_FALSE(failure.cause());
+    }
+}
+
+// Each check of the core has its own kind, and says what became of the output.
+TEST_F(clsRC4FilesTest, EveryRefusalOfTheCoreHasItsKind) {
+    using Kind = FileCipherError::Kind;
+    using Output = FileCipherError::Output;
+    writeFilesToRefuse();
+    const struct {
+        FileCipherJob job;
+        Kind kind;
+        Output output;
+    } cases[] = {
+        {{.inFile = utf8PathOf("missing.bin"), .outFile = utf8PathOf("out.bin")}, Kind::InputMissing,
+         Output::Unchanged},
+        {{.inFile = utf8PathOf("folder"), .outFile = utf8PathOf("new.bin")}, Kind::InputNotOrdinaryFile,
+         Output::Unchanged},
+        {{.inFile = utf8PathOf("empty.bin"), .outFile = utf8PathOf("new.bin")}, Kind::InputEmpty, Output::Unchanged},
+        {{.inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("folder"), .overwrite = true}, Kind::OutputIsFolder,
+         Output::Unchanged},
+        {{.inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("out.bin")}, Kind::OutputExists, Output::Unchanged},
+        {{.direction = CipherDirection::Decipher, .inFile = utf8PathOf("only-breaks.txt"),
+          .outFile = utf8PathOf("new.bin"), .base64 = true},
+         Kind::NoBase64Text, Output::NotCreated},
+        {{.direction = CipherDirection::Decipher, .inFile = utf8PathOf("only-breaks.txt"),
+          .outFile = utf8PathOf("out.bin"), .base64 = true, .overwrite = true},
+         Kind::NoBase64Text, Output::Unchanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job.inFile + " into " + c.job.outFile);
+        try {
+            cipherFile(c.job, keystreamOf(kKey));
+            ADD_FAILURE() << "the job went through";
+        } catch (const FileCipherError& failure) {
+            EXPECT_EQ(failure.kind(), c.kind);
+            EXPECT_EQ(failure.output(), c.output);
+        }
+        EXPECT_EQ(contentOf("out.bin"), (Bytes{9, 9}));
+        EXPECT_FALSE(exists("new.bin"));
+        EXPECT_EQ(entriesInFolder(), 5u);  // no temporary file left behind
+    }
 }
 
 TEST_F(clsRC4FilesTest, AnAbsentOutFileIsCreatedWhateverOverwriteSays) {
@@ -212,7 +265,7 @@ TEST_F(clsRC4FilesTest, TextThatDecodesToNoBytesGivesAnEmptyFile) {
 TEST_F(clsRC4FilesTest, AFailureAtAnyPointLeavesTheFilesExactlyAsTheyWere) {
     const Bytes original = test::patternBytes(5000);
     const Bytes oldOutput = {7, 7, 7};
-    setFileBlockSize(1000);  // several reads and writes
+    const FileBlockSizeScope smallBlocks(1000);  // several reads and writes
     const struct {
         const char* what;
         const char* in;
@@ -235,14 +288,15 @@ TEST_F(clsRC4FilesTest, AFailureAtAnyPointLeavesTheFilesExactlyAsTheyWere) {
             write("old.bin", oldOutput);
             int calls = 0;
             bool folderFlushFailed = false;
-            setFileCallHook([&](FileOperation call, const std::string& path) {
-                if (++calls != failAt) return 0;
-                folderFlushFailed = call == FileOperation::Flush && path == folder.path().string();
-                return EIO;
-            });
-            const bool done = operation.decrypting ? decrypt(operation.in, operation.out, true, operation.inBase64)
-                                                   : encrypt(operation.in, operation.out, true, operation.inBase64);
-            setFileCallHook({});
+            const bool done = [&] {
+                const FileCallHookScope failing([&](FileOperation call, const std::string& path) {
+                    if (++calls != failAt) return 0;
+                    folderFlushFailed = call == FileOperation::Flush && path == folder.path().string();
+                    return EIO;
+                });
+                return operation.decrypting ? decrypt(operation.in, operation.out, true, operation.inBase64)
+                                            : encrypt(operation.in, operation.out, true, operation.inBase64);
+            }();
             const std::string what = std::string(operation.what) + ", call " + std::to_string(failAt);
             EXPECT_EQ(entriesInFolder(), 2u) << what;
             if (calls < failAt || folderFlushFailed) {
@@ -264,7 +318,7 @@ TEST_F(clsRC4FilesTest, AFailureAtAnyPointLeavesTheFilesExactlyAsTheyWere) {
 TEST_F(clsRC4FilesTest, BlockByBlockOutputIsByteForByteThatOfTheWholeFile) {
     std::mt19937 random(32);
     for (const std::size_t blockSize : {1u, 2u, 3u, 4u, 5u, 7u, 56u, 57u, 58u, 77u, 78u, 79u, 1000u}) {
-        setFileBlockSize(blockSize);
+        const FileBlockSizeScope blocks(blockSize);
         for (const std::size_t length : {1u, 2u, 3u, 4u, 57u, 58u, 59u, 170u, 1001u, 4567u}) {
             if (blockSize == 1 && length > 1001) continue;
             const Bytes original = randomBytes(random, length);
@@ -286,7 +340,7 @@ TEST_F(clsRC4FilesTest, BlockByBlockDecodingOfAnyTextIsThatOfTheWholeText) {
     std::mt19937 random(33);
     const std::string palette = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/===\r\r\r\n\n\n !";
     for (const std::size_t blockSize : {1u, 2u, 3u, 5u, 33u, 34u, 64u, 65u, 100u}) {
-        setFileBlockSize(blockSize);
+        const FileBlockSizeScope blocks(blockSize);
         for (int trial = 0; trial < 40; ++trial) {
             Bytes text(1 + random() % 700);
             for (std::uint8_t& c : text) {

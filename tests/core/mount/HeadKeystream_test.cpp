@@ -19,7 +19,7 @@ const std::u16string& keyText() { return test::keyVector("cyrillic-exact").keyTe
 Bytes protectedWhole(Bytes bytes) {
     ProtectedHead head{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), head.size()), head.begin());
-    cipherHead(head, keyText(), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(keyText()), HeadDirection::Protect);
     std::copy_n(head.begin(), std::min(bytes.size(), head.size()), bytes.begin());
     return bytes;
 }
@@ -27,11 +27,11 @@ Bytes protectedWhole(Bytes bytes) {
 TEST(HeadKeystreamTest, IsTheKeystreamOfEveryKeyVector) {
     for (const test::KeyVector& vector : test::loadKeyVectors()) {
         if (vector.keyString == "error") {
-            EXPECT_THROW(HeadKeystream{vector.keyText}, KeyTextError) << vector.name;
+            EXPECT_THROW(HeadKeystream{DerivedKey(vector.keyText)}, KeyTextError) << vector.name;
             continue;
         }
         Bytes zeros(kProtectedHeadSize, 0);
-        HeadKeystream(vector.keyText).apply(0, zeros);
+        HeadKeystream(DerivedKey(vector.keyText)).apply(0, zeros);
         EXPECT_EQ(test::sha256Hex(zeros), vector.headDigest) << vector.name;
     }
 }
@@ -40,7 +40,7 @@ TEST(HeadKeystreamTest, IsTheKeystreamOfEveryKeyVector) {
 TEST(HeadKeystreamTest, CiphersAPieceAsItStandsInTheWholeFile) {
     const Bytes plain = test::patternBytes(kProtectedHeadSize + 5000);
     const Bytes whole = protectedWhole(plain);
-    const HeadKeystream keystream(keyText());
+    const HeadKeystream keystream{DerivedKey(keyText())};
     const struct {
         std::size_t offset;
         std::size_t length;
@@ -59,7 +59,7 @@ TEST(HeadKeystreamTest, CiphersAPieceAsItStandsInTheWholeFile) {
 TEST(HeadKeystreamTest, LeavesBytesFarBeyondTheHeadAlone) {
     Bytes bytes = test::patternBytes(100);
     const Bytes before = bytes;
-    HeadKeystream(keyText()).apply(std::uint64_t{1} << 40, bytes);
+    HeadKeystream(DerivedKey(keyText())).apply(std::uint64_t{1} << 40, bytes);
     EXPECT_EQ(bytes, before);
 }
 

@@ -55,7 +55,7 @@ protected:
 TEST_F(MountPreparationTest, ARightKeyServesEachFixtureWithoutAQuestion) {
     for (const char* fixture : {"nwind.mdb", "DateTestDatabase.mdb", "ASampleDatabase.accdb"}) {
         const std::string path = protectedCopyOf(fixture);
-        MountPreparation prepared = prepareMount(path, test::mountTestKey(), no);
+        MountPreparation prepared = prepareMount(path, DerivedKey(test::mountTestKey()), no);
         ASSERT_EQ(prepared.outcome, MountPreparation::Outcome::Ready) << fixture;
         EXPECT_TRUE(no.asked.empty()) << fixture;
         EXPECT_EQ(readServed(*prepared.database), plain) << fixture;
@@ -75,7 +75,7 @@ TEST_F(MountPreparationTest, FindsTheFolderOfARelativeOrBareName) {
     std::filesystem::current_path(folder.path());
     for (const auto& [path, expectedFolder] : {std::pair{"sub/db.mdb", "sub"}, std::pair{"db.mdb", "."}}) {
         if (std::string(path) == "db.mdb") std::filesystem::current_path(folder / "sub");
-        const MountPreparation prepared = prepareMount(path, test::mountTestKey(), no);
+        const MountPreparation prepared = prepareMount(path, DerivedKey(test::mountTestKey()), no);
         ASSERT_EQ(prepared.outcome, MountPreparation::Outcome::Ready) << path;
         EXPECT_EQ(prepared.folder, expectedFolder);
         EXPECT_EQ(prepared.databaseName, "db.mdb");
@@ -85,42 +85,43 @@ TEST_F(MountPreparationTest, FindsTheFolderOfARelativeOrBareName) {
 TEST_F(MountPreparationTest, AWrongKeyIsQuestioned) {
     const std::string path = protectedCopyOf("nwind.mdb");
     const std::u16string otherKey = test::keyVector("ascii-units").keyText;
-    EXPECT_EQ(prepareMount(path, otherKey, no).outcome, MountPreparation::Outcome::Declined);
+    EXPECT_EQ(prepareMount(path, DerivedKey(otherKey), no).outcome, MountPreparation::Outcome::Declined);
     EXPECT_EQ(no.asked, std::vector{MountQuestion::Kind::GivesUnusualFile});
-    EXPECT_EQ(prepareMount(path, otherKey, yes).outcome, MountPreparation::Outcome::Ready);
+    EXPECT_EQ(prepareMount(path, DerivedKey(otherKey), yes).outcome, MountPreparation::Outcome::Ready);
 }
 
 TEST_F(MountPreparationTest, AFileThatIsNotProtectedIsQuestioned) {
     const std::string path = test::utf8Path(folder.copyOf("nwind.mdb"));
-    EXPECT_EQ(prepareMount(path, test::mountTestKey(), no).outcome, MountPreparation::Outcome::Declined);
+    EXPECT_EQ(prepareMount(path, DerivedKey(test::mountTestKey()), no).outcome, MountPreparation::Outcome::Declined);
     EXPECT_EQ(no.asked, std::vector{MountQuestion::Kind::PlainFile});
 }
 
 TEST_F(MountPreparationTest, AccesssLockFileIsRefused) {
     const std::string path = protectedCopyOf("nwind.mdb");
     test::writeBytes(folder / "db.ldb", {});
-    EXPECT_THROW(prepareMount(path, test::mountTestKey(), yes), DatabaseInUseError);
+    EXPECT_THROW(prepareMount(path, DerivedKey(test::mountTestKey()), yes), DatabaseInUseError);
 }
 
 // Protect, unprotect and a second mount all find the served database locked, until it is served no more.
 TEST_F(MountPreparationTest, TheServedDatabaseStaysLocked) {
     const std::string path = protectedCopyOf("nwind.mdb");
-    MountPreparation prepared = prepareMount(path, test::mountTestKey(), no);
+    MountPreparation prepared = prepareMount(path, DerivedKey(test::mountTestKey()), no);
     ASSERT_EQ(prepared.outcome, MountPreparation::Outcome::Ready);
-    EXPECT_THROW(prepareMount(path, test::mountTestKey(), yes), DatabaseLockedError);
+    EXPECT_THROW(prepareMount(path, DerivedKey(test::mountTestKey()), yes), DatabaseLockedError);
     test::ScriptedQuestions answerYes(true);
     for (const HeadDirection direction : {HeadDirection::Protect, HeadDirection::Unprotect}) {
-        EXPECT_THROW(runHeadCommand(path, test::mountTestKey(), direction, answerYes), DatabaseLockedError);
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(test::mountTestKey()), direction, answerYes),
+                     DatabaseLockedError);
     }
     prepared.database.reset();
-    EXPECT_EQ(runHeadCommand(path, test::mountTestKey(), HeadDirection::Unprotect, answerYes).outcome,
+    EXPECT_EQ(runHeadCommand(path, DerivedKey(test::mountTestKey()), HeadDirection::Unprotect, answerYes).outcome,
               HeadCommandResult::Outcome::Completed);
     EXPECT_EQ(test::readBytes(path), plain);
 }
 
 TEST_F(MountPreparationTest, ABadKeyTextIsRefused) {
     const std::string path = protectedCopyOf("nwind.mdb");
-    EXPECT_THROW(prepareMount(path, u"12 34", yes), KeyTextError);
+    EXPECT_THROW(prepareMount(path, DerivedKey(u"12 34"), yes), KeyTextError);
     EXPECT_TRUE(yes.asked.empty());
 }
 

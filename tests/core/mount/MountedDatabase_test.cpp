@@ -34,11 +34,11 @@ constexpr Piece kPieces[] = {{0, 1},         {0, 4096},         {1, 3},     {409
 
 class MountedDatabaseTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
 
     MountedDatabase mountedOver(const Bytes& plainBytes) {
         path = test::protectedFileOf(folder, plainBytes);
-        return MountedDatabase(File::open(path, File::Access::ReadWrite), HeadKeystream(test::mountTestKey()));
+        return MountedDatabase(File::open(path, File::Access::ReadWrite),
+                               HeadKeystream(DerivedKey(test::mountTestKey())));
     }
 
     static Bytes readWhole(MountedDatabase& database, std::size_t length) {
@@ -207,14 +207,13 @@ TEST_F(MountedDatabaseTest, ConcurrentReadersAndWritersEachSeeTheirOwnBytes) {
 TEST_F(MountedDatabaseTest, AFailedWriteReportsTheFailureAndChangesNothing) {
     MountedDatabase database = mountedOver(plain);
     const Bytes before = realFile();
-    test::failCall(1, test::FailureMode::ThatCallAndAllAfter);
     try {
+        const FileCallHookScope failing = test::failCall(1, test::FailureMode::ThatCallAndAllAfter);
         database.write(100, test::patternBytes(10));
         FAIL() << "the write did not fail";
     } catch (const FileError& failure) {
         EXPECT_EQ(failure.errorCode(), EIO);
     }
-    setFileCallHook({});
     EXPECT_EQ(realFile(), before);
 }
 

@@ -26,7 +26,6 @@ using test::Bytes;
 
 class FileTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
     test::TemporaryFolder folder;
 };
 
@@ -107,7 +106,8 @@ TEST_F(FileTest, TheHookMakesTheChosenCallFail) {
     const auto path = (folder / "data.bin").string();
     test::writeBytes(path, {1, 2, 3});
     File file = File::open(path, File::Access::ReadWrite);
-    setFileCallHook([](FileOperation operation, const std::string&) { return operation == FileOperation::Write ? EIO : 0; });
+    const FileCallHookScope writesFail(
+        [](FileOperation operation, const std::string&) { return operation == FileOperation::Write ? EIO : 0; });
 
     const Bytes bytes = {7};
     try {

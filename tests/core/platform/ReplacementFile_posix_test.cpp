@@ -21,8 +21,6 @@ using test::Bytes;
 
 class ReplacementFilePosixTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     std::set<std::string> namesInFolder() const {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
@@ -145,11 +143,11 @@ TEST_F(ReplacementFilePosixTest, FileSystemsWithoutPermissionsOrLocksAreServedAn
             if (targetExists) test::writeBytes(target, {1, 2, 3});
             for (int failing = 1;; ++failing) {
                 int seen = 0;
-                setFileCallHook([&](FileOperation operation, const std::string&) {
-                    return operation == c.operation && ++seen == failing ? c.errorCode : 0;
-                });
                 bool done = false;
                 try {
+                    const FileCallHookScope failingCall([&](FileOperation operation, const std::string&) {
+                        return operation == c.operation && ++seen == failing ? c.errorCode : 0;
+                    });
                     ReplacementFile replacement(target);
                     const Bytes content = {7, 7};
                     replacement.file().writeAt(0, content);
@@ -158,7 +156,6 @@ TEST_F(ReplacementFilePosixTest, FileSystemsWithoutPermissionsOrLocksAreServedAn
                 } catch (const FileError& failure) {
                     EXPECT_EQ(failure.errorCode(), c.errorCode) << what;
                 }
-                setFileCallHook({});
                 if (seen < failing) break;  // every such call has failed once
                 EXPECT_EQ(done, c.completes) << what << ", call " << failing;
                 EXPECT_EQ(namesInFolder(), done || targetExists ? std::set<std::string>{"db.mdb"} : std::set<std::string>{})

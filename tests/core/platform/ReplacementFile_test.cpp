@@ -18,8 +18,6 @@ using test::Bytes;
 
 class ReplacementFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     std::size_t entriesInFolder() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
                                                       std::filesystem::directory_iterator()));
@@ -103,8 +101,9 @@ TEST_F(ReplacementFileTest, ADroppedOrFailedReplacementLeavesOnlyTheOldTarget) {
     EXPECT_EQ(entriesInFolder(), 1u);
 
     for (const FileOperation failing : {FileOperation::Flush, FileOperation::Rename}) {
-        setFileCallHook([failing](FileOperation operation, const std::string&) { return operation == failing ? EIO : 0; });
         try {
+            const FileCallHookScope failingCall(
+                [failing](FileOperation operation, const std::string&) { return operation == failing ? EIO : 0; });
             ReplacementFile replacement(target);
             const Bytes content = {7};
             replacement.file().writeAt(0, content);
@@ -113,7 +112,6 @@ TEST_F(ReplacementFileTest, ADroppedOrFailedReplacementLeavesOnlyTheOldTarget) {
         } catch (const FileError& failure) {
             EXPECT_EQ(failure.operation(), failing);
         }
-        setFileCallHook({});
         EXPECT_EQ(test::readBytes(target), (Bytes{1, 2, 3}));
         EXPECT_EQ(entriesInFolder(), 1u);
     }
@@ -126,11 +124,12 @@ TEST_F(ReplacementFileTest, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheTar
     const Bytes content = {7};
     replacement.file().writeAt(0, content);
     EXPECT_FALSE(replacement.replaced());
-    setFileCallHook([&](FileOperation operation, const std::string& path) {
-        return operation == FileOperation::Flush && path != replacement.temporaryPath() ? EIO : 0;
-    });
-    EXPECT_THROW(replacement.commit(), FileError);
-    setFileCallHook({});
+    {
+        const FileCallHookScope folderFlushFails([&](FileOperation operation, const std::string& path) {
+            return operation == FileOperation::Flush && path != replacement.temporaryPath() ? EIO : 0;
+        });
+        EXPECT_THROW(replacement.commit(), FileError);
+    }
     EXPECT_TRUE(replacement.replaced());
     EXPECT_EQ(test::readBytes(target), content);
     EXPECT_EQ(entriesInFolder(), 1u);

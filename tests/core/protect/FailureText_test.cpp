@@ -14,73 +14,83 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Each row says whether its text must say that the file is unchanged, and that is checked both ways; a
+// text may say so only of a failure that left the file so.
 TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
-    const FileError openFailure(FileOperation::Open, "/data/db.mdb", EACCES);
+    const DatabaseFileError openFailure(FileError(FileOperation::Open, "/data/db.mdb", EACCES));
     const struct {
-        const std::exception& failure;
+        const HeadCommandError& failure;
+        bool saysUnchanged;
         std::vector<std::string> parts;
     } cases[] = {
-        {KeyTextError(5, u' ', 1024), {"позиции 5", "пробел", "Файл не изменён."}},
-        {KeyTextError(7, u'\n', 1025), {"позиции 7", "перевод строки"}},
-        {KeyTextError(3, u'Ж', 1024), {"«Ж»"}},
-        {KeyTextError(1031, std::nullopt, 1030), {"в ключе 1 030 символов", "позиция 1031"}},
-        {KeyTextError(23, std::nullopt, 22), {"в ключе 22 символа,"}},
-        {MissingKeyError(0), {"Ключ не задан.", "1 024 шестнадцатеричные цифры", "Файл не изменён."}},
-        {MissingKeyError(1), {"Ключа нет: в тексте ключа всего 1 символ,", "Файл не изменён."}},
-        {MissingKeyError(2), {"всего 2 символа,"}},
-        {NoDatabasePathError(), {"Не указан путь"}},
-        {MissingDatabaseError("/data/db.mdb"), {"«/data/db.mdb» не найден", "Файл не изменён."}},
-        {openFailure, {"Не удалось открыть файл «/data/db.mdb»", "нет прав доступа", "Файл не изменён."}},
-        {HeadWriteError(FileError(FileOperation::Write, "/data/db.mdb", ENOSPC), true),
+        {KeyTextError(5, u' ', 1024), true, {"позиции 5", "пробел", "Файл не изменён."}},
+        {KeyTextError(7, u'\n', 1025), true, {"позиции 7", "перевод строки"}},
+        {KeyTextError(3, u'Ж', 1024), true, {"«Ж»"}},
+        {KeyTextError(1031, std::nullopt, 1030), true, {"в ключе 1 030 символов", "позиция 1031"}},
+        {KeyTextError(23, std::nullopt, 22), true, {"в ключе 22 символа,"}},
+        {MissingKeyError(0), true, {"Ключ не задан.", "1 024 шестнадцатеричные цифры", "Файл не изменён."}},
+        {MissingKeyError(1), true, {"Ключа нет: в тексте ключа всего 1 символ,", "Файл не изменён."}},
+        {MissingKeyError(2), true, {"всего 2 символа,"}},
+        {NoDatabasePathError(), false, {"Не указан путь"}},
+        {MissingDatabaseError("/data/db.mdb"), true, {"«/data/db.mdb» не найден", "Файл не изменён."}},
+        {openFailure, true, {"Не удалось открыть файл «/data/db.mdb»", "нет прав доступа", "Файл не изменён."}},
+        {HeadWriteError(FileError(FileOperation::Write, "/data/db.mdb", ENOSPC), true), true,
          {"Не удалось записать файл", "нет свободного места", "восстановлено", "Файл не изменён."}},
-        {HeadWriteError(FileError(FileOperation::Flush, "/data/db.mdb", EIO), false),
+        {HeadWriteError(FileError(FileOperation::Flush, "/data/db.mdb", EIO), false), false,
          {"ошибка ввода-вывода", "могут быть повреждены", "резервной копии"}},
-        {DatabaseInUseError("/data/db.ldb"), {"файл блокировки Access «/data/db.ldb»", "Файл не изменён."}},
-        {DatabaseLockedError("/data/db.mdb"), {"«/data/db.mdb»", "заблокирован", "Файл не изменён."}},
-        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::Damaged),
+        {DatabaseInUseError("/data/db.ldb"), true, {"файл блокировки Access «/data/db.ldb»", "Файл не изменён."}},
+        {DatabaseLockedError("/data/db.mdb"), true, {"«/data/db.mdb»", "заблокирован", "Файл не изменён."}},
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::Damaged), true,
          {"«/data/db.mdb.kestravon-journal»", "повреждён", "Файл не изменён.", "удалите служебный файл"}},
-        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::DoesNotFit),
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::DoesNotFit), true,
          {"не подходит к файлу БД", "Файл не изменён."}},
-        {JournalCreateError(FileError(FileOperation::Open, "/data/db.mdb.kestravon-journal-unfinished", EROFS)),
+        {JournalCreateError(FileError(FileOperation::Open, "/data/db.mdb.kestravon-journal-unfinished", EROFS)), true,
          {"служебный файл журнала", "только для чтения", "Файл не изменён."}},
-        {RecoveryError(FileError(FileOperation::Write, "/data/db.mdb", EIO)),
+        {RecoveryError(FileError(FileOperation::Write, "/data/db.mdb", EIO)), false,
          {"после прерванной команды", "могут быть повреждены", "попробует ещё раз"}},
         {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Unprotect,
                             JournalRemoveError::Settled::Completed),
+         false,
          {"расшифрован полностью", "«/data/j»", "только удалит журнал"}},
         {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Protect,
                             JournalRemoveError::Settled::Original),
+         false,
          {"каким был до команды"}},
-        {MissingDatabaseError("/data/db.mdb", "/data/db.mdb.kestravon-journal"),
+        {MissingDatabaseError("/data/db.mdb", "/data/db.mdb.kestravon-journal"), true,
          {"«/data/db.mdb» не найден", "«/data/db.mdb.kestravon-journal»", "исходное начало файла БД", "верните его"}},
-        {FileError(FileOperation::List, "/data", EIO), {"содержимое папки «/data»", "ошибка ввода-вывода"}},
-        {FileError(FileOperation::Inspect, "/data/db.mdb", EIO), {"сведения о файле «/data/db.mdb»"}},
+        {DatabaseFileError(FileError(FileOperation::List, "/data", EIO)), true,
+         {"содержимое папки «/data»", "ошибка ввода-вывода"}},
+        {DatabaseFileError(FileError(FileOperation::Inspect, "/data/db.mdb", EIO)), true,
+         {"сведения о файле «/data/db.mdb»"}},
         {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Rekey,
                             JournalRemoveError::Settled::Completed),
+         false,
          {"Ключ сменён полностью", "зашифрован новым ключом", "только удалит журнал"}},
         {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Rekey,
                             JournalRemoveError::Settled::Original),
+         false,
          {"каким был до команды (зашифрован старым ключом)"}},
-        {RekeyKeyError(RekeyKey::Old, KeyTextError(5, u' ', 1024)),
+        {RekeyKeyError(RekeyKey::Old, KeyTextError(5, u' ', 1024)), true,
          {"Старый ключ не распознан: в позиции 5 стоит пробел", "Файл не изменён."}},
-        {RekeyKeyError(RekeyKey::New, KeyTextError(23, std::nullopt, 22)),
+        {RekeyKeyError(RekeyKey::New, KeyTextError(23, std::nullopt, 22)), true,
          {"Новый ключ не распознан: в ключе 22 символа,", "Файл не изменён."}},
-        {RekeyKeyError(RekeyKey::Old, MissingKeyError(0)), {"Старый ключ не задан.", "Файл не изменён."}},
-        {RekeyKeyError(RekeyKey::New, MissingKeyError(2)),
+        {RekeyKeyError(RekeyKey::Old, MissingKeyError(0)), true, {"Старый ключ не задан.", "Файл не изменён."}},
+        {RekeyKeyError(RekeyKey::New, MissingKeyError(2)), true,
          {"Нового ключа нет: в тексте ключа всего 2 символа,", "Файл не изменён."}},
-        {WeakNewKeyError(3),
+        {WeakNewKeyError(3), true,
          {"Новый ключ слабый", "только у 3 символов", "не принимается", "genkey", "Файл не изменён."}},
-        {SameKeyError(), {"Новый ключ совпадает со старым", "один и тот же ключ RC4", "Файл не изменён."}},
-        {TooShortToRekeyError("/data/db.mdb", 4096),
+        {SameKeyError(), true, {"Новый ключ совпадает со старым", "один и тот же ключ RC4", "Файл не изменён."}},
+        {TooShortToRekeyError("/data/db.mdb", 4096), true,
          {"«/data/db.mdb» короче 65 536 байт: в нём 4 096 байт", "не бывает короче", "Файл не изменён."}},
-        {TooShortToRekeyError("/data/db.mdb", 0), {"«/data/db.mdb» пуст.", "Файл не изменён."}},
+        {TooShortToRekeyError("/data/db.mdb", 0), true, {"«/data/db.mdb» пуст.", "Файл не изменён."}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure);
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
-    }
-    for (const std::size_t changed : {12, 18, 19, 20, 24, 25}) {
-        EXPECT_FALSE(contains(headCommandFailureText(cases[changed].failure), "Файл не изменён")) << changed;
+        EXPECT_EQ(contains(text, "Файл не изменён"), c.saysUnchanged) << text;
+        if (c.saysUnchanged) {
+            EXPECT_EQ(c.failure.databaseState(), DatabaseState::Unchanged) << text;
+        }
     }
 }
 
@@ -98,7 +108,8 @@ TEST(FailureText, PathsShowTheirControlCharacters) {
         EXPECT_TRUE(contains(text, c.shown)) << text;
         EXPECT_EQ(text.find_first_of("\r\n\t\x7F"), std::string::npos) << text;
     }
-    const std::string locked = headCommandFailureText(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES));
+    const std::string locked =
+        headCommandFailureText(DatabaseFileError(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES)));
     EXPECT_TRUE(contains(locked, "«/data/a<U+000A>b.mdb»")) << locked;
 }
 

@@ -51,8 +51,6 @@ std::vector<Scenario> scenarios() {
 
 class FaultInjectionTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     // The name the command is given, with the file itself at `path`; nothing when the system cannot
     // make such a name.
     std::optional<std::string> nameFor(Name reachedBy) {
@@ -87,13 +85,14 @@ TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
         ASSERT_GT(calls, 10) << scenario.name;
 
         for (const auto mode : test::kEveryFailureMode) {
-            for (int failing = 1; failing <= calls; ++failing) {
-                SCOPED_TRACE(testing::Message() << scenario.name << ", call " << failing << " of " << calls
+            for (int failingCall = 1; failingCall <= calls; ++failingCall) {
+                SCOPED_TRACE(testing::Message() << scenario.name << ", call " << failingCall << " of " << calls
                                                 << test::describe(mode));
                 test::writeBytes(path, scenario.original);
-                failCall(failing, mode);
-                const test::HeadCommandRun run = test::runAnsweringYes(*name, scenario.direction);
-                setFileCallHook({});
+                const test::HeadCommandRun run = [&] {
+                    const auto failing = failCall(failingCall, mode);
+                    return test::runAnsweringYes(*name, scenario.direction);
+                }();
 
                 ASSERT_FALSE(run.result) << "a failed call was reported as success";
                 // What the user is told about the file must be true before anything else happens.
@@ -123,12 +122,14 @@ TEST_F(FaultInjectionTest, NoFailedCallDuringRecoveryLosesOrGarblesTheFile) {
         // The head is written but the flush fails and so does putting the original back: the journal stays.
         const auto interrupt = [&] {
             test::writeBytes(path, scenario.original);
-            setFileCallHook([&, writes = 0](FileOperation operation, const std::string& called) mutable {
-                if (called == path && operation == FileOperation::Write) ++writes;
-                return called == path && writes >= 1 && operation == FileOperation::Flush ? EIO : 0;
-            });
-            test::runAnsweringYes(path, scenario.direction);
-            setFileCallHook({});
+            {
+                const FileCallHookScope flushesFail(
+                    [&, writes = 0](FileOperation operation, const std::string& called) mutable {
+                        if (called == path && operation == FileOperation::Write) ++writes;
+                        return called == path && writes >= 1 && operation == FileOperation::Flush ? EIO : 0;
+                    });
+                test::runAnsweringYes(path, scenario.direction);
+            }
             ASSERT_TRUE(test::anyJournalBeside(path));
         };
         interrupt();
@@ -139,9 +140,10 @@ TEST_F(FaultInjectionTest, NoFailedCallDuringRecoveryLosesOrGarblesTheFile) {
             for (int failing = 1; failing <= calls; ++failing) {
                 SCOPED_TRACE(testing::Message() << scenario.name << ", recovery call " << failing << " of " << calls);
                 interrupt();
-                failCall(failing, mode);
-                EXPECT_ANY_THROW(recoverDatabase(path));
-                setFileCallHook({});
+                {
+                    const auto failingHook = failCall(failing, mode);
+                    EXPECT_ANY_THROW(recoverDatabase(path));
+                }
                 recoverDatabase(path);
                 const Bytes settled = test::readBytes(path);
                 EXPECT_TRUE(settled == scenario.original || settled == completed);
@@ -186,9 +188,10 @@ TEST_F(FaultInjectionTest, NoFailedCallLetsARefusedJournalChangeAnything) {
             for (int failing = 1; failing <= calls; ++failing) {
                 SCOPED_TRACE(testing::Message() << c.what << ", call " << failing << " of " << calls
                                                 << test::describe(mode));
-                failCall(failing, mode);
-                EXPECT_ANY_THROW(recoverDatabase(path));
-                setFileCallHook({});
+                {
+                    const auto failingHook = failCall(failing, mode);
+                    EXPECT_ANY_THROW(recoverDatabase(path));
+                }
                 EXPECT_EQ(test::readBytes(path), database);
                 EXPECT_EQ(test::readBytes(journalPathFor(path)), journal);
             }

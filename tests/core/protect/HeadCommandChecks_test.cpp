@@ -30,12 +30,10 @@ const std::u16string& otherStrongKey() { return test::keyVector("ascii-units").k
 
 class HeadCommandChecksTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     std::string protectedCopy(const char* fixture) {
         const std::string path = folder.copyOf(fixture).string();
         test::ScriptedQuestions yes;
-        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes);
         return path;
     }
 
@@ -85,13 +83,15 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
         SCOPED_TRACE(c.what);
         const Bytes before = test::readBytes(c.path);
         test::ScriptedQuestions no(false);
-        const HeadCommandResult result = runHeadCommand(c.path, c.key, c.direction, no);
+        const HeadCommandResult result = runHeadCommand(c.path, DerivedKey(c.key), c.direction, no);
         EXPECT_EQ(no.askedKinds(), std::vector<Kind>(c.asked.begin(), c.asked.begin() + (c.asked.empty() ? 0 : 1)))
             << "a no to the first question ends the command";
         for (const HeadQuestion& question : no.asked()) EXPECT_EQ(question.databasePath, c.path);
         if (c.asked.empty()) {
             EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Completed);
-            runHeadCommand(c.path, c.key, c.direction == HeadDirection::Protect ? HeadDirection::Unprotect : HeadDirection::Protect, no);
+            const HeadDirection back =
+                c.direction == HeadDirection::Protect ? HeadDirection::Unprotect : HeadDirection::Protect;
+            runHeadCommand(c.path, DerivedKey(c.key), back, no);
         } else {
             EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Declined);
             EXPECT_FALSE(std::filesystem::exists(journalPathFor(c.path)));
@@ -99,7 +99,7 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
         EXPECT_EQ(test::readBytes(c.path), before);
 
         test::ScriptedQuestions yes(true);
-        EXPECT_EQ(runHeadCommand(c.path, c.key, c.direction, yes).outcome, HeadCommandResult::Outcome::Completed);
+        EXPECT_EQ(runHeadCommand(c.path, DerivedKey(c.key), c.direction, yes).outcome, HeadCommandResult::Outcome::Completed);
         EXPECT_EQ(yes.askedKinds(), c.asked);
         test::writeBytes(c.path, before);
     }
@@ -110,7 +110,7 @@ TEST_F(HeadCommandChecksTest, TheShortFileQuestionTellsTheFilesLength) {
         const std::string path = (folder / ("short-" + std::to_string(length))).string();
         test::writeBytes(path, test::patternBytes(length));
         test::ScriptedQuestions yes;
-        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes);
         const auto asked = yes.askedKinds();
         const auto shortFile = std::find(asked.begin(), asked.end(), Kind::ProtectShortFile);
         ASSERT_NE(shortFile, asked.end()) << length;
@@ -122,7 +122,7 @@ TEST_F(HeadCommandChecksTest, TheShortFileQuestionTellsTheFilesLength) {
         const std::string path = (folder / ("long-" + std::to_string(length))).string();
         test::writeBytes(path, test::patternBytes(length));
         test::ScriptedQuestions yes;
-        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes);
         EXPECT_EQ(yes.askedKinds(), std::vector<Kind>{Kind::ProtectUnusualFile}) << length;
     }
 }
@@ -130,7 +130,7 @@ TEST_F(HeadCommandChecksTest, TheShortFileQuestionTellsTheFilesLength) {
 TEST_F(HeadCommandChecksTest, TheWeakKeyQuestionCountsTheUnitsWithAByteOfTheirOwn) {
     const std::string path = folder.copyOf("nwind.mdb").string();
     test::ScriptedQuestions no(false);
-    runHeadCommand(path, weakKey(), HeadDirection::Protect, no);
+    runHeadCommand(path, DerivedKey(weakKey()), HeadDirection::Protect, no);
     ASSERT_EQ(no.asked().size(), 1u);
     EXPECT_LT(no.asked()[0].ownByteUnits, 20u);
 }
@@ -141,17 +141,19 @@ TEST_F(HeadCommandChecksTest, AFileInUseIsRefusedUntouched) {
     test::ScriptedQuestions yes;
 
     test::writeBytes(folder / "nwind.ldb", {});
-    EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseInUseError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
+                 DatabaseInUseError);
     std::filesystem::remove(folder / "nwind.ldb");
 
     File holder = File::open(path, File::Access::Read);
     ASSERT_TRUE(holder.tryLockExclusive());
-    EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseLockedError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
+                 DatabaseLockedError);
     holder.close();
 
     EXPECT_EQ(test::readBytes(path), original);
     EXPECT_TRUE(yes.asked().empty());
-    EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+    EXPECT_EQ(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes).outcome,
               HeadCommandResult::Outcome::Completed);
 }
 
@@ -175,7 +177,7 @@ TEST_F(HeadCommandChecksTest, ALockFileIsSeenInAnyLetterCaseAndBesideEveryKindOf
         test::writeBytes(lockFile, {});
         test::ScriptedQuestions yes;
         try {
-            runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+            runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes);
             ADD_FAILURE() << "protected an open database";
         } catch (const DatabaseInUseError& failure) {
             EXPECT_TRUE(sameFile(failure.path(), test::utf8Path(lockFile))) << failure.path();
@@ -184,7 +186,7 @@ TEST_F(HeadCommandChecksTest, ALockFileIsSeenInAnyLetterCaseAndBesideEveryKindOf
         EXPECT_TRUE(yes.asked().empty());
 
         std::filesystem::remove(lockFile);
-        EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+        EXPECT_EQ(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes).outcome,
                   HeadCommandResult::Outcome::Completed);
         std::filesystem::remove(database);
     }
@@ -204,7 +206,7 @@ TEST_F(HeadCommandChecksTest, ALockFileCountsBesideALinkAndBesideTheFileItLeadsT
         SCOPED_TRACE(lockFile.string());
         test::writeBytes(lockFile, {});
         test::ScriptedQuestions yes;
-        EXPECT_THROW(runHeadCommand(link, strongKey(), HeadDirection::Protect, yes), DatabaseInUseError);
+        EXPECT_THROW(runHeadCommand(link, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseInUseError);
         EXPECT_EQ(test::readBytes(real), original);
         std::filesystem::remove(lockFile);
     }
@@ -214,15 +216,15 @@ TEST_F(HeadCommandChecksTest, ALockFileCountsBesideALinkAndBesideTheFileItLeadsT
 TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
     const std::string path = folder.copyOf("nwind.mdb").string();
     const Bytes original = test::readBytes(path);
-    setFileCallHook([](FileOperation operation, const std::string&) {
+    const FileCallHookScope listingFails([](FileOperation operation, const std::string&) {
         return operation == FileOperation::List ? EIO : 0;
     });
     test::ScriptedQuestions yes;
     try {
-        runHeadCommand(path, strongKey(), HeadDirection::Protect, yes);
+        runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes);
         ADD_FAILURE() << "reported success";
-    } catch (const FileError& failure) {
-        EXPECT_EQ(failure.operation(), FileOperation::List);
+    } catch (const DatabaseFileError& failure) {
+        EXPECT_EQ(failure.cause().operation(), FileOperation::List);
         const std::string text = headCommandFailureText(failure);
         EXPECT_NE(text.find("Не удалось прочитать содержимое папки"), std::string::npos) << text;
         EXPECT_NE(text.find("ошибка ввода-вывода"), std::string::npos) << text;
@@ -236,16 +238,16 @@ TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
 // file under the spellings it most likely has.
 TEST_F(HeadCommandChecksTest, AFolderThatCannotBeListedIsSearchedForTheLikelyLockFileNames) {
     const std::string path = folder.copyOf("nwind.mdb").string();
-    setFileCallHook([](FileOperation operation, const std::string&) {
+    const FileCallHookScope listingRefused([](FileOperation operation, const std::string&) {
         return operation == FileOperation::List ? EACCES : 0;
     });
     test::ScriptedQuestions yes;
     for (const char* lockFile : {"nwind.ldb", "nwind.LDB"}) {
         test::writeBytes(folder / lockFile, {});
-        EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseInUseError) << lockFile;
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseInUseError) << lockFile;
         std::filesystem::remove(folder / lockFile);
     }
-    EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+    EXPECT_EQ(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes).outcome,
               HeadCommandResult::Outcome::Completed);
 }
 
@@ -256,12 +258,13 @@ TEST_F(HeadCommandChecksTest, ADatabaseThatAnotherProcessLocksWithFcntlIsRefused
     test::ScriptedQuestions yes;
     for (const auto kind : {test::RecordLockKind::Process, test::RecordLockKind::OpenFile}) {
         const test::RecordLockHolder holder(path, {kind, test::RecordLockType::Read, 0, 1});
-        EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), DatabaseLockedError);
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
+                 DatabaseLockedError);
         EXPECT_THROW(recoverDatabase(path), DatabaseLockedError);
         EXPECT_EQ(test::readBytes(path), original);
         EXPECT_FALSE(test::anyJournalBeside(path));
     }
-    EXPECT_EQ(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes).outcome,
+    EXPECT_EQ(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes).outcome,
               HeadCommandResult::Outcome::Completed);
 }
 #endif
@@ -273,13 +276,13 @@ TEST_F(HeadCommandChecksTest, AFolderThatTakesNoJournalIsRefusedUntouched) {
                                         FileOperation::Close, FileOperation::Rename}) {
         // The journal is created under its unfinished name and renamed to its own, which before that is
         // only opened to look for an interrupted command's journal.
-        setFileCallHook([&](FileOperation operation, const std::string& called) {
+        const FileCallHookScope creationRefused([&](FileOperation operation, const std::string& called) {
             const bool creating = operation == FileOperation::Rename ? called == journalPathFor(path)
                                                                      : called == unfinishedJournalPathFor(path);
             return operation == refused && creating ? EACCES : 0;
         });
         test::ScriptedQuestions yes;
-        EXPECT_THROW(runHeadCommand(path, strongKey(), HeadDirection::Protect, yes), JournalCreateError);
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), JournalCreateError);
         EXPECT_EQ(test::readBytes(path), original);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "something was left behind";
     }

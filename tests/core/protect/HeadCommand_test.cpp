@@ -28,7 +28,7 @@ const std::u16string kKeyText = vector().keyText;
 
 Bytes fullKeystream(std::u16string_view keyText = kKeyText) {
     ProtectedHead head{};
-    cipherHead(head, keyText, HeadDirection::Protect);
+    cipherHead(head, DerivedKey(keyText), HeadDirection::Protect);
     return Bytes(head.begin(), head.end());
 }
 
@@ -42,9 +42,9 @@ Bytes xorWithKeystreamOf(std::u16string_view keyText, const Bytes& plain) {
 
 Bytes xorWithKeystream(const Bytes& plain) { return xorWithKeystreamOf(kKeyText, plain); }
 
-// Makes the calls of one kind on one path fail at the given occurrences (counted from 1).
-void failCalls(FileOperation operation, const std::string& path, std::set<int> occurrences) {
-    setFileCallHook([=, seen = 0](FileOperation called, const std::string& calledPath) mutable {
+// Makes the calls of one kind on one path fail at the given occurrences (counted from 1) while the scope lives.
+FileCallHookScope failCalls(FileOperation operation, const std::string& path, std::set<int> occurrences) {
+    return FileCallHookScope([=, seen = 0](FileOperation called, const std::string& calledPath) mutable {
         if (called != operation || calledPath != path) return 0;
         return occurrences.count(++seen) ? EIO : 0;
     });
@@ -52,8 +52,6 @@ void failCalls(FileOperation operation, const std::string& path, std::set<int> o
 
 class HeadCommandTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     std::string fileWith(const Bytes& bytes) {
         const auto path = folder / "db.mdb";
         test::writeBytes(path, bytes);
@@ -76,7 +74,7 @@ TEST_F(HeadCommandTest, ProtectingRealAccessFilesCiphersOnlyTheHead) {
         const Bytes original = test::readBytes(path);
         ASSERT_GT(original.size(), kProtectedHeadSize);
 
-        runHeadCommand(path.string(), kKeyText, HeadDirection::Protect, yes);
+        runHeadCommand(path.string(), DerivedKey(kKeyText), HeadDirection::Protect, yes);
         const Bytes protectedBytes = test::readBytes(path);
         ASSERT_EQ(protectedBytes.size(), original.size());
         const Bytes expectedHead = xorWithKeystream(Bytes(original.begin(), original.begin() + kProtectedHeadSize));
@@ -84,7 +82,7 @@ TEST_F(HeadCommandTest, ProtectingRealAccessFilesCiphersOnlyTheHead) {
         EXPECT_TRUE(std::equal(original.begin() + kProtectedHeadSize, original.end(),
                                protectedBytes.begin() + kProtectedHeadSize));
 
-        runHeadCommand(path.string(), kKeyText, HeadDirection::Unprotect, yes);
+        runHeadCommand(path.string(), DerivedKey(kKeyText), HeadDirection::Unprotect, yes);
         EXPECT_EQ(test::readBytes(path), original);
     }
 }
@@ -95,7 +93,7 @@ TEST_F(HeadCommandTest, FilesOfEveryLengthAroundTheHead) {
         const Bytes original = test::patternBytes(length, 7);
         const std::string path = fileWith(original);
 
-        runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+        runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
         const Bytes protectedBytes = test::readBytes(path);
         ASSERT_EQ(protectedBytes.size(), std::max(length, kProtectedHeadSize));
         const Bytes head(original.begin(), original.begin() + static_cast<long>(std::min(length, kProtectedHeadSize)));
@@ -106,7 +104,7 @@ TEST_F(HeadCommandTest, FilesOfEveryLengthAroundTheHead) {
                                    protectedBytes.begin() + kProtectedHeadSize));
         }
 
-        runHeadCommand(path, kKeyText, HeadDirection::Unprotect, yes);
+        runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Unprotect, yes);
         Bytes expected = original;
         if (expected.size() < kProtectedHeadSize) expected.resize(kProtectedHeadSize, 0);
         EXPECT_EQ(test::readBytes(path), expected);
@@ -116,11 +114,11 @@ TEST_F(HeadCommandTest, FilesOfEveryLengthAroundTheHead) {
 TEST_F(HeadCommandTest, ProtectingTwiceRestoresAndUnprotectingAPlainFileCiphersIt) {
     const Bytes original = test::patternBytes(100000);
     const std::string path = fileWith(original);
-    runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
-    runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+    runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
+    runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
     EXPECT_EQ(test::readBytes(path), original);
 
-    runHeadCommand(path, kKeyText, HeadDirection::Unprotect, yes);
+    runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Unprotect, yes);
     EXPECT_NE(test::readBytes(path), original);
 }
 
@@ -132,7 +130,7 @@ TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringIsRefusedBeforeAnything) {
         for (const HeadDirection direction : {HeadDirection::Protect, HeadDirection::Unprotect}) {
             for (const std::string& database : {path, missing, std::string()}) {
                 try {
-                    runHeadCommand(database, keyText, direction, yes);
+                    runHeadCommand(database, DerivedKey(keyText), direction, yes);
                     ADD_FAILURE() << "accepted a key text of " << keyText.size() << " units";
                 } catch (const MissingKeyError& failure) {
                     EXPECT_EQ(failure.keyTextLength(), keyText.size());
@@ -146,7 +144,8 @@ TEST_F(HeadCommandTest, AKeyTooShortForAKeyStringIsRefusedBeforeAnything) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     // Three units give a key string of one unit: a key, if a weak one.
-    EXPECT_EQ(runHeadCommand(path, u"7F1", HeadDirection::Protect, yes).outcome, HeadCommandResult::Outcome::Completed);
+    EXPECT_EQ(runHeadCommand(path, DerivedKey(u"7F1"), HeadDirection::Protect, yes).outcome,
+              HeadCommandResult::Outcome::Completed);
     EXPECT_EQ(test::readBytes(path), xorWithKeystreamOf(u"7F1", test::patternBytes(1000)));
 }
 
@@ -155,42 +154,42 @@ TEST_F(HeadCommandTest, TheFileKeepsItsIdentityAndPermissions) {
     using std::filesystem::perms;
     std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read);
     const test::FileIdentity before = test::identityOf(path);
-    runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+    runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
     EXPECT_EQ(test::identityOf(path), before);
 }
 
 TEST_F(HeadCommandTest, RefusalsLeaveEverythingAsItWas) {
     const std::string missing = (folder / "missing.mdb").string();
-    EXPECT_THROW(runHeadCommand(missing, kKeyText, HeadDirection::Protect, yes), MissingDatabaseError);
+    EXPECT_THROW(runHeadCommand(missing, DerivedKey(kKeyText), HeadDirection::Protect, yes), MissingDatabaseError);
     EXPECT_FALSE(std::filesystem::exists(missing));
 
-    EXPECT_THROW(runHeadCommand("", kKeyText, HeadDirection::Protect, yes), NoDatabasePathError);
+    EXPECT_THROW(runHeadCommand("", DerivedKey(kKeyText), HeadDirection::Protect, yes), NoDatabasePathError);
 
     try {
-        runHeadCommand(folder.path().string(), kKeyText, HeadDirection::Protect, yes);
+        runHeadCommand(folder.path().string(), DerivedKey(kKeyText), HeadDirection::Protect, yes);
         FAIL() << "a folder was accepted";
-    } catch (const FileError& failure) {
-        EXPECT_EQ(failure.errorCode(), EISDIR);
+    } catch (const DatabaseFileError& failure) {
+        EXPECT_EQ(failure.cause().errorCode(), EISDIR);
     }
 
     const std::string path = fileWith(test::patternBytes(70000));
     std::u16string badKey = kKeyText;
     badKey[500] = u'Z';
-    EXPECT_THROW(runHeadCommand(path, badKey, HeadDirection::Protect, yes), KeyTextError);
-    EXPECT_THROW(runHeadCommand(path, u"00 11 22 33", HeadDirection::Protect, yes), KeyTextError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(badKey), HeadDirection::Protect, yes), KeyTextError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(u"00 11 22 33"), HeadDirection::Protect, yes), KeyTextError);
     EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
 }
 
 TEST_F(HeadCommandTest, AFileThatCannotBeOpenedOrReadIsLeftAlone) {
     const std::string path = fileWith(test::patternBytes(70000));
     for (const FileOperation operation : {FileOperation::Open, FileOperation::Read, FileOperation::Inspect}) {
-        failCalls(operation, path, {1});
+        const FileCallHookScope failing = failCalls(operation, path, {1});
         try {
-            runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+            runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
             ADD_FAILURE() << "the command went through";
-        } catch (const FileError& failure) {
-            EXPECT_EQ(failure.operation(), operation);
-            EXPECT_EQ(failure.errorCode(), EIO);
+        } catch (const DatabaseFileError& failure) {
+            EXPECT_EQ(failure.cause().operation(), operation);
+            EXPECT_EQ(failure.cause().errorCode(), EIO);
         }
         EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
     }
@@ -209,9 +208,9 @@ TEST_F(HeadCommandTest, AFailedWriteOrFlushPutsTheOriginalHeadBack) {
     for (const auto& c : cases) {
         const Bytes original = test::patternBytes(c.length, 3);
         const std::string path = fileWith(original);
-        failCalls(c.operation, path, {1});
+        const FileCallHookScope failing = failCalls(c.operation, path, {1});
         try {
-            runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+            runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
             ADD_FAILURE() << "reported success";
         } catch (const HeadWriteError& failure) {
             EXPECT_TRUE(failure.restored());
@@ -224,18 +223,19 @@ TEST_F(HeadCommandTest, AFailedWriteOrFlushPutsTheOriginalHeadBack) {
 
 TEST_F(HeadCommandTest, AWriteThatCannotBeUndoneAtOnceIsUndoneByTheNextCommand) {
     const std::string path = fileWith(test::patternBytes(70000));
-    failCalls(FileOperation::Flush, path, {1, 2});
-    try {
-        runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
-        FAIL() << "reported success";
-    } catch (const HeadWriteError& failure) {
-        EXPECT_FALSE(failure.restored());
-        EXPECT_EQ(failure.cause().path(), path);
+    {
+        const FileCallHookScope failing = failCalls(FileOperation::Flush, path, {1, 2});
+        try {
+            runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
+            FAIL() << "reported success";
+        } catch (const HeadWriteError& failure) {
+            EXPECT_FALSE(failure.restored());
+            EXPECT_EQ(failure.cause().path(), path);
+        }
     }
     EXPECT_TRUE(std::filesystem::exists(journalPathFor(path)));
-    setFileCallHook({});
 
-    const HeadCommandResult result = runHeadCommand(path, kKeyText, HeadDirection::Protect, yes);
+    const HeadCommandResult result = runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes);
     EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Recovered);
     EXPECT_EQ(result.recovery->outcome, RecoveryOutcome::RolledBack);
     EXPECT_EQ(test::readBytes(path), test::patternBytes(70000));
@@ -257,9 +257,11 @@ TEST_F(HeadCommandTest, AnInterruptedCommandThroughALinkIsSeenThroughEitherName)
 
     for (const auto& [interruptedThrough, recoveredThrough] : {std::pair(link, real), std::pair(link, link)}) {
         // Flushing the new head fails, and so does putting the original back: the journal stays.
-        failCalls(FileOperation::Flush, real, {1, 2});
-        EXPECT_THROW(runHeadCommand(interruptedThrough, kKeyText, HeadDirection::Protect, yes), HeadWriteError);
-        setFileCallHook({});
+        {
+            const FileCallHookScope failing = failCalls(FileOperation::Flush, real, {1, 2});
+            EXPECT_THROW(runHeadCommand(interruptedThrough, DerivedKey(kKeyText), HeadDirection::Protect, yes),
+                         HeadWriteError);
+        }
         EXPECT_TRUE(std::filesystem::exists(journalPathFor(real)));
         EXPECT_FALSE(test::anyJournalBeside(link));
 
@@ -305,13 +307,14 @@ TEST_F(HeadCommandTest, ADatabaseWithTheLongestNameGetsAJournalNameThatFits) {
         }
         EXPECT_NE(journalPathFor(path), journalPathFor(path + "x"));
 
-        EXPECT_EQ(runHeadCommand(path, kKeyText, HeadDirection::Protect, yes).outcome,
+        EXPECT_EQ(runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Protect, yes).outcome,
                   HeadCommandResult::Outcome::Completed);
         EXPECT_EQ(test::readBytes(test::pathFromUtf8(path)), xorWithKeystream(original));
 
-        failCalls(FileOperation::Flush, path, {1, 2});
-        EXPECT_THROW(runHeadCommand(path, kKeyText, HeadDirection::Unprotect, yes), HeadWriteError);
-        setFileCallHook({});
+        {
+            const FileCallHookScope failing = failCalls(FileOperation::Flush, path, {1, 2});
+            EXPECT_THROW(runHeadCommand(path, DerivedKey(kKeyText), HeadDirection::Unprotect, yes), HeadWriteError);
+        }
         EXPECT_TRUE(std::filesystem::exists(test::pathFromUtf8(journalPathFor(path))));
         EXPECT_EQ(recoverDatabase(path)->outcome, RecoveryOutcome::RolledBack);
         EXPECT_EQ(test::readBytes(test::pathFromUtf8(path)), xorWithKeystream(original));

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 #include "HeadCommandRun.h"
 #include "KeyVectors.h"
@@ -38,8 +39,6 @@ Bytes withSectorsOf(Bytes bytes, const Bytes& from, const std::vector<std::size_
 
 class HeadRecoveryTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     // Refused, with the database and the journal as they were.
     void expectRefused(Reason reason) {
         const Bytes before = test::readBytes(path);
@@ -312,22 +311,26 @@ TEST_F(HeadRecoveryTest, AJournalNeverRenamedIntoPlaceOnlyGoes) {
 TEST_F(HeadRecoveryTest, AFailedRollBackKeepsTheJournalForTheNextAttempt) {
     const Bytes original = test::patternBytes(70000, 4);
     test::interruptProtectOf(path, original, 512);
-    setFileCallHook([&](FileOperation operation, const std::string& called) {
-        return operation == FileOperation::Write && called == path ? EIO : 0;
-    });
-    EXPECT_THROW(recoverDatabase(path), RecoveryError);
+    {
+        const FileCallHookScope writesFail([&](FileOperation operation, const std::string& called) {
+            return operation == FileOperation::Write && called == path ? EIO : 0;
+        });
+        EXPECT_THROW(recoverDatabase(path), RecoveryError);
+    }
     EXPECT_TRUE(std::filesystem::exists(journal));
 
-    setFileCallHook([&](FileOperation operation, const std::string&) { return operation == FileOperation::Remove ? EIO : 0; });
-    try {
-        recoverDatabase(path);
-        ADD_FAILURE() << "the journal could be removed";
-    } catch (const JournalRemoveError& failure) {
-        EXPECT_EQ(failure.settled(), JournalRemoveError::Settled::Original);
+    {
+        const FileCallHookScope removalsFail(
+            [&](FileOperation operation, const std::string&) { return operation == FileOperation::Remove ? EIO : 0; });
+        try {
+            recoverDatabase(path);
+            ADD_FAILURE() << "the journal could be removed";
+        } catch (const JournalRemoveError& failure) {
+            EXPECT_EQ(failure.settled(), JournalRemoveError::Settled::Original);
+        }
+        EXPECT_EQ(test::readBytes(path), original);
     }
-    EXPECT_EQ(test::readBytes(path), original);
 
-    setFileCallHook({});
     EXPECT_EQ(recoverDatabase(path)->outcome, RecoveryOutcome::RolledBack);
     EXPECT_FALSE(std::filesystem::exists(journal));
 }
@@ -337,7 +340,7 @@ TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
     test::writeBytes(path, original);
     std::vector<std::pair<FileOperation, std::string>> calls;
     bool checkedAtHeadWrite = false;
-    setFileCallHook([&](FileOperation operation, const std::string& called) {
+    std::optional<FileCallHookScope> recording(std::in_place, [&](FileOperation operation, const std::string& called) {
         calls.emplace_back(operation, called);
         if (operation == FileOperation::Write && called == path && !checkedAtHeadWrite) {
             checkedAtHeadWrite = true;
@@ -353,9 +356,9 @@ TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
         return 0;
     });
     test::ScriptedQuestions yes;
-    ASSERT_EQ(runHeadCommand(path, keyText(), HeadDirection::Protect, yes).outcome,
+    ASSERT_EQ(runHeadCommand(path, DerivedKey(keyText()), HeadDirection::Protect, yes).outcome,
               HeadCommandResult::Outcome::Completed);
-    setFileCallHook({});
+    recording.reset();
     ASSERT_TRUE(checkedAtHeadWrite);
 
     const auto position = [&](FileOperation operation, const std::string& called) {
@@ -381,7 +384,7 @@ TEST_F(HeadRecoveryTest, AJournalBackBesideTheCompletedHeadOnlyGoes) {
     test::writeBytes(path, original);
     const HeadJournal interrupted = test::protectJournalFor(path, original);
     test::ScriptedQuestions yes;
-    ASSERT_EQ(runHeadCommand(path, keyText(), HeadDirection::Protect, yes).outcome,
+    ASSERT_EQ(runHeadCommand(path, DerivedKey(keyText()), HeadDirection::Protect, yes).outcome,
               HeadCommandResult::Outcome::Completed);
     const Bytes completed = test::readBytes(path);
     writeJournal(path, interrupted);

@@ -10,6 +10,7 @@
 #include "TestFiles.h"
 #include "cipher/clsRC4.h"
 #include "platform/cp1251.h"
+#include "protect/DerivedKey.h"
 #include "protect/HexKeyToString.h"
 #include "protect/ProtectedHead.h"
 
@@ -50,7 +51,7 @@ TEST(KeyDerivationVectors, EveryVectorDerivesItsKeyStringKeyBytesAndKeystream) {
         EXPECT_EQ(bytesInHex(cp1251::toBytes(keyString)), upper(vector.keyBytes));
 
         ProtectedHead head{};
-        cipherHead(head, vector.keyText, HeadDirection::Protect);
+        cipherHead(head, DerivedKey(vector.keyText), HeadDirection::Protect);
         EXPECT_EQ(test::hexFromBytes(test::Bytes(head.begin(), head.begin() + 32)), upper(vector.keystreamStart));
         EXPECT_EQ(test::sha256Hex(head), vector.headDigest);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Utf8.h"
+#include "protect/DerivedKey.h"
 #include "protect/HexKeyToString.h"
 
 namespace kestravon {
@@ -24,10 +25,14 @@ TEST(MissingKey, ATextGivesNoKeyExactlyWhenItsKeyStringIsEmpty) {
         EXPECT_EQ(givesNoKey(c.text), c.noKey);
         if (c.noKey) {
             EXPECT_TRUE(HexKeyToString(c.text).empty());
-            EXPECT_THROW(requireKey(c.text), MissingKeyError);
+            const DerivedKey key(c.text);
+            EXPECT_FALSE(key.givesKey());
+            EXPECT_THROW(key.requireKey(), MissingKeyError);
         } else {
-            EXPECT_NO_THROW(requireKey(c.text));
             try {
+                const DerivedKey key(c.text);
+                EXPECT_TRUE(key.givesKey());
+                EXPECT_NO_THROW(key.requireKey());
                 EXPECT_FALSE(HexKeyToString(c.text).empty());
             } catch (const KeyTextError&) {
                 // refused for its characters, not for its length

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "HeadCommandRun.h"
 #include "KeyVectors.h"
@@ -28,15 +29,13 @@ const std::u16string& weakKey() { return test::keyVector("old-generator-style").
 Bytes protectedWith(std::u16string_view keyText, Bytes bytes) {
     ProtectedHead head{};
     std::copy_n(bytes.begin(), kProtectedHeadSize, head.begin());
-    cipherHead(head, keyText, HeadDirection::Protect);
+    cipherHead(head, DerivedKey(keyText), HeadDirection::Protect);
     std::copy(head.begin(), head.end(), bytes.begin());
     return bytes;
 }
 
 class RekeyCommandTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     HeadCommandResult rekey(std::u16string_view from = oldKey(), std::u16string_view to = newKey()) {
         return runRekeyCommand(path, from, to, questions);
     }
@@ -76,7 +75,7 @@ TEST_F(RekeyCommandTest, TheHeadProtectedWithTheOldKeyBecomesTheHeadProtectedWit
         EXPECT_FALSE(test::anyJournalBeside(path));
         EXPECT_EQ(test::identityOf(path), identity);
 
-        ASSERT_EQ(runHeadCommand(path, newKey(), HeadDirection::Unprotect, questions).outcome,
+        ASSERT_EQ(runHeadCommand(path, DerivedKey(newKey()), HeadDirection::Unprotect, questions).outcome,
                   HeadCommandResult::Outcome::Completed);
         EXPECT_EQ(test::readBytes(path), original);
         EXPECT_TRUE(questions.asked().empty());
@@ -189,7 +188,7 @@ TEST_F(RekeyCommandTest, TheJournalHoldsTheOldHeadAndTheNewHeadsDigestsBeforeThe
     const Bytes rekeyed = protectedWith(newKey(), plain);
     std::copy_n(rekeyed.begin(), kProtectedHeadSize, newHead.begin());
     bool checkedAtHeadWrite = false;
-    setFileCallHook([&](FileOperation operation, const std::string& called) {
+    std::optional<FileCallHookScope> checking(std::in_place, [&](FileOperation operation, const std::string& called) {
         if (operation == FileOperation::Write && called == path && !checkedAtHeadWrite) {
             checkedAtHeadWrite = true;
             const auto journal = decodeJournal(test::readBytes(journalPathFor(path)));
@@ -203,7 +202,7 @@ TEST_F(RekeyCommandTest, TheJournalHoldsTheOldHeadAndTheNewHeadsDigestsBeforeThe
         return 0;
     });
     EXPECT_EQ(rekey().outcome, HeadCommandResult::Outcome::Completed);
-    setFileCallHook({});
+    checking.reset();
     EXPECT_TRUE(checkedAtHeadWrite);
 }
 
@@ -223,9 +222,10 @@ TEST_F(RekeyCommandTest, AnInterruptedRekeyIsSettledByTheNextCommandToTheOldOrTh
         for (const HeadDirection next : {HeadDirection::Rekey, HeadDirection::Unprotect}) {
             SCOPED_TRACE(testing::Message() << c.writtenBytes << " bytes written");
             test::interruptCommandOf(path, original, HeadDirection::Rekey, c.writtenBytes);
-            const HeadCommandResult result = next == HeadDirection::Rekey
-                                                 ? rekey()
-                                                 : runHeadCommand(path, newKey(), HeadDirection::Unprotect, questions);
+            const HeadCommandResult result =
+                next == HeadDirection::Rekey
+                    ? rekey()
+                    : runHeadCommand(path, DerivedKey(newKey()), HeadDirection::Unprotect, questions);
             EXPECT_EQ(result.outcome, HeadCommandResult::Outcome::Recovered);
             ASSERT_TRUE(result.recovery);
             EXPECT_EQ(result.recovery->interrupted, HeadDirection::Rekey);

@@ -54,8 +54,6 @@ const WriteForm kForms[] = {
 
 class ProfileFileFaultInjectionTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     void give(const std::optional<std::string>& content) const {
         std::filesystem::remove(file);
         if (content) test::writeBytes(file, test::bytesOf(*content));
@@ -103,9 +101,10 @@ TEST_F(ProfileFileFaultInjectionTest, NoFailedCallLosesTheFileOrReportsAFailedWr
             for (int failing = 1; failing <= static_cast<int>(calls.size()); ++failing) {
                 SCOPED_TRACE(testing::Message() << "call " << failing << " of " << calls.size() << test::describe(mode));
                 give(form.before);
-                test::failCall(failing, mode);
-                result = write(form);
-                setFileCallHook({});
+                {
+                    const FileCallHookScope failingCall = test::failCall(failing, mode);
+                    result = write(form);
+                }
 
                 if (failing <= replacing) {
                     EXPECT_EQ(result, 0) << "a failed write was reported as done";
@@ -124,11 +123,13 @@ TEST_F(ProfileFileFaultInjectionTest, NoFailedCallLosesTheFileOrReportsAFailedWr
 TEST_F(ProfileFileFaultInjectionTest, AFailedFolderFlushAfterTheReplacementKeepsTheWrite) {
     const WriteForm& form = kForms[0];
     give(form.before);
-    setFileCallHook([](FileOperation operation, const std::string& path) {
-        return operation == FileOperation::Flush && std::filesystem::is_directory(test::pathFromUtf8(path)) ? EIO : 0;
-    });
-    EXPECT_NE(write(form), 0);
-    setFileCallHook({});
+    {
+        const FileCallHookScope folderFlushFails([](FileOperation operation, const std::string& path) {
+            const bool folder = std::filesystem::is_directory(test::pathFromUtf8(path));
+            return operation == FileOperation::Flush && folder ? EIO : 0;
+        });
+        EXPECT_NE(write(form), 0);
+    }
     EXPECT_EQ(content(), form.completed);
     EXPECT_EQ(test::readProfile("List", "1", {}, 255, file).placed(), "C:\\db\\c.mdb");
 }

@@ -22,8 +22,6 @@ using test::Arg;
 
 class ProfileFileWriteTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
     void givenFile(std::string_view content) const { test::writeBytes(file, test::bytesOf(content)); }
     std::string content() const { return test::textOf(file); }
     std::size_t entriesInFolder() const {
@@ -159,13 +157,14 @@ TEST_F(ProfileFileWriteTest, AFailureAnywhereLeavesTheOldFileExactlyAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         givenFile(before);
-        setFileCallHook([&](FileOperation operation, const std::string& path) {
-            return operation == c.operation && (path == target) == c.onTarget ? EACCES : 0;
-        });
-        EXPECT_EQ(test::writeProfile("a", "k", "2", file), 0);
-        EXPECT_EQ(test::writeProfile("a", "new", "2", file), 0);
-        EXPECT_EQ(test::writeProfile("a", {}, {}, file), 0);
-        setFileCallHook({});
+        {
+            const FileCallHookScope refusing([&](FileOperation operation, const std::string& path) {
+                return operation == c.operation && (path == target) == c.onTarget ? EACCES : 0;
+            });
+            EXPECT_EQ(test::writeProfile("a", "k", "2", file), 0);
+            EXPECT_EQ(test::writeProfile("a", "new", "2", file), 0);
+            EXPECT_EQ(test::writeProfile("a", {}, {}, file), 0);
+        }
         EXPECT_EQ(content(), before);
         EXPECT_EQ(entriesInFolder(), 1u);
         EXPECT_NE(test::writeProfile("a", "k", "2", file), 0);  // nothing stays in the way

@@ -29,11 +29,10 @@ constexpr const char* kFolderName = "kestravon";
 
 class SettingsLocationTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileCallHook({}); }
-
-    // Makes the executable's folder refuse new files, as a system folder refuses an ordinary user.
-    void refuseNewFilesInExecutableFolder() {
-        setFileCallHook([folder = utf8Path(programFolder)](FileOperation operation, const std::string& path) {
+    // Makes the executable's folder refuse new files while the scope lives, as a system folder refuses an
+    // ordinary user.
+    FileCallHookScope refusingNewFilesInExecutableFolder() const {
+        return FileCallHookScope([folder = utf8Path(programFolder)](FileOperation operation, const std::string& path) {
             return operation == FileOperation::Open && path.starts_with(folder) && path.size() > folder.size() &&
                            (path[folder.size()] == '/' || path[folder.size()] == '\\')
                        ? EACCES
@@ -79,7 +78,7 @@ TEST_F(SettingsLocationTest, AWritableExecutableFolderKeepsSetIniBesideTheProgra
 }
 
 TEST_F(SettingsLocationTest, AnExecutableFolderThatRefusesNewFilesSendsSetIniToTheUsersConfiguration) {
-    refuseNewFilesInExecutableFolder();
+    const FileCallHookScope refusing = refusingNewFilesInExecutableFolder();
     EXPECT_EQ(settingsFilePath(utf8Path(programFolder), userWithConfigHome()),
               utf8Path(configHome / kFolderName / "set.ini"));
     // Both folders are made, private to the user, ready for the first write; the file itself is not.
@@ -101,7 +100,7 @@ TEST_F(SettingsLocationTest, AReadOnlyExecutableFolderSendsSetIniToTheUsersConfi
 }
 
 TEST_F(SettingsLocationTest, TheConfigurationBaseComesFromXdgConfigHomeElseFromHome) {
-    refuseNewFilesInExecutableFolder();
+    const FileCallHookScope refusing = refusingNewFilesInExecutableFolder();
     struct Case {
         std::string configHome;
         fs::path expectedFolder;
@@ -121,7 +120,7 @@ TEST_F(SettingsLocationTest, TheConfigurationBaseComesFromXdgConfigHomeElseFromH
 }
 #else
 TEST_F(SettingsLocationTest, TheConfigurationBaseIsTheApplicationDataFolderGivenFromADriveOrAShare) {
-    refuseNewFilesInExecutableFolder();
+    const FileCallHookScope refusing = refusingNewFilesInExecutableFolder();
     EXPECT_EQ(settingsFilePath(utf8Path(programFolder), userWithConfigHome()),
               utf8Path(configHome / kFolderName / "set.ini"));
     // Without an application data folder, or with one that depends on the current drive or folder,
@@ -144,7 +143,7 @@ TEST(SettingsLocationOnWindows, TheUsersFoldersComeFromTheShell) {
 #endif
 
 TEST_F(SettingsLocationTest, AnExistingConfigurationFolderAndItsSetIniAreLeftAsTheyAre) {
-    refuseNewFilesInExecutableFolder();
+    const FileCallHookScope refusing = refusingNewFilesInExecutableFolder();
     fs::create_directories(configHome / kFolderName);
 #ifndef _WIN32
     ASSERT_EQ(::chmod((configHome / kFolderName).c_str(), 0750), 0);
@@ -159,7 +158,7 @@ TEST_F(SettingsLocationTest, AnExistingConfigurationFolderAndItsSetIniAreLeftAsT
 }
 
 TEST_F(SettingsLocationTest, WithoutAnyUsableUserFolderSetIniStaysBesideTheProgram) {
-    refuseNewFilesInExecutableFolder();
+    const FileCallHookScope refusing = refusingNewFilesInExecutableFolder();
     const std::string portable = utf8Path(programFolder / "set.ini");
     EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = "", .home = ""}), portable);
     // The home folder of a system account that has none is not made.
@@ -169,7 +168,7 @@ TEST_F(SettingsLocationTest, WithoutAnyUsableUserFolderSetIniStaysBesideTheProgr
 }
 
 TEST_F(SettingsLocationTest, AConfigurationFolderThatCannotBeMadeStillGivesItsPathWithoutFailing) {
-    refuseNewFilesInExecutableFolder();
+    const FileCallHookScope refusing = refusingNewFilesInExecutableFolder();
     test::writeBytes(scratch / "plain-file", {1});  // a file where a folder should be stops even the superuser
     const fs::path blocked = scratch / "plain-file" / "config";
     EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = utf8Path(blocked), .home = utf8Path(home)}),

@@ -57,7 +57,6 @@ protected:
     void SetUp() override {
         if (!systemProfileServiceKeepsBytes()) GTEST_SKIP() << "code page " << ::GetACP() << " does not keep our bytes";
     }
-    void TearDown() override { setFileCallHook({}); }
     test::TemporaryFolder folder;
     const ProfileService& service = systemProfileService();
 };
@@ -75,11 +74,12 @@ TEST_F(SystemServiceOnly, AFileWhoseFormCannotBeToldIsNotWritten) {
     // the wrong form, and reach the file as other letters.
     const std::filesystem::path file = folder / "unread.ini";
     test::writeBytes(file, test::bytesOf("\xEF\xBB\xBF[a]\r\nk=1\r\n"));
-    setFileCallHook(
-        [](FileOperation operation, const std::string&) { return operation == FileOperation::Open ? EACCES : 0; });
-    EXPECT_EQ(test::writeProfile("a", "k", test::ansi(u"Ж"), file, service), 0);
-    EXPECT_EQ(test::readProfile("a", "k", {}, 255, file, service).placed(), "1");
-    setFileCallHook({});
+    {
+        const FileCallHookScope opensRefused(
+            [](FileOperation operation, const std::string&) { return operation == FileOperation::Open ? EACCES : 0; });
+        EXPECT_EQ(test::writeProfile("a", "k", test::ansi(u"Ж"), file, service), 0);
+        EXPECT_EQ(test::readProfile("a", "k", {}, 255, file, service).placed(), "1");
+    }
     EXPECT_EQ(test::textOf(file), "\xEF\xBB\xBF[a]\r\nk=1\r\n");
     EXPECT_NE(test::writeProfile("a", "k", test::ansi(u"Ж"), file, service), 0);
     EXPECT_EQ(test::textOf(file), "\xEF\xBB\xBF[a]\r\nk=\xD0\x96\r\n");

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     const long killAt = std::strtol(argv[3], nullptr, 10);
 
     long calls = 0;
-    kestravon::setFileCallHook([&](kestravon::FileOperation, const std::string&) {
+    const kestravon::FileCallHookScope killing([&](kestravon::FileOperation, const std::string&) {
         if (++calls == killAt) kestravon::test::killThisProcess();
         return 0;
     });

@@ -1,4 +1,4 @@
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(QuotedPath, ShowsControlCharactersAndLineBreaksByTheirCodes) {
+TEST(QuotedText, ShowsControlCharactersAndLineBreaksByTheirCodes) {
     const struct {
         std::string path;
         std::string quoted;
@@ -23,7 +23,7 @@ TEST(QuotedPath, ShowsControlCharactersAndLineBreaksByTheirCodes) {
         {"Umsätze 数据 é\u00A0\u2027\u202A", "«Umsätze 数据 é\u00A0\u2027\u202A»"},  // printable and others kept
         {"bad \xC2 \xE2\x80 \xFF end", "«bad \xC2 \xE2\x80 \xFF end»"},  // bytes that are no UTF-8 stay
     };
-    for (const auto& c : cases) EXPECT_EQ(quotedPath(c.path), c.quoted);
+    for (const auto& c : cases) EXPECT_EQ(quotedText(c.path), c.quoted);
 }
 
 }  // namespace

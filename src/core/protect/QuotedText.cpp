@@ -1,4 +1,4 @@
-#include "protect/QuotedPath.h"
+#include "protect/QuotedText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +15,9 @@ std::string codeOf(unsigned unit) {
 // The unit that the bytes at `at` stand for when it is one to show by its code, else 0 with length 0.
 // Every byte of a character beyond U+007F is at least 0x80, so the C0 controls and DEL stand alone;
 // U+0080 to U+009F are C2 80 to C2 9F, and the line and paragraph separators E2 80 A8 and E2 80 A9.
-unsigned invisibleUnitAt(std::string_view path, std::size_t at, std::size_t& length) {
+unsigned invisibleUnitAt(std::string_view text, std::size_t at, std::size_t& length) {
     const auto byte = [&](std::size_t offset) {
-        return at + offset < path.size() ? static_cast<std::uint8_t>(path[at + offset]) : 0u;
+        return at + offset < text.size() ? static_cast<std::uint8_t>(text[at + offset]) : 0u;
     };
     length = 1;
     if (byte(0) < 0x20 || byte(0) == 0x7F) return byte(0);
@@ -31,19 +31,19 @@ unsigned invisibleUnitAt(std::string_view path, std::size_t at, std::size_t& len
 
 }  // namespace
 
-std::string quotedPath(std::string_view path) {
-    std::string quoted = "«";
-    for (std::size_t at = 0; at < path.size();) {
+std::string quotedText(std::string_view text) {
+    std::string result = "«";
+    for (std::size_t at = 0; at < text.size();) {
         std::size_t length = 0;
-        const unsigned unit = invisibleUnitAt(path, at, length);
+        const unsigned unit = invisibleUnitAt(text, at, length);
         if (length == 0) {
-            quoted += path[at++];
+            result += text[at++];
             continue;
         }
-        quoted += codeOf(unit);
+        result += codeOf(unit);
         at += length;
     }
-    return quoted + "»";
+    return result + "»";
 }
 
 }  // namespace kestravon

@@ -1,0 +1,30 @@
+#include "cipher/FileCipherError.h"
+
+namespace kestravon {
+namespace {
+
+std::string describe(FileCipherError::Kind kind) {
+    using Kind = FileCipherError::Kind;
+    switch (kind) {
+        case Kind::InputMissing: return "no input file";
+        case Kind::InputNotOrdinaryFile: return "the input is not an ordinary file";
+        case Kind::InputEmpty: return "the input file is empty";
+        case Kind::OutputIsFolder: return "the output is a folder";
+        case Kind::OutputNotOrdinaryFile: return "the output is not an ordinary file";
+        case Kind::OutputExists: return "the output file exists";
+        case Kind::InputChanged: return "the input file changed while it was read";
+        case Kind::NoBase64Text: return "the input holds no Base64 text";
+        case Kind::FileAccess: return "a file call failed";
+    }
+    return "a whole-file job failed";
+}
+
+}  // namespace
+
+FileCipherError::FileCipherError(Kind kind, Output output, const std::string& path)
+    : std::runtime_error(describe(kind) + ": " + path), kind_(kind), output_(output) {}
+
+FileCipherError::FileCipherError(const FileError& cause, Output output)
+    : std::runtime_error(cause.what()), kind_(Kind::FileAccess), output_(output), cause_(cause) {}
+
+}  // namespace kestravon

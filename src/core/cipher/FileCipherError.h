@@ -1,0 +1,49 @@
+#pragma once
+// Why a whole-file job wrote nothing: a closed set of kinds, which the front ends tell apart with
+// switches that the compiler checks for a kind left out. Whatever the kind, the output is exactly as it
+// was, and no temporary file stays behind.
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/FileError.h"
+
+namespace kestravon {
+
+class FileCipherError : public std::runtime_error {
+public:
+    enum class Kind {
+        // Refused by the job's checks, before anything is read:
+        InputMissing,           // nothing stands under the input's name
+        InputNotOrdinaryFile,   // a folder, a device, or a path that cannot be inspected
+        InputEmpty,             // nothing to cipher
+        OutputIsFolder,         // never replaced
+        OutputNotOrdinaryFile,  // a device, a FIFO, a socket: never replaced
+        OutputExists,           // and the job may not replace it
+        // Failed while ciphering:
+        InputChanged,  // the input ended before the length it had when it was opened
+        NoBase64Text,  // the Base64 input has no character to decode
+        FileAccess,    // a call of the file layer failed; cause() says which
+    };
+    // What became of the output.
+    enum class Output {
+        Unchanged,   // as it was (an output that was not there is still not there)
+        NotCreated,  // there was none, and there still is none
+    };
+
+    // For every kind but FileAccess, which the file layer's failure gives.
+    FileCipherError(Kind kind, Output output, const std::string& path);
+    FileCipherError(const FileError& cause, Output output);
+
+    Kind kind() const { return kind_; }
+    Output output() const { return output_; }
+    // The file layer's failure, for FileAccess.
+    const std::optional<FileError>& cause() const { return cause_; }
+
+private:
+    Kind kind_;
+    Output output_;
+    std::optional<FileError> cause_;
+};
+
+}  // namespace kestravon

@@ -1,0 +1,34 @@
+#include "protect/DerivedKey.h"
+
+#include "cipher/RC4KeySchedule.h"
+#include "platform/SecretMemory.h"
+#include "platform/cp1251.h"
+#include "protect/HexKeyToString.h"
+#include "protect/MissingKey.h"
+#include "protect/WeakKey.h"
+
+namespace kestravon {
+
+DerivedKey::DerivedKey(std::u16string_view keyText)
+    : keyTextLength_(keyText.size()),
+      keyString_(HexKeyToString(keyText)),
+      keyBytes_(cp1251::toBytes(keyString_)),
+      ownByteUnits_(ownByteUnitCount(keyString_)) {}
+
+DerivedKey::~DerivedKey() {
+    wipeText(keyString_);
+    wipeText(keyBytes_);
+}
+
+void DerivedKey::requireKey() const {
+    if (!givesKey()) throw MissingKeyError(keyTextLength_);
+}
+
+bool DerivedKey::isWeak() const { return ownByteUnits_ < kStrongKeyOwnByteUnits; }
+
+RC4Keystream DerivedKey::keystream() const {
+    requireKey();
+    return RC4Keystream(rc4KeySchedule(keyBytes_, keyString_.size()));
+}
+
+}  // namespace kestravon
