@@ -4,9 +4,13 @@
 #include "CommandFailure.h"
 #include "Console.h"
 #include "KeySource.h"
+#include "TerminalQuestions.h"
 #include "platform/File.h"
 #include "protect/AccessFile.h"
+#include "protect/CommandText.h"
 #include "protect/FailureText.h"
+#include "protect/HeadCommand.h"
+#include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
 #include "protect/QuotedPath.h"
@@ -19,7 +23,9 @@ const char* const kHelp = R"(Использование: kestravon-cli check [--
 Без ключа говорит, похож ли ФАЙЛ_БД на незашифрованную базу данных Access и какой она
 версии: Jet 3 (Access 97), Jet 4 (Access 2000–2003) или ACE (Access 2007 и новее).
 С ключом говорит, превратит ли расшифровка этим ключом начало файла в такую базу данных,
-то есть подходит ли ключ. Файл только читается.
+то есть подходит ли ключ. Файл только читается, кроме одного случая: если работа с файлом
+через kestravon-cli run была прервана и файл остался расшифрованным, check с ключом сначала
+снова зашифровывает его этим ключом и говорит об этом (без ключа — только говорит).
 
 Параметры:
 )";
@@ -98,10 +104,37 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, std::u16
     return ExitStatus::Refused;
 }
 
+// A file that an interrupted run left plain is protected again first with the key, and only told of
+// without one; a run that goes on is told of. Nothing when the check may go on.
+std::optional<ExitStatus> settleOrTellOfARun(const std::string& path, const std::optional<SecretText>& keyText) {
+    switch (runStateOf(path)) {
+        case RunState::None: return std::nullopt;
+        case RunState::GoesOn:
+            printError("Файл " + quoted(path) +
+                       " сейчас расшифрован: с ним работает программа (через kestravon-cli run или в приложении с "
+                       "библиотекой Kestravon), и когда она завершится, файл снова будет зашифрован.\n");
+            return std::nullopt;
+        case RunState::LeftPlain: break;
+    }
+    if (!keyText) {
+        printError(headCommandFailureText(InterruptedRunError(path, std::nullopt)) + "\n");
+        return std::nullopt;
+    }
+    TerminalQuestions questions(TerminalQuestions::modeFor(false));
+    const auto settled = protectAfterInterruptedRunOf(path, keyText->view(), questions);
+    if (!settled) return std::nullopt;
+    if (settled->recovery) printError(settledCommandText(*settled->recovery, path) + "\n");
+    if (settled->protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
+    if (settled->outcome != HeadCommandResult::Outcome::Declined) return std::nullopt;
+    printDeclined(questions);
+    return ExitStatus::Refused;
+}
+
 ExitStatus runCheck(const Arguments& arguments) {
     const std::string& path = arguments.operands().front();
     const std::optional<SecretText> keyText = readOptionalCommandKey(arguments);
     try {
+        if (const auto refused = settleOrTellOfARun(path, keyText)) return *refused;
         const ReadHead head = readHead(path);
         warnOfJournal(path);
         return keyText ? answerWithKey(path, head, keyText->view()) : answerWithoutKey(path, head);

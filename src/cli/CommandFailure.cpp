@@ -10,7 +10,10 @@ namespace {
 bool isSafetyRefusal(const std::exception& failure) {
     return dynamic_cast<const DatabaseInUseError*>(&failure) != nullptr ||
            dynamic_cast<const DatabaseLockedError*>(&failure) != nullptr ||
-           dynamic_cast<const UnusableJournalError*>(&failure) != nullptr;
+           dynamic_cast<const UnusableJournalError*>(&failure) != nullptr ||
+           dynamic_cast<const RunInProgressError*>(&failure) != nullptr ||
+           dynamic_cast<const InterruptedRunError*>(&failure) != nullptr ||
+           dynamic_cast<const UnusableRunMarkerError*>(&failure) != nullptr;
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ const char* const kExitStatuses = R"(
      завершена либо отменена прерванная команда над этим файлом, и её нужно повторить
   2  неверная командная строка
   3  отказ после проверки: вопрос остался без ответа «да», файл открыт в Access
-     или занят другой программой, журнал прерванной команды непригоден; файл не изменён
+     или занят другой программой, с ним идёт работа через kestravon-cli run, журнал
+     прерванной команды или метка прерванной работы непригодны, unprotect файла,
+     оставшегося расшифрованным после прерванной работы; файл не изменён
 )";
 
 const char* const kCommonHelp = R"(
@@ -29,7 +31,9 @@ const char* const kCommonHelp = R"(
 терминал, вопросы задаются на нём (y/N, по умолчанию «нет»); иначе команда без --yes
 отказывается. Исходное начало файла сохраняется в журнале рядом с файлом, пока новое не
 записано целиком; прерванную команду завершает или отменяет следующая команда над файлом
-(или kestravon-cli recover).
+(или kestravon-cli recover). Файл, который остался расшифрованным после прерванной работы
+с ним (kestravon-cli run), protect зашифровывает снова и сообщает об этом, а unprotect
+отказывается.
 
 Параметры:
 )";
@@ -54,14 +58,17 @@ ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
     } catch (const std::exception& failure) {
         return reportCommandFailure(failure);
     }
+    if (result.outcome == HeadCommandResult::Outcome::Recovered) {
+        printError(recoveryReportText(*result.recovery, path) + "\n");
+        return ExitStatus::Failure;
+    }
+    // What was settled first, before the command's own outcome.
+    if (result.recovery) printError(settledCommandText(*result.recovery, path) + "\n");
+    if (result.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: printReport("Готово\n"); return ExitStatus::Success;
-        case HeadCommandResult::Outcome::Recovered:
-            printError(recoveryReportText(*result.recovery, path) + "\n");
-            return ExitStatus::Failure;
-        case HeadCommandResult::Outcome::Declined:
-            printError(questions.leftUnanswered() ? "Файл не изменён.\n" : "Команда отменена. Файл не изменён.\n");
-            return ExitStatus::Refused;
+        case HeadCommandResult::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
+        case HeadCommandResult::Outcome::Recovered: break;
     }
     return ExitStatus::Failure;
 }

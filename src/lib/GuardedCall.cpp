@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "CommandStatus.h"
 #include "Refusal.h"
 #include "platform/FileError.h"
 #include "protect/HexKeyToString.h"
@@ -22,6 +23,8 @@ kestravon_status statusOfCurrentFailure(const FailureDetails& details) noexcept 
         return KESTRAVON_ERROR_IO;
     } catch (const std::bad_alloc&) {
         return KESTRAVON_ERROR_OUT_OF_MEMORY;
+    } catch (const std::exception& failure) {
+        return statusOfCommandFailure(failure, details);
     } catch (...) {
         return KESTRAVON_ERROR_INTERNAL;
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Utf8.h"
+#include "protect/CommandText.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
@@ -163,6 +164,55 @@ std::string journalRemoveErrorText(const JournalRemoveError& failure) {
            " Следующая команда над этим файлом только удалит журнал.";
 }
 
+// How a database is worked with in a run.
+const char* const kInARun = "через kestravon-cli run или в приложении с библиотекой Kestravon";
+
+std::string runInProgressText(const RunInProgressError& failure) {
+    return "Файл БД " + quoted(failure.path()) + " сейчас расшифрован: с ним работает программа (" + kInARun +
+           "). Дождитесь, пока она завершится, и повторите команду: обычно файл к тому времени снова зашифрован, а "
+           "если работу прервали, его зашифрует команда с ключом." + kFileUnchanged;
+}
+
+std::string interruptedRunText(const InterruptedRunError& failure) {
+    const std::string settled = failure.recovery() ? settledCommandText(*failure.recovery(), failure.path()) + " " : "";
+    return settled + "Файл БД " + quoted(failure.path()) + " лежит на диске расшифрованным: работа с ним (" + kInARun +
+           ") была прервана прежде, чем он был снова зашифрован. Зашифруйте его тем же ключом, которым он был "
+           "зашифрован: кнопкой «шифровать» или командой kestravon-cli protect." +
+           (failure.recovery() ? "" : kFileUnchanged);
+}
+
+const char* const kCheckThenRemoveMarker =
+    "проверьте, зашифрован ли файл БД (kestravon-cli check скажет, похож ли он на незашифрованную базу данных "
+    "Access), удалите служебный файл и, если файл не зашифрован, зашифруйте его тем же ключом, что и прежде.";
+
+std::string unusableRunMarkerText(const UnusableRunMarkerError& failure) {
+    using Reason = UnusableRunMarkerError::Reason;
+    const std::string marker = quoted(failure.path());
+    switch (failure.reason()) {
+        case Reason::Damaged:
+        case Reason::OtherFile:
+            return "Рядом с файлом БД лежит служебный файл метки " + marker +
+                   ", оставшейся от прерванной работы с ним (" + kInARun + "), " +
+                   (failure.reason() == Reason::Damaged
+                        ? "но она повреждена"
+                        : "но она записана для другого файла: файл под этим именем с тех пор заменён (например, "
+                          "программа сжала базу данных в новый файл, или поверх неё восстановлена резервная копия), "
+                          "или метка перенесена сюда от другого файла") +
+                   ". По такой метке нельзя узнать, зашифрован ли файл." + kFileUnchanged + " Метка оставлена на месте: " +
+                   kCheckThenRemoveMarker;
+        case Reason::NotOrdinaryFile:
+        case Reason::SymbolicLink:
+        case Reason::ForeignOwner: break;
+    }
+    const char* what = failure.reason() == Reason::SymbolicLink ? "символическая ссылка"
+                       : failure.reason() == Reason::ForeignOwner
+                           ? "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)"
+                           : "не обычный файл (а папка, устройство или канал)";
+    return "Рядом с файлом БД под именем метки прерванной работы с ним лежит " + marker + ", но это " + what +
+           ". Такую метку программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой "
+           "папке." + kFileUnchanged + " Если с файлом не работали " + kInARun + ", удалите её; если работали, " + kCheckThenRemoveMarker;
+}
+
 }  // namespace
 
 std::string systemReasonText(int errorCode) {
@@ -279,6 +329,23 @@ std::string headCommandFailureText(const std::exception& failure) {
     }
     if (const auto* removeError = dynamic_cast<const JournalRemoveError*>(&failure)) {
         return journalRemoveErrorText(*removeError);
+    }
+    if (const auto* inRun = dynamic_cast<const RunInProgressError*>(&failure)) return runInProgressText(*inRun);
+    if (const auto* interrupted = dynamic_cast<const InterruptedRunError*>(&failure)) {
+        return interruptedRunText(*interrupted);
+    }
+    if (const auto* marker = dynamic_cast<const UnusableRunMarkerError*>(&failure)) {
+        return unusableRunMarkerText(*marker);
+    }
+    if (const auto* markerError = dynamic_cast<const RunMarkerCreateError*>(&failure)) {
+        return "Рядом с файлом БД не удалось создать служебный файл метки работы с ним. " +
+               fileErrorText(markerError->cause()) +
+               " Без метки программа не расшифровывает файл БД: если работа прервётся, по метке следующая команда "
+               "узнает, что файл остался расшифрованным." + kFileUnchanged;
+    }
+    if (const auto* markerError = dynamic_cast<const RunMarkerRemoveError*>(&failure)) {
+        return "Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. " +
+               fileErrorText(markerError->cause()) + " Следующая команда над этим файлом только удалит метку и журнал.";
     }
     return "Команда не выполнена: " + unexpectedFailureReason(failure) + "." + kFileUnchanged;
 }

@@ -1,107 +1,37 @@
 #include "protect/HeadCommand.h"
 
-#include <span>
-
 #include "platform/File.h"
-#include "protect/AccessFile.h"
 #include "protect/DatabaseHead.h"
-#include "protect/HexKeyToString.h"
-#include "protect/JournalFile.h"
+#include "protect/HeadCommandChecks.h"
+#include "protect/HeadWrite.h"
+#include "protect/InterruptedRun.h"
 #include "protect/MissingKey.h"
 #include "protect/OpenDatabase.h"
-#include "protect/WeakKey.h"
 
 namespace kestravon {
-namespace {
 
-class Asking {
-public:
-    Asking(HeadCommandQuestions& questions, const std::string& path) : questions_(questions), path_(path) {}
-
-    bool confirm(HeadQuestion question) {
-        question.databasePath = path_;
-        return questions_.confirm(question);
+std::optional<HeadCommandResult> settleFirst(File& database, const std::string& path, std::u16string_view keyText,
+                                             RunLeftPlain leftPlain, HeadCommandQuestions& questions) {
+    using Outcome = HeadCommandResult::Outcome;
+    const auto recovery = settleInterruptedJournal(database);
+    if (const auto marker = markerOfPlainFile(database, recovery, keyText)) {
+        if (leftPlain == RunLeftPlain::Refuse) throw InterruptedRunError(path, recovery);
+        Asking asking(questions, path);
+        const bool done = protectAfterInterruptedRun(database, *marker, keyText, asking);
+        return HeadCommandResult{
+            .outcome = done ? Outcome::Completed : Outcome::Declined, .recovery = recovery, .protectedAfterRun = done};
     }
-
-private:
-    HeadCommandQuestions& questions_;
-    const std::string& path_;
-};
-
-bool protectConfirmed(Asking& asking, const DatabaseHead& original, std::u16string_view keyText) {
-    using Kind = HeadQuestion::Kind;
-    if (!looksLikePlainAccessFile(original.read()) && !asking.confirm({.kind = Kind::ProtectUnusualFile})) return false;
-    if (original.fileLength < kProtectedHeadSize &&
-        !asking.confirm({.kind = Kind::ProtectShortFile, .fileLength = original.fileLength})) {
-        return false;
-    }
-    const std::u16string keyString = HexKeyToString(keyText);
-    return !isWeakKeyString(keyString) ||
-           asking.confirm({.kind = Kind::ProtectWithWeakKey, .ownByteUnits = ownByteUnitCount(keyString)});
+    if (recovery) return HeadCommandResult{.outcome = Outcome::Recovered, .recovery = recovery};
+    return std::nullopt;
 }
-
-// Unprotecting never questions the key's strength, so that files protected with old keys stay readable.
-bool unprotectConfirmed(Asking& asking, const DatabaseHead& original, const ProtectedHead& result) {
-    using Kind = HeadQuestion::Kind;
-    if (looksLikePlainAccessFile(original.read())) return asking.confirm({.kind = Kind::UnprotectPlainFile});
-    if (!looksLikePlainAccessFile(result)) return asking.confirm({.kind = Kind::UnprotectGivesUnusualFile});
-    return true;
-}
-
-HeadJournal journalOf(File& database, HeadDirection direction, const DatabaseHead& original,
-                      const ProtectedHead& newHead) {
-    const auto saved = original.read();
-    return {.direction = direction,
-            .originalLength = original.fileLength,
-            .database = database.identity(),
-            .originalHead = {saved.begin(), saved.end()},
-            .newHeadPieces = pieceDigestsOf(newHead, original.fileLength)};
-}
-
-bool putBackQuietly(File& database, const DatabaseHead& original) {
-    try {
-        putBackOriginalHead(database, original.read(), original.fileLength);
-        return true;
-    } catch (const FileError&) {
-        return false;
-    }
-}
-
-void removeJournalQuietly(const std::string& path) {
-    try {
-        removeJournal(path);
-    } catch (const FileError&) {
-        // The next command finds the head as it was and only removes the journal.
-    }
-}
-
-void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& original, const ProtectedHead& head) {
-    const std::string& path = database.path();
-    try {
-        database.writeAt(0, head);
-        database.flush();
-    } catch (const FileError& failure) {
-        const bool restored = putBackQuietly(database, original);
-        // Without the original head back, the journal is what lets the next command put it back.
-        if (restored) removeJournalQuietly(path);
-        throw HeadWriteError(failure, restored);
-    }
-    try {
-        removeJournal(path);
-    } catch (const FileError& failure) {
-        throw JournalRemoveError(failure, direction, JournalRemoveError::Settled::Completed);
-    }
-}
-
-}  // namespace
 
 HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
                                  HeadCommandQuestions& questions) {
     requireKey(keyText);
     File database = openDatabaseForCommand(path);
-    if (auto report = recoverInterruptedCommand(database)) {
-        return {.outcome = HeadCommandResult::Outcome::Recovered, .recovery = report};
-    }
+    // Unprotecting a file that a run left plain would encipher it; protecting it is what the run left undone.
+    const RunLeftPlain leftPlain = direction == HeadDirection::Protect ? RunLeftPlain::ProtectAgain : RunLeftPlain::Refuse;
+    if (auto settled = settleFirst(database, path, keyText, leftPlain, questions)) return *settled;
 
     const DatabaseHead original = readDatabaseHead(database);
     ProtectedHead head = original.bytes;
@@ -112,9 +42,15 @@ HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view ke
                                                                : unprotectConfirmed(asking, original, head);
     if (!confirmed) return {.outcome = HeadCommandResult::Outcome::Declined};
 
-    writeJournal(database.path(), journalOf(database, direction, original, head));
-    writeNewHead(database, direction, original, head);
+    writeHeadJournaled(database, direction, original, head);
     return {.outcome = HeadCommandResult::Outcome::Completed};
+}
+
+std::optional<HeadCommandResult> protectAfterInterruptedRunOf(const std::string& path, std::u16string_view keyText,
+                                                              HeadCommandQuestions& questions) {
+    requireKey(keyText);
+    File database = openDatabaseForCommand(path);
+    return settleFirst(database, path, keyText, RunLeftPlain::ProtectAgain, questions);
 }
 
 }  // namespace kestravon

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/File.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadQuestion.h"
 #include "protect/HeadRecovery.h"
@@ -21,18 +22,40 @@ namespace kestravon {
 struct HeadCommandResult {
     enum class Outcome {
         Completed,  // the new head is on the disk
-        Declined,   // a question was answered no; nothing was written
+        Declined,   // a question was answered no; nothing was written (but for a settled journal)
         Recovered,  // an interrupted command was settled instead, as the report says
     };
     Outcome outcome;
-    std::optional<RecoveryReport> recovery;
+    std::optional<RecoveryReport> recovery;  // a journal settled first
+    // The file lay plain after an interrupted run and was protected with the key given (the work of a
+    // protect, which is then Completed).
+    bool protectedAfterRun = false;
 };
 
+// A database that an interrupted run left plain (see InterruptedRun) is protected again by a protect,
+// with the key given; an unprotect refuses it.
+//
 // Throws, with the file unchanged, MissingKeyError (before anything else), NoDatabasePathError,
-// MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, UnusableJournalError, JournalCreateError,
-// KeyTextError or FileError; throws HeadWriteError, RecoveryError or JournalRemoveError, which say what the
-// file holds.
+// MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, RunInProgressError, UnusableJournalError,
+// UnusableRunMarkerError, InterruptedRunError, JournalCreateError, KeyTextError or FileError; throws
+// HeadWriteError, RecoveryError, JournalRemoveError or RunMarkerRemoveError, which say what the file holds.
 HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,
                                  HeadCommandQuestions& questions);
+
+// What a command does with a database that an interrupted run left plain: protects it again with its
+// key (the protect itself, or any command given the key before its own work), or refuses it.
+enum class RunLeftPlain { ProtectAgain, Refuse };
+
+// For a database opened with openDatabaseForCommand under the path given: settles what an interrupted
+// command left beside it (its journal) and, as asked, what an interrupted run left. Nothing when neither
+// left anything to do; else the outcome, with Completed when the file was protected again. Throws as
+// runHeadCommand does.
+std::optional<HeadCommandResult> settleFirst(File& database, const std::string& path, std::u16string_view keyText,
+                                             RunLeftPlain leftPlain, HeadCommandQuestions& questions);
+
+// For a command that only reads the database (check) but was given the key: protects the file again
+// first when an interrupted run left it plain, as settleFirst does; nothing when there was nothing to do.
+std::optional<HeadCommandResult> protectAfterInterruptedRunOf(const std::string& path, std::u16string_view keyText,
+                                                              HeadCommandQuestions& questions);
 
 }  // namespace kestravon

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/FileError.h"
+#include "protect/HeadRecovery.h"
 #include "protect/ProtectedHead.h"
 
 namespace kestravon {
@@ -121,6 +122,61 @@ public:
 private:
     HeadDirection direction_;
     Settled settled_;
+};
+
+// A run keeps the database plain just now: a program started to work with it (by kestravon-cli run, or an
+// application through the library) has not ended, and the database is protected again when it does. The
+// path is the database's.
+class RunInProgressError : public PathError {
+public:
+    explicit RunInProgressError(std::string path)
+        : PathError("the database is unprotected for a program that still runs", std::move(path)) {}
+};
+
+// The database lies plain: a run was interrupted before it could protect the database again, and only a
+// command given the key protects it. When a journal beside it was settled first, what that did. The path
+// is the database's.
+class InterruptedRunError : public PathError {
+public:
+    InterruptedRunError(std::string path, std::optional<RecoveryReport> recovery)
+        : PathError("the database lies unprotected after an interrupted run", std::move(path)), recovery_(recovery) {}
+    const std::optional<RecoveryReport>& recovery() const { return recovery_; }
+
+private:
+    std::optional<RecoveryReport> recovery_;
+};
+
+// The marker of a run lies beside the database but is not taken for one: it fails its own checks, is not
+// an ordinary file of its own, belongs to another user, or was written for another file. Nothing was
+// changed and the marker stays. The path is the marker's.
+class UnusableRunMarkerError : public PathError {
+public:
+    enum class Reason {
+        Damaged,          // fails its own checks
+        NotOrdinaryFile,  // a folder, a device, a FIFO ...
+        SymbolicLink,     // a link, followed nowhere
+        ForeignOwner,     // owned by neither the database's owner nor the running user
+        OtherFile,        // written for another file: the database was replaced since, or the marker copied
+    };
+    UnusableRunMarkerError(std::string markerPath, Reason reason)
+        : PathError("the marker of a run cannot be used", std::move(markerPath)), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// The marker of a run could not be written beside the database, so the run did not touch the database.
+class RunMarkerCreateError : public CommandFileError {
+public:
+    using CommandFileError::CommandFileError;
+};
+
+// The database is protected again, but the marker of its run could not be removed; the journal stays
+// beside it too, so that the next command knows the file to be protected and removes both.
+class RunMarkerRemoveError : public CommandFileError {
+public:
+    using CommandFileError::CommandFileError;
 };
 
 }  // namespace kestravon

@@ -14,6 +14,9 @@ struct HeadQuestion {
         ProtectWithWeakKey,         // too few units of the key string have a byte of their own
         UnprotectPlainFile,         // the file already starts like a plain Access database
         UnprotectGivesUnusualFile,  // the result would not start like one: most likely the wrong key
+        // protecting again a file that an interrupted run left plain, with a key that enciphers no part of
+        // its head as the run found it: most likely not the run's key
+        ProtectAfterRunWithUnconfirmedKey,
     };
 
     Kind kind;

@@ -5,6 +5,7 @@
 #include "protect/DatabaseHead.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadState.h"
+#include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/OpenDatabase.h"
 
@@ -30,13 +31,22 @@ HeadState headStateBeside(File& database, const HeadJournal& journal) {
 
 }  // namespace
 
+bool leavesProtected(const RecoveryReport& report) {
+    const bool finished = report.outcome == RecoveryOutcome::Finished;
+    switch (report.interrupted) {
+        case HeadDirection::Protect: return finished;
+        case HeadDirection::Unprotect: return !finished;
+    }
+    return false;
+}
+
 void putBackOriginalHead(File& database, std::span<const std::uint8_t> originalHead, std::uint64_t originalLength) {
     database.writeAt(0, originalHead);
     if (originalLength < kProtectedHeadSize) database.truncate(originalLength);
     database.flush();
 }
 
-std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
+std::optional<RecoveryReport> settleInterruptedJournal(File& database) {
     const std::string& path = database.path();
     removeUnfinishedJournal(path);
     const auto journal = readJournal(database);
@@ -59,6 +69,12 @@ std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
                                  report.outcome == RecoveryOutcome::Finished ? JournalRemoveError::Settled::Completed
                                                                              : JournalRemoveError::Settled::Original);
     }
+    return report;
+}
+
+std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
+    auto report = settleInterruptedJournal(database);
+    if (markerOfPlainFile(database, report, std::nullopt)) throw InterruptedRunError(database.path(), report);
     return report;
 }
 

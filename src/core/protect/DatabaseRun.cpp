@@ -1,0 +1,136 @@
+#include "protect/DatabaseRun.h"
+
+#include "protect/DatabaseHead.h"
+#include "protect/HeadCommand.h"
+#include "protect/HeadCommandChecks.h"
+#include "protect/HeadCommandError.h"
+#include "protect/HeadWrite.h"
+#include "protect/InterruptedRun.h"
+#include "protect/MissingKey.h"
+#include "protect/OpenDatabase.h"
+#include "protect/RunMarkerFile.h"
+
+namespace kestravon {
+namespace {
+
+using Outcome = DatabaseRun::Beginning::Outcome;
+
+// For a file that is protected as the run found it, whose marker the next command would only remove.
+void removeMarkerQuietly(const std::string& databaseFile) {
+    try {
+        removeRunMarker(databaseFile);
+    } catch (const FileError&) {
+    }
+}
+
+void closeQuietly(File& file) {
+    try {
+        file.close();
+    } catch (const FileError&) {
+    }
+}
+
+// The marker, durable and held, before the head is touched; none is left when it cannot be made durable.
+File markRun(const std::string& databaseFile, const RunMarker& marker) {
+    try {
+        return writeRunMarker(databaseFile, marker);
+    } catch (const RunMarkerCreateError&) {
+        removeMarkerQuietly(databaseFile);
+        throw;
+    }
+}
+
+}  // namespace
+
+DatabaseRun::Beginning DatabaseRun::begin(const std::string& path, std::u16string_view keyText,
+                                          HeadCommandQuestions& questions) {
+    requireKey(keyText);
+    File database = openDatabaseForCommand(path);
+    const auto settled = settleFirst(database, path, keyText, RunLeftPlain::ProtectAgain, questions);
+    const bool protectedAgain = settled && settled->protectedAfterRun;
+    if (settled && settled->outcome == HeadCommandResult::Outcome::Declined) {
+        return {.outcome = Outcome::Declined, .recovery = settled->recovery};
+    }
+    // As unprotect, a run that settled a journal does only that; one that protected the file of an
+    // interrupted run again goes on.
+    if (settled && settled->recovery) {
+        return {.outcome = Outcome::Recovered, .recovery = settled->recovery, .protectedAfterRun = protectedAgain};
+    }
+    Asking asking(questions, path);
+
+    const DatabaseHead original = readDatabaseHead(database);
+    ProtectedHead plain = original.bytes;
+    cipherHead(plain, keyText, HeadDirection::Unprotect);
+    if (!unprotectConfirmed(asking, original, plain)) {
+        return {.outcome = Outcome::Declined, .protectedAfterRun = protectedAgain};
+    }
+
+    RunMarker marker = runMarkerFor(database.identity(), original.fileLength, original.bytes);
+    File held = markRun(database.path(), marker);
+    const auto unmark = [&] {
+        closeQuietly(held);
+        removeMarkerQuietly(database.path());
+    };
+    try {
+        writeHeadJournaled(database, HeadDirection::Unprotect, original, plain);
+    } catch (const JournalRemoveError&) {
+        throw;  // the file lies plain, as the marker says
+    } catch (const HeadWriteError& failure) {
+        // Else the journal puts the original head back, and then the marker goes.
+        if (failure.restored()) unmark();
+        throw;
+    } catch (...) {
+        unmark();  // the head was not touched
+        throw;
+    }
+    // The database's own locks go with it here, and the program may take its own.
+    return {.outcome = Outcome::Started,
+            .protectedAfterRun = protectedAgain,
+            .run = DatabaseRun(path, database.path(), std::move(marker), std::move(held))};
+}
+
+void DatabaseRun::markFileInItsPlace(File& database, std::u16string_view keyText) {
+    const DatabaseHead plain = readDatabaseHead(database);
+    ProtectedHead head = plain.bytes;
+    cipherHead(head, keyText, HeadDirection::Protect);
+    RunMarker marker = runMarkerFor(database.identity(), plain.fileLength, head);
+    File held = writeRunMarker(database.path(), marker);
+    if (database.path() != databaseFile_) {
+        // The name now leads to a file elsewhere, beside which the marker now lies.
+        held_.close();
+        removeRunMarker(databaseFile_);
+        databaseFile_ = database.path();
+    }
+    held_ = std::move(held);
+    marker_ = std::move(marker);
+}
+
+DatabaseRun::Ending DatabaseRun::finish(std::u16string_view keyText, HeadCommandQuestions& questions) {
+    requireKey(keyText);
+    std::optional<File> opened;
+    try {
+        opened = openDatabaseForItsRun(path_);
+    } catch (const MissingDatabaseError&) {
+        held_.close();
+        removeRunMarker(databaseFile_);
+        return Ending::DatabaseGone;
+    }
+    File& database = *opened;
+    const auto recovery = settleInterruptedJournal(database);
+    if (database.path() != databaseFile_ || database.identity() != marker_.database) {
+        markFileInItsPlace(database, keyText);
+    }
+    const auto dropMarker = [&] {
+        // Let go first: on Windows a file that is still open is only removed once it closes.
+        held_.close();
+        removeRunMarker(databaseFile_);
+    };
+    if (isProtectedUnder(marker_, database, recovery, keyText)) {
+        dropMarker();
+        return Ending::Protected;
+    }
+    Asking asking(questions, path_);
+    return protectAfterRun(database, marker_, keyText, asking, dropMarker) ? Ending::Protected : Ending::Declined;
+}
+
+}  // namespace kestravon
