@@ -93,7 +93,8 @@ std::optional<RunMarker> readRunMarker(File& database) {
 
 void removeRunMarker(const std::string& databasePath) {
     const std::string path = runMarkerPathFor(databasePath);
-    removeFile(path);
+    // One that an attempt before removed is gone, but perhaps not for good yet.
+    if (entryExists(path)) removeFile(path);
     flushFolderOf(path);
 }
 

@@ -33,8 +33,8 @@ bool runMarkerHeld(const std::string& databasePath);
 // owner nor the running user; FileError when it cannot be read.
 std::optional<RunMarker> readRunMarker(File& database);
 
-// Removes the marker, durably: the folder is flushed, so that a marker which a crash brings back always
-// has the journal of the command that removed it beside it. Throws FileError.
+// Removes the marker, if it is there, durably: the folder is flushed, so that a marker which a crash brings
+// back always has the journal of the command that removed it beside it. Throws FileError.
 void removeRunMarker(const std::string& databasePath);
 
 // A marker that was never renamed into place only goes. Throws FileError.

@@ -20,6 +20,8 @@ TEST(CommandText, EveryQuestionNamesTheFileAndAsksWhetherToGoOn) {
          {"Ключ слабый", "только у 7 символов", "не меньше чем у 20 символов", "'сгенерировать'", "зашифровать"}},
         {Kind::UnprotectPlainFile, {"уже выглядит как незашифрованная", "Всё равно расшифровать?"}},
         {Kind::UnprotectGivesUnusualFile, {"ключ не тот", "Всё равно расшифровать?"}},
+        {Kind::ProtectAfterRunWithUnconfirmedKey,
+         {"лежит расшифрованным после прерванной работы", "не тот ключ", "Всё равно зашифровать этим ключом?"}},
     };
     for (const auto& c : cases) {
         const std::string text =

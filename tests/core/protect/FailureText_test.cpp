@@ -54,12 +54,25 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
          {"«/data/db.mdb» не найден", "«/data/db.mdb.kestravon-journal»", "исходное начало файла БД", "верните его"}},
         {FileError(FileOperation::List, "/data", EIO), {"содержимое папки «/data»", "ошибка ввода-вывода"}},
         {FileError(FileOperation::Inspect, "/data/db.mdb", EIO), {"сведения о файле «/data/db.mdb»"}},
+        {RunInProgressError("/data/db.mdb"), {"«/data/db.mdb» сейчас расшифрован", "Дождитесь", "Файл не изменён."}},
+        {InterruptedRunError("/data/db.mdb", std::nullopt),
+         {"«/data/db.mdb» лежит на диске расшифрованным", "kestravon-cli protect", "Файл не изменён."}},
+        {InterruptedRunError("/data/db.mdb", RecoveryReport{HeadDirection::Protect, RecoveryOutcome::RolledBack}),
+         {"Предыдущее шифрование", "возвращён в точности", "лежит на диске расшифрованным"}},
+        {UnusableRunMarkerError("/data/db.mdb.kestravon-run", UnusableRunMarkerError::Reason::OtherFile),
+         {"«/data/db.mdb.kestravon-run»", "для другого файла", "Метка оставлена", "Файл не изменён."}},
+        {UnusableRunMarkerError("/data/db.mdb.kestravon-run", UnusableRunMarkerError::Reason::ForeignOwner),
+         {"файл другого пользователя", "Файл не изменён.", "удалите её"}},
+        {RunMarkerCreateError(FileError(FileOperation::Open, "/data/db.mdb.kestravon-run-unfinished", EROFS)),
+         {"служебный файл метки", "только для чтения", "Файл не изменён."}},
+        {RunMarkerRemoveError(FileError(FileOperation::Remove, "/data/db.mdb.kestravon-run", EIO)),
+         {"снова зашифрован полностью", "только удалит метку и журнал"}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure);
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
     }
-    for (const std::size_t changed : {12, 18, 19, 20}) {
+    for (const std::size_t changed : {12, 18, 19, 20, 26, 30}) {
         EXPECT_FALSE(contains(headCommandFailureText(cases[changed].failure), "Файл не изменён")) << changed;
     }
 }

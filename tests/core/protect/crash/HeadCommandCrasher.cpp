@@ -1,8 +1,9 @@
 // Runs one protect, unprotect or recovery on a database and kills itself (SIGKILL, TerminateProcess)
 // right at its Nth file-layer call, before that call reaches the system. With N = 0 it runs to the end and prints how
-// many file-layer calls it made.
+// many file-layer calls it made. A run unprotects the database, writes to it as its program would, and
+// protects it again; settle protects again a database that an interrupted run left plain.
 //
-//   head_command_crasher protect|unprotect|recover DATABASE N
+//   head_command_crasher protect|unprotect|recover|run|settle DATABASE N
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +12,15 @@
 #include "ChildProcess.h"
 #include "HeadCommandRun.h"
 #include "platform/FileCallHook.h"
+#include "ScriptedQuestions.h"
+#include "protect/DatabaseRun.h"
+#include "protect/HeadCommand.h"
 #include "protect/HeadRecovery.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|recover DATABASE N\n");
+    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|recover|run|settle DATABASE N\n");
     return 2;
 }
 
@@ -35,9 +39,20 @@ int main(int argc, char** argv) {
     });
 
     bool completed = false;
+    kestravon::test::ScriptedQuestions yes(true);
     if (command == "recover") {
         kestravon::recoverDatabase(path);
         completed = true;
+    } else if (command == "run") {
+        auto beginning = kestravon::DatabaseRun::begin(path, kestravon::test::faultTestKey(), yes);
+        if (beginning.run) {
+            kestravon::test::writeAsTheProgram(path);
+            completed = beginning.run->finish(kestravon::test::faultTestKey(), yes) ==
+                        kestravon::DatabaseRun::Ending::Protected;
+        }
+    } else if (command == "settle") {
+        const auto settled = kestravon::protectAfterInterruptedRunOf(path, kestravon::test::faultTestKey(), yes);
+        completed = settled && settled->protectedAfterRun;
     } else if (command == "protect" || command == "unprotect") {
         const auto direction = command == "protect" ? kestravon::HeadDirection::Protect : kestravon::HeadDirection::Unprotect;
         const kestravon::test::HeadCommandRun run = kestravon::test::runAnsweringYes(path, direction);
