@@ -279,13 +279,9 @@ void frmMain::runHeadCommand(HeadDirection direction) {
         prompter_->tell(QString::fromStdString(headCommandFailureText(failure)), Prompter::Icon::Critical);
         return;
     }
-    // What was settled first, before the command's own outcome.
-    std::string settledFirst;
-    if (result.recovery && result.outcome != HeadCommandResult::Outcome::Recovered) {
-        settledFirst = settledCommandText(*result.recovery, path) + " ";
+    if (result.protectedAfterRun) {
+        prompter_->tell(QString::fromStdString(protectedAfterRunText(path)), Prompter::Icon::Information);
     }
-    if (result.protectedAfterRun) settledFirst += protectedAfterRunText(path);
-    if (!settledFirst.empty()) prompter_->tell(QString::fromStdString(settledFirst), Prompter::Icon::Information);
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None); break;
         case HeadCommandResult::Outcome::Recovered:

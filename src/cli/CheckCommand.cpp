@@ -121,9 +121,13 @@ std::optional<ExitStatus> settleOrTellOfARun(const std::string& path, const std:
         return std::nullopt;
     }
     TerminalQuestions questions(TerminalQuestions::modeFor(false));
-    const auto settled = protectAfterInterruptedRunOf(path, keyText->view(), questions);
+    auto settled = protectAfterInterruptedRunOf(path, keyText->view(), questions);
+    if (settled && settled->recovery) {
+        // An interrupted command was settled first; the file that the run left plain is protected next.
+        printError(settledCommandText(*settled->recovery, path) + "\n");
+        settled = protectAfterInterruptedRunOf(path, keyText->view(), questions);
+    }
     if (!settled) return std::nullopt;
-    if (settled->recovery) printError(settledCommandText(*settled->recovery, path) + "\n");
     if (settled->protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
     if (settled->outcome != HeadCommandResult::Outcome::Declined) return std::nullopt;
     printDeclined(questions);

@@ -62,8 +62,6 @@ ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
         printError(recoveryReportText(*result.recovery, path) + "\n");
         return ExitStatus::Failure;
     }
-    // What was settled first, before the command's own outcome.
-    if (result.recovery) printError(settledCommandText(*result.recovery, path) + "\n");
     if (result.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: printReport("Готово\n"); return ExitStatus::Success;

@@ -111,13 +111,8 @@ std::optional<ExitStatus> protectAgain(DatabaseRun& run, std::u16string_view key
 }
 
 void printWhatWasSettled(const DatabaseRun::Beginning& beginning, const std::string& path) {
-    if (beginning.recovery && beginning.outcome != DatabaseRun::Beginning::Outcome::Recovered) {
-        printError(settledCommandText(*beginning.recovery, path) + "\n");
-    }
     if (beginning.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
-    if (beginning.outcome == DatabaseRun::Beginning::Outcome::Recovered) {
-        printError(recoveryReportText(*beginning.recovery, path) + "\n");
-    }
+    if (beginning.recovery) printError(recoveryReportText(*beginning.recovery, path) + "\n");
 }
 
 // With the database plain for it: the program's run, and the database protected again after it.

@@ -27,12 +27,6 @@ void give(const FailureDetails& details, kestravon_file_state state) {
     if (details.fileState) *details.fileState = state;
 }
 
-// What settling something first left, for a command that did not do its own work.
-kestravon_file_state stateAfterSettling(const std::optional<RecoveryReport>& recovery, bool protectedAfterRun) {
-    if (protectedAfterRun) return KESTRAVON_FILE_PROTECTED;
-    return recovery ? fileStateAfter(*recovery) : KESTRAVON_FILE_UNCHANGED;
-}
-
 // The run that this program began on the database ends: the database is protected again.
 kestravon_status endRun(DatabaseRun run, std::u16string_view keyText, FlagAnswers& answers,
                         const FailureDetails& details) {
@@ -61,11 +55,9 @@ kestravon_status protectInPlace(const char* databasePath, unsigned flags, std::u
     const HeadCommandResult result = runHeadCommand(path, keyText, HeadDirection::Protect, answers);
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: give(details, KESTRAVON_FILE_PROTECTED); return KESTRAVON_OK;
-        case HeadCommandResult::Outcome::Declined:
-            give(details, stateAfterSettling(result.recovery, false));
-            return answers.declinedStatus();
+        case HeadCommandResult::Outcome::Declined: return answers.declinedStatus();
         case HeadCommandResult::Outcome::Recovered:
-            give(details, stateAfterSettling(result.recovery, false));
+            give(details, fileStateAfter(*result.recovery));
             return KESTRAVON_SETTLED_INTERRUPTED;
     }
     return KESTRAVON_ERROR_INTERNAL;
@@ -85,10 +77,11 @@ kestravon_status unprotectInPlace(const char* databasePath, unsigned flags, std:
             give(details, KESTRAVON_FILE_PLAIN);
             return KESTRAVON_OK;
         case DatabaseRun::Beginning::Outcome::Declined:
-            give(details, stateAfterSettling(beginning.recovery, beginning.protectedAfterRun));
+            // A file that an interrupted run left plain may have been protected again before the question.
+            if (beginning.protectedAfterRun) give(details, KESTRAVON_FILE_PROTECTED);
             return answers.declinedStatus();
         case DatabaseRun::Beginning::Outcome::Recovered:
-            give(details, stateAfterSettling(beginning.recovery, beginning.protectedAfterRun));
+            give(details, fileStateAfter(*beginning.recovery));
             return KESTRAVON_SETTLED_INTERRUPTED;
     }
     return KESTRAVON_ERROR_INTERNAL;

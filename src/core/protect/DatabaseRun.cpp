@@ -46,16 +46,12 @@ DatabaseRun::Beginning DatabaseRun::begin(const std::string& path, std::u16strin
                                           HeadCommandQuestions& questions) {
     requireKey(keyText);
     File database = openDatabaseForCommand(path);
-    const auto settled = settleFirst(database, path, keyText, RunLeftPlain::ProtectAgain, questions);
-    const bool protectedAgain = settled && settled->protectedAfterRun;
-    if (settled && settled->outcome == HeadCommandResult::Outcome::Declined) {
-        return {.outcome = Outcome::Declined, .recovery = settled->recovery};
-    }
     // As unprotect, a run that settled a journal does only that; one that protected the file of an
     // interrupted run again goes on.
-    if (settled && settled->recovery) {
-        return {.outcome = Outcome::Recovered, .recovery = settled->recovery, .protectedAfterRun = protectedAgain};
-    }
+    const auto settled = settleFirst(database, path, keyText, RunLeftPlain::ProtectAgain, questions);
+    if (settled && settled->outcome == HeadCommandResult::Outcome::Declined) return {.outcome = Outcome::Declined};
+    if (settled && settled->recovery) return {.outcome = Outcome::Recovered, .recovery = settled->recovery};
+    const bool protectedAgain = settled && settled->protectedAfterRun;
     Asking asking(questions, path);
 
     const DatabaseHead original = readDatabaseHead(database);
@@ -125,7 +121,9 @@ DatabaseRun::Ending DatabaseRun::finish(std::u16string_view keyText, HeadCommand
         held_.close();
         removeRunMarker(databaseFile_);
     };
-    if (isProtectedUnder(marker_, database, recovery, keyText)) {
+    // The run knows what it did: a file that only looks protected with the key (one it unprotected though
+    // it looked plain) is protected again all the same.
+    if (isProtectedUnder(marker_, database, recovery, std::nullopt)) {
         dropMarker();
         return Ending::Protected;
     }

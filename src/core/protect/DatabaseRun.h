@@ -63,7 +63,7 @@ private:
 struct DatabaseRun::Beginning {
     enum class Outcome {
         Started,    // the database lies plain for the program; `run` holds it
-        Declined,   // a question was answered no; nothing was written (but for a settled journal)
+        Declined,   // a question was answered no; nothing was written
         Recovered,  // an interrupted command was settled instead, as the report says
     };
     Outcome outcome;

@@ -13,16 +13,14 @@ namespace kestravon {
 std::optional<HeadCommandResult> settleFirst(File& database, const std::string& path, std::u16string_view keyText,
                                              RunLeftPlain leftPlain, HeadCommandQuestions& questions) {
     using Outcome = HeadCommandResult::Outcome;
-    const auto recovery = settleInterruptedJournal(database);
-    if (const auto marker = markerOfPlainFile(database, recovery, keyText)) {
-        if (leftPlain == RunLeftPlain::Refuse) throw InterruptedRunError(path, recovery);
-        Asking asking(questions, path);
-        const bool done = protectAfterInterruptedRun(database, *marker, keyText, asking);
-        return HeadCommandResult{
-            .outcome = done ? Outcome::Completed : Outcome::Declined, .recovery = recovery, .protectedAfterRun = done};
-    }
-    if (recovery) return HeadCommandResult{.outcome = Outcome::Recovered, .recovery = recovery};
-    return std::nullopt;
+    const LeftByInterruptions left = settleWhatNeedsNoKey(database, keyText);
+    if (left.leftPlainBy && leftPlain == RunLeftPlain::Refuse) throw InterruptedRunError(path, left.recovery);
+    // A command that settled a journal does only that; the next one protects a file left plain again.
+    if (left.recovery) return HeadCommandResult{.outcome = Outcome::Recovered, .recovery = left.recovery};
+    if (!left.leftPlainBy) return std::nullopt;
+    Asking asking(questions, path);
+    const bool done = protectAfterInterruptedRun(database, *left.leftPlainBy, keyText, asking);
+    return HeadCommandResult{.outcome = done ? Outcome::Completed : Outcome::Declined, .protectedAfterRun = done};
 }
 
 HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view keyText, HeadDirection direction,

@@ -22,13 +22,12 @@ namespace kestravon {
 struct HeadCommandResult {
     enum class Outcome {
         Completed,  // the new head is on the disk
-        Declined,   // a question was answered no; nothing was written (but for a settled journal)
+        Declined,   // a question was answered no; nothing was written
         Recovered,  // an interrupted command was settled instead, as the report says
     };
     Outcome outcome;
-    std::optional<RecoveryReport> recovery;  // a journal settled first
-    // The file lay plain after an interrupted run and was protected with the key given (the work of a
-    // protect, which is then Completed).
+    std::optional<RecoveryReport> recovery;
+    // The file lay plain after an interrupted run and was protected again with the key given.
     bool protectedAfterRun = false;
 };
 
@@ -47,8 +46,8 @@ HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view ke
 enum class RunLeftPlain { ProtectAgain, Refuse };
 
 // For a database opened with openDatabaseForCommand under the path given: settles what an interrupted
-// command left beside it (its journal) and, as asked, what an interrupted run left. Nothing when neither
-// left anything to do; else the outcome, with Completed when the file was protected again. Throws as
+// command left beside it (its journal: Recovered) or else, as asked, what an interrupted run left
+// (Completed when the file was protected again). Nothing when neither left anything to do. Throws as
 // runHeadCommand does.
 std::optional<HeadCommandResult> settleFirst(File& database, const std::string& path, std::u16string_view keyText,
                                              RunLeftPlain leftPlain, HeadCommandQuestions& questions);

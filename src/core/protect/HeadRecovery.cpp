@@ -73,9 +73,9 @@ std::optional<RecoveryReport> settleInterruptedJournal(File& database) {
 }
 
 std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
-    auto report = settleInterruptedJournal(database);
-    if (markerOfPlainFile(database, report, std::nullopt)) throw InterruptedRunError(database.path(), report);
-    return report;
+    const LeftByInterruptions left = settleWhatNeedsNoKey(database, std::nullopt);
+    if (left.leftPlainBy) throw InterruptedRunError(database.path(), left.recovery);
+    return left.recovery;
 }
 
 std::optional<RecoveryReport> recoverDatabase(const std::string& path) {

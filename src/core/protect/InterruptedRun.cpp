@@ -18,13 +18,32 @@ bool protectedSinceWith(const DatabaseHead& head, std::u16string_view keyText) {
     return looksLikePlainAccessFile(deciphered);
 }
 
+// The marker, its trust checked, and written for this very file.
+std::optional<RunMarker> checkedRunMarkerOf(File& database) {
+    auto marker = readRunMarker(database);
+    if (marker && marker->database != database.identity()) {
+        throw UnusableRunMarkerError(runMarkerPathFor(database.path()), UnusableRunMarkerError::Reason::OtherFile);
+    }
+    return marker;
+}
+
+void removeLeftOverMarker(const std::string& databasePath) {
+    try {
+        removeRunMarker(databasePath);
+    } catch (const FileError&) {
+        // It stays beside a protected file, where the next command finds it so again.
+    }
+}
+
 }  // namespace
+
+std::optional<RunMarker> runMarkerOf(File& database) {
+    removeUnfinishedRunMarker(database.path());
+    return checkedRunMarkerOf(database);
+}
 
 bool isProtectedUnder(const RunMarker& marker, File& database, const std::optional<RecoveryReport>& recovery,
                       std::optional<std::u16string_view> keyText) {
-    if (marker.database != database.identity()) {
-        throw UnusableRunMarkerError(runMarkerPathFor(database.path()), UnusableRunMarkerError::Reason::OtherFile);
-    }
     // Beside a marker, a journal is that of the run's unprotect, its last protect, or the protect of a
     // command that settled the run.
     if (recovery) return leavesProtected(*recovery);
@@ -32,15 +51,16 @@ bool isProtectedUnder(const RunMarker& marker, File& database, const std::option
     return isProtectedHeadOf(marker, head.bytes) || (keyText && protectedSinceWith(head, *keyText));
 }
 
-std::optional<RunMarker> markerOfPlainFile(File& database, const std::optional<RecoveryReport>& recovery,
-                                           std::optional<std::u16string_view> keyText) {
-    const std::string& path = database.path();
-    removeUnfinishedRunMarker(path);
-    auto marker = readRunMarker(database);
-    if (!marker) return std::nullopt;
-    if (!isProtectedUnder(*marker, database, recovery, keyText)) return marker;
-    removeRunMarker(path);
-    return std::nullopt;
+LeftByInterruptions settleWhatNeedsNoKey(File& database, std::optional<std::u16string_view> keyText) {
+    auto marker = runMarkerOf(database);
+    LeftByInterruptions left{.recovery = settleInterruptedJournal(database)};
+    if (!marker) return left;
+    if (isProtectedUnder(*marker, database, left.recovery, keyText)) {
+        removeLeftOverMarker(database.path());
+    } else {
+        left.leftPlainBy = std::move(marker);
+    }
+    return left;
 }
 
 RunState runStateOf(const std::string& path) {
@@ -48,7 +68,7 @@ RunState runStateOf(const std::string& path) {
     if (!runMarkerBeside(databaseFile)) return RunState::None;
     if (runMarkerHeld(databaseFile)) return RunState::GoesOn;
     File database = File::open(databaseFile, File::Access::Read);
-    const auto marker = readRunMarker(database);
+    const auto marker = checkedRunMarkerOf(database);
     if (!marker || isProtectedUnder(*marker, database, std::nullopt, std::nullopt)) return RunState::None;
     return RunState::LeftPlain;
 }

@@ -21,18 +21,26 @@
 
 namespace kestravon {
 
-// For a database opened with openDatabaseForCommand, whose journal has been settled (recovery, when that
-// did something): the marker of the run that left it plain, if one did. A marker beside a protected file
-// only goes, and so does one that was never renamed into place. Throws UnusableRunMarkerError (a marker
-// written for another file included) or FileError, with nothing changed.
-std::optional<RunMarker> markerOfPlainFile(File& database, const std::optional<RecoveryReport>& recovery,
-                                           std::optional<std::u16string_view> keyText);
+// Before anything is changed: the marker beside the database opened with openDatabaseForCommand, checked
+// as every command checks it (one that was never renamed into place goes). Nothing when there is none.
+// Throws UnusableRunMarkerError (a marker written for another file included) or FileError.
+std::optional<RunMarker> runMarkerOf(File& database);
 
-// Whether the database, under the run whose marker this is, is protected; as markerOfPlainFile decides,
-// without reading or removing the marker. Throws UnusableRunMarkerError when the marker was written for
-// another file.
+// Whether the database is protected under the run whose marker this is, once its journal was settled
+// (recovery, when that did something: then nothing is read).
 bool isProtectedUnder(const RunMarker& marker, File& database, const std::optional<RecoveryReport>& recovery,
                       std::optional<std::u16string_view> keyText);
+
+// What an interrupted command and an interrupted run left, settled as far as no key is needed: the
+// journal, and a marker beside a protected file, which only goes. The marker of the run that left the file
+// plain stays, for a command with the key. The marker is read and checked before the journal is settled,
+// and nothing that can fail comes after that, so that every failure says truly what became of the file.
+struct LeftByInterruptions {
+    std::optional<RecoveryReport> recovery;
+    std::optional<RunMarker> leftPlainBy;
+};
+// Throws what runMarkerOf and settleInterruptedJournal throw.
+LeftByInterruptions settleWhatNeedsNoKey(File& database, std::optional<std::u16string_view> keyText);
 
 // Protects again, with the key given now, the plain database of the run whose marker this is. A key that
 // enciphers no piece of the head as the run began with it is asked about first
