@@ -234,7 +234,9 @@ KESTRAVON_API kestravon_status kestravon_cipher_head_utf16(unsigned char* buffer
  *
  * flags: 0, or KESTRAVON_OVERWRITE to replace an existing output file. The input is refused when it is
  * shorter than the head or when an interrupted command left its journal beside it
- * (KESTRAVON_ERROR_INPUT_INTERRUPTED: its head may be half written), and the output when it is the
+ * (KESTRAVON_ERROR_INPUT_INTERRUPTED: its head may be half written) or when a run keeps it plain
+ * (KESTRAVON_ERROR_RUN_IN_PROGRESS, or KESTRAVON_ERROR_INTERRUPTED_RUN once the run was interrupted), and
+ * the output when it is the
  * input itself. bad_position as for kestravon_derive_key_*; system_error (may be null) receives the
  * system's error number (errno) for KESTRAVON_ERROR_IO, else 0. */
 KESTRAVON_API kestravon_status kestravon_decipher_file_utf8(const char* input_path, const char* output_path,
@@ -255,9 +257,12 @@ KESTRAVON_API kestravon_status kestravon_decipher_file_utf16(const char* input_p
  * open in this program until kestravon_protect_* on the same database protects it again: meanwhile
  * every other command refuses the database (KESTRAVON_ERROR_RUN_IN_PROGRESS), and if this program ends
  * before, the marker tells every later command that the database lies plain
- * (KESTRAVON_ERROR_INTERRUPTED_RUN), until kestravon_protect_* with the key protects it again. An
- * application unprotects at its start and protects at its end; docs/key-derivation.md shows the pattern.
- * The program's own locks on the database are its own: the library holds none between the calls.
+ * (KESTRAVON_ERROR_INTERRUPTED_RUN), until a call given the key protects it again: kestravon_protect_*,
+ * or kestravon_unprotect_*, which then unprotects it anew. An application unprotects at its start and
+ * protects at its end; docs/key-derivation.md shows the pattern, with what to do for each status. The
+ * program's own locks on the database are its own: the library holds none between the calls. Call them
+ * while the database is closed in this program: on POSIX systems, the library's closing of its own
+ * descriptor of the file drops every record lock that this program holds on it.
  *
  * database_path: NUL-terminated UTF-8. flags: 0 or KESTRAVON_ACCEPT_... flags; any other bit is an
  * invalid argument. file_state (may be null) receives what became of the file, journal_problem (may be
@@ -286,7 +291,7 @@ KESTRAVON_API kestravon_status kestravon_unprotect_utf16(const char* database_pa
 /* Settles what an interrupted protect or unprotect left beside the database (its journal), as
  * kestravon-cli recover does: KESTRAVON_OK with *file_state KESTRAVON_FILE_UNCHANGED when there was
  * nothing to settle, else the state it left. A database that an interrupted run left plain is refused
- * with KESTRAVON_ERROR_INTERRUPTED_RUN, since only kestravon_protect_* with the key settles that. */
+ * with KESTRAVON_ERROR_INTERRUPTED_RUN, since only a call given the key settles that. */
 KESTRAVON_API kestravon_status kestravon_recover(const char* database_path, kestravon_file_state* file_state,
                                                  kestravon_journal_problem* journal_problem,
                                                  int* system_error) KESTRAVON_NOTHROW;
