@@ -28,6 +28,8 @@
 #include <thread>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -134,6 +136,9 @@ bool hasPrefix(const std::string& text, const char* prefix, std::string& rest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // a line break is one byte, as elsewhere
+#endif
     for (int i = 1; i < argc; ++i) {
         const std::string step = argv[i];
         std::string value;

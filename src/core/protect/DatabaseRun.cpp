@@ -90,14 +90,15 @@ void DatabaseRun::markFileInItsPlace(File& database, std::u16string_view keyText
     ProtectedHead head = plain.bytes;
     cipherHead(head, keyText, HeadDirection::Protect);
     RunMarker marker = runMarkerFor(database.identity(), plain.fileLength, head);
-    File held = writeRunMarker(database.path(), marker);
+    // Windows replaces no file that is open. The old marker stays until the new one takes its place, and
+    // the database's lock keeps every other command away meanwhile.
+    held_.close();
+    held_ = writeRunMarker(database.path(), marker);
     if (database.path() != databaseFile_) {
         // The name now leads to a file elsewhere, beside which the marker now lies.
-        held_.close();
         removeRunMarker(databaseFile_);
         databaseFile_ = database.path();
     }
-    held_ = std::move(held);
     marker_ = std::move(marker);
 }
 
