@@ -2,19 +2,22 @@
 # make test           installs what is missing, builds and runs every test.
 # make test-sanitize  the same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60).
-# make bench          builds the benchmarks in their own folder and runs them beside OpenSSL;
+# make bench          builds the benchmarks in their own folder and runs them beside their peers;
 #                     BENCH_ARGS passes options such as --benchmark_filter=RC4. The Base64
 #                     benchmarks (KEPT_BENCH_FILTER) then run again with freed memory kept for
 #                     reuse, so that both sides write into memory already in place.
-# make package        builds the Debian package into $(BUILD_DIR)/.
+# make package        builds the Debian packages with debhelper (debian/) into $(PACKAGE_DIR)/: kestravon,
+#                     kestravon-cli, libkestravon0 and libkestravon-dev.
 # make test-windows   installs what is missing, cross-builds the Qt-free core, the library and the tests
 #                     for Windows (64 and 32 bits), runs the 64-bit tests under Wine (with the Linux
-#                     build's protect and unprotect helper for the cross-platform test) and checks the
-#                     32-bit library's exports; not part of make test.
+#                     build's protect and unprotect helper for the cross-platform test), checks the
+#                     32-bit library's exports and links a 32-bit C program against it; not part of
+#                     make test.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
+PACKAGE_DIR ?= build-deb
 BENCH_ARGS ?=
 KEPT_BENCH_FILTER ?= Array64|ResultWriting
 BUILD_TYPE ?= Release
@@ -34,8 +37,8 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-package: build
-	cmake --build $(BUILD_DIR) --target package
+package: deps
+	bash scripts/build-packages.sh $(PACKAGE_DIR) $(JOBS)
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -54,6 +57,10 @@ test-windows: build-windows
 	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS); status=$$?; ./run-under-wine --stop; exit $$status
 	cmake -DLIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll -DOBJDUMP=i686-w64-mingw32-objdump \
 	  -DNM=i686-w64-mingw32-nm -DDEFINITION=src/lib/kestravon.def -P tests/lib/CheckWindowsExports.cmake
+	cmake -DCOMPILER=i686-w64-mingw32-gcc -DOBJDUMP=i686-w64-mingw32-objdump -DSOURCE=tests/lib/HeaderCalls.c \
+	  -DINCLUDE=src/lib/include -DLIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll \
+	  -DIMPORT_LIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll.a \
+	  -DPROGRAM=$(WINDOWS_32_BUILD_DIR)/header_calls.exe -P tests/lib/CheckWindowsLink.cmake
 
 # The 32-bit build is for the programs that load a 32-bit library (VBA in a 32-bit Office, VB6); its
 # tests would need a 32-bit Wine.

@@ -1,13 +1,12 @@
 // EncryptFile_ on a 1 GiB file against `openssl enc -rc4` on the same file. Each side runs as a
 // process of its own, so that its peak resident memory is its own and not the benchmark's.
 //
-// The files go to the folder named by KESTRAVON_BENCH_FOLDER, else to the current folder. Our
-// output is flushed to the disk before it replaces the target, openssl's is not; the ratio against
-// "openssl + fsync" compares the same amount of work. Both sides read the input from the page cache.
+// The files go to benchFolder(). Our output is flushed to the disk before it replaces the target,
+// openssl's is not; the ratio against "openssl + fsync" compares the same amount of work. Both sides
+// read the input from the page cache.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -20,11 +19,6 @@ namespace kestravon::bench {
 namespace {
 
 constexpr std::uint64_t kFileSize = std::uint64_t{1} << 30;
-
-std::filesystem::path benchFolder() {
-    const char* folder = std::getenv("KESTRAVON_BENCH_FOLDER");
-    return folder != nullptr ? std::filesystem::path(folder) : std::filesystem::current_path();
-}
 
 void flushToDisk(const std::filesystem::path& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY);

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -26,11 +25,6 @@ namespace {
 
 constexpr std::size_t kDatabaseSize = 3'000'000;
 constexpr std::size_t kHeadSize = 65536;
-
-std::filesystem::path benchFolder() {
-    const char* folder = std::getenv("KESTRAVON_BENCH_FOLDER");
-    return folder != nullptr ? std::filesystem::path(folder) : std::filesystem::current_path();
-}
 
 class AnsweringYes : public HeadCommandQuestions {
 public:

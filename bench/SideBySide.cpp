@@ -1,5 +1,6 @@
 #include "SideBySide.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace kestravon::bench {
@@ -10,6 +11,11 @@ void reportSideBySide(benchmark::State& state, const Totals& totals, std::uint64
     state.counters["MB/s"] = bytes / totals.ourSeconds / 1e6;
     state.counters["peer_MB/s"] = bytes / totals.peerSeconds / 1e6;
     state.counters["ratio"] = totals.peerSeconds / totals.ourSeconds;
+}
+
+std::filesystem::path benchFolder() {
+    const char* folder = std::getenv("KESTRAVON_BENCH_FOLDER");
+    return folder != nullptr ? std::filesystem::path(folder) : std::filesystem::current_path();
 }
 
 std::vector<std::uint8_t> randomBytes(std::size_t length, std::uint64_t seed) {

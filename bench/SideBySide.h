@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -42,6 +43,9 @@ void runSideBySide(benchmark::State& state, std::uint64_t bytesPerRun, Ours&& ou
     }
     reportSideBySide(state, totals, bytesPerRun);
 }
+
+// Where benchmarks keep their files: the folder named by KESTRAVON_BENCH_FOLDER, else the current folder.
+std::filesystem::path benchFolder();
 
 std::vector<std::uint8_t> randomBytes(std::size_t length, std::uint64_t seed = 6);
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, only when some are missing.
+# Installs the Debian packages that building, running and testing need, only when some are missing;
+# among them those that `make package` builds the Debian packages with (debhelper) and that the tests
+# check them with (lintian, man-db, bash-completion, locales).
 # With the argument "fuzz" also those that only `make fuzz` needs: clang with libFuzzer.
 # Nothing else is downloaded.
 set -euo pipefail
@@ -32,6 +34,16 @@ packages=(
   # The tests of files on a file system without permissions: exFAT through FUSE, on a loop device.
   exfatprogs
   exfat-fuse
+  # mount serves its folder through FUSE; its tests read the mounted databases with mdbtools.
+  libfuse3-dev
+  fuse3
+  mdbtools
+  # The Debian packages: debhelper builds them, and their tests read them with lintian, man and bash.
+  debhelper
+  lintian
+  man-db
+  bash-completion
+  locales
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)

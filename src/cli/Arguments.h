@@ -12,6 +12,7 @@ namespace kestravon::cli {
 struct OptionSpec {
     std::string name;         // "--key-file", "-o"
     bool takesValue = false;  // else a flag
+    bool valueIsFile = true;  // the value names a file, so that a shell completes file names for it
 };
 
 // A command line that the command cannot take; the text says what is wrong, in Russian.

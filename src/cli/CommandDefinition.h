@@ -28,11 +28,13 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 CommandDefinition genKeyCommand();
 CommandDefinition protectCommand();
 CommandDefinition unprotectCommand();
+CommandDefinition rekeyCommand();
 CommandDefinition checkCommand();
 CommandDefinition recoverCommand();
 CommandDefinition encryptFileCommand();
 CommandDefinition decryptFileCommand();
 CommandDefinition keysCommand();
+CommandDefinition mountCommand();
 CommandDefinition runCommand();
 
 // Every command, in the order the tool's help lists them.

@@ -8,7 +8,8 @@ namespace kestravon::cli {
 
 // Refused for the refusals of the safety checks (Access's lock file, the database held by another
 // program or kept plain by a run, an unusable journal or marker, a file that an interrupted run left
-// plain), Failure for everything else. Prints the reason on standard error.
+// plain, a new key that is weak or the old one, a file too short to be protected), Failure for everything
+// else. Prints the reason on standard error.
 ExitStatus reportCommandFailure(const std::exception& failure);
 
 }  // namespace kestravon::cli

@@ -38,7 +38,8 @@ Secret Service в Linux (GNOME Keyring, KeePassXC, KWallet), диспетчер 
   3  отказ после проверки: вопрос без ответа «да», файл открыт в Access или занят
      другой программой, с ним идёт работа через run, журнал прерванной команды или
      метка прерванной работы непригодны, файл для записи уже существует, под именем
-     уже есть сохранённый ключ, ответ check «нет»
+     уже есть сохранённый ключ, новый ключ rekey слабый или совпадает со старым,
+     ответ check «нет»
 run завершается с кодом запущенной программы, а свои отказы после её запуска
 и при запуске сообщает кодами 125–127 (kestravon-cli run --help).
 )";
@@ -118,8 +119,9 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 }
 
 std::vector<CommandDefinition> allCommands() {
-    return {genKeyCommand(),      protectCommand(),     unprotectCommand(), checkCommand(), recoverCommand(),
-            runCommand(),         encryptFileCommand(), decryptFileCommand(), keysCommand()};
+    return {genKeyCommand(),      protectCommand(),   unprotectCommand(), rekeyCommand(), checkCommand(),
+            recoverCommand(),     runCommand(),       mountCommand(),     encryptFileCommand(),
+            decryptFileCommand(), keysCommand()};
 }
 
 namespace {

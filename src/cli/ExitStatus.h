@@ -9,7 +9,8 @@ enum class ExitStatus {
     Usage = 2,    // the command line is wrong
     Refused = 3,  // a check stopped the command: a question not answered yes, Access's lock file, the file
                   // held by another program or kept plain by a run, an unusable journal or marker, an
-                  // existing output file, a key store label that has a key already, check's no
+                  // existing output file, a key store label that has a key already, a new key that is weak
+                  // or the old one, check's no
     // run only, in the range that tools which start a program keep for themselves (as env, nice and
     // timeout do), beside the program's own status:
     NotProtectedAgain = 125,   // the database could not be protected again after the program

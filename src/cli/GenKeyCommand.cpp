@@ -222,7 +222,7 @@ CommandDefinition genKeyCommand() {
     return {.name = "genkey",
             .summary = "создать новый ключ",
             .help = kHelp,
-            .options = {{"-o", true}, {"--store", true}},
+            .options = {{"-o", true}, {"--store", true, false}},
             .operands = {},
             .run = runGenKey};
 }

@@ -1,4 +1,5 @@
-// protect and unprotect: the window's two buttons, with the same checks, journal and recovery.
+// protect and unprotect: the window's two buttons, with the same checks, journal and recovery; and rekey,
+// which changes the key of a protected file in one such step.
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
@@ -6,6 +7,7 @@
 #include "TerminalQuestions.h"
 #include "protect/CommandText.h"
 #include "protect/HeadCommand.h"
+#include "protect/RekeyCommand.h"
 
 namespace kestravon::cli {
 namespace {
@@ -47,6 +49,18 @@ std::string helpFor(const std::string& name, const std::string& what) {
            "\n" + kCommonHelp + kKeySourceHelp + kOtherOptions + kExitStatuses;
 }
 
+ExitStatus reportResult(const HeadCommandResult& result, const std::string& path, const TerminalQuestions& questions) {
+    if (result.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
+    switch (result.outcome) {
+        case HeadCommandResult::Outcome::Completed: printReport("Готово\n"); return ExitStatus::Success;
+        case HeadCommandResult::Outcome::Recovered:
+            printError(recoveryReportText(*result.recovery, path) + "\n");
+            return ExitStatus::Failure;
+        case HeadCommandResult::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
+    }
+    return ExitStatus::Failure;
+}
+
 ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
     const std::string& path = arguments.operands().front();
     const SecretText keyText = readCommandKey(arguments);
@@ -58,17 +72,7 @@ ExitStatus runHead(HeadDirection direction, const Arguments& arguments) {
     } catch (const std::exception& failure) {
         return reportCommandFailure(failure);
     }
-    if (result.outcome == HeadCommandResult::Outcome::Recovered) {
-        printError(recoveryReportText(*result.recovery, path) + "\n");
-        return ExitStatus::Failure;
-    }
-    if (result.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
-    switch (result.outcome) {
-        case HeadCommandResult::Outcome::Completed: printReport("Готово\n"); return ExitStatus::Success;
-        case HeadCommandResult::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
-        case HeadCommandResult::Outcome::Recovered: break;
-    }
-    return ExitStatus::Failure;
+    return reportResult(result, path, questions);
 }
 
 ExitStatus runProtect(const Arguments& arguments) { return runHead(HeadDirection::Protect, arguments); }
@@ -79,6 +83,69 @@ std::vector<OptionSpec> headOptions() {
     std::vector<OptionSpec> options = keySourceOptionSpecs();
     options.push_back({"--yes", false});
     return options;
+}
+
+const KeySourceOptions kOldKeyOptions{kKeyOptions.file, kKeyOptions.store,
+                                      "Введите старый ключ (его не видно на экране) и нажмите Enter: "};
+
+const char* const kRekeyHelp = R"(Использование: kestravon-cli rekey (--key-file ФАЙЛ | --key-store ИМЯ)
+         (--new-key-file ФАЙЛ | --new-key-store ИМЯ) [--yes] ФАЙЛ_БД
+
+Меняет ключ, которым зашифрованы первые 65 536 байт файла БД: начало файла, зашифрованное
+старым ключом, за один шаг становится началом, зашифрованным новым ключом. Расшифрованное
+начало файла есть только в памяти программы и на диск не попадает: в журнале рядом с файлом
+лежат начало, зашифрованное старым ключом, и контрольные суммы нового. Если команда
+прервётся, следующая команда над файлом (или kestravon-cli recover) оставит файл
+зашифрованным старым ключом или новым, байт в байт, и скажет, каким.
+
+Новый ключ не должен быть слабым и не должен совпадать со старым; совпадение определяется по
+ключу RC4, который получается из текста, а не по самому тексту (регистр букв и не читаемые
+цифры в конце ключ не меняют). Такой новый ключ отвергается без вопроса, как и файл короче
+65 536 байт: зашифрованный файл не бывает короче. Если после расшифровки старым ключом файл не
+будет похож на базу данных Access (скорее всего, ключ не тот), команда спрашивает, менять ли
+ключ. Когда стандартный ввод — терминал, вопрос задаётся на нём (y/N, по умолчанию «нет»);
+иначе команда без --yes отказывается.
+
+Каждый ключ читается из файла ключа (UTF-8; метка порядка байтов и перевод строки после ключа
+не мешают) или берётся из хранилища ключей системы (его туда сохраняет genkey --store); «-»
+вместо файла читает ключ со стандартного ввода, но только один из двух.
+
+Параметры:
+  --key-file ФАЙЛ      прочитать старый ключ из ФАЙЛА; «-» — со стандартного ввода
+  --key-store ИМЯ      взять старый ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы
+  --new-key-file ФАЙЛ  прочитать новый ключ из ФАЙЛА; «-» — со стандартного ввода
+  --new-key-store ИМЯ  взять новый ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы
+  --yes                ответить «да» на вопрос
+  --help               эта справка
+
+Коды завершения:
+  0  готово: начало файла, зашифрованное новым ключом, записано на диск целиком
+  1  ошибка: команда не выполнена (сообщение говорит, изменён ли файл), или вместо неё
+     завершена либо отменена прерванная команда над этим файлом, и её нужно повторить
+  2  неверная командная строка
+  3  отказ после проверки: новый ключ слабый или совпадает со старым, файл короче 65 536 байт,
+     вопрос остался без ответа «да», файл открыт в Access или занят другой программой,
+     журнал прерванной команды непригоден; файл не изменён
+)";
+
+ExitStatus runRekey(const Arguments& arguments) {
+    const std::string& path = arguments.operands().front();
+    if (arguments.value(kOldKeyOptions.file) == kStandardInputName &&
+        arguments.value(kNewKeyOptions.file) == kStandardInputName) {
+        throw UsageError("со стандартного ввода читается только один из двух ключей: укажите для другого файл или "
+                         "хранилище ключей");
+    }
+    const SecretText oldKeyText = readCommandKey(arguments, kOldKeyOptions);
+    const SecretText newKeyText = readCommandKey(arguments, kNewKeyOptions);
+    TerminalQuestions questions(TerminalQuestions::modeFor(arguments.has("--yes")));
+
+    HeadCommandResult result{};
+    try {
+        result = runRekeyCommand(path, oldKeyText.view(), newKeyText.view(), questions);
+    } catch (const std::exception& failure) {
+        return reportCommandFailure(failure);
+    }
+    return reportResult(result, path, questions);
 }
 
 }  // namespace
@@ -100,6 +167,17 @@ CommandDefinition unprotectCommand() {
             .options = headOptions(),
             .operands = {"ФАЙЛ_БД"},
             .run = runUnprotect};
+}
+
+CommandDefinition rekeyCommand() {
+    std::vector<OptionSpec> options = headOptions();
+    for (const OptionSpec& option : keySourceOptionSpecs(kNewKeyOptions)) options.push_back(option);
+    return {.name = "rekey",
+            .summary = "сменить ключ, которым зашифровано начало файла БД, за один шаг",
+            .help = kRekeyHelp,
+            .options = options,
+            .operands = {"ФАЙЛ_БД"},
+            .run = runRekey};
 }
 
 }  // namespace kestravon::cli

@@ -53,10 +53,8 @@ std::string keyFileBytes(const std::string& path) {
     }
 }
 
-std::string standardInputBytes() {
-    if (inputIsTerminal()) {
-        return readHiddenInputLine("Введите ключ (его не видно на экране) и нажмите Enter: ").value_or(std::string());
-    }
+std::string standardInputBytes(const char* prompt) {
+    if (inputIsTerminal()) return readHiddenInputLine(prompt).value_or(std::string());
     try {
         return readAllInput(kLargestKeyFile);
     } catch (const InputTooLongError&) {
@@ -69,8 +67,8 @@ std::string standardInputBytes() {
 
 }  // namespace
 
-std::u16string readKeyText(const std::string& source) {
-    std::string bytes = fromStandardInput(source) ? standardInputBytes() : keyFileBytes(source);
+std::u16string readKeyText(const std::string& source, const char* prompt) {
+    std::string bytes = fromStandardInput(source) ? standardInputBytes(prompt) : keyFileBytes(source);
     if (bytes.rfind(kByteOrderMark, 0) == 0) bytes.erase(0, kByteOrderMark.size());
     if (const auto bad = firstMalformedUtf8Byte(bytes)) {
         throw KeyFileError("Ключ не прочитан: текст " + placeOf(source) + " не в кодировке UTF-8 (байт " +

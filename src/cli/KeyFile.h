@@ -23,9 +23,12 @@ public:
     explicit KeyFileError(const std::string& text) : std::runtime_error(text) {}
 };
 
-// The key text from the named source. On a terminal, standard input gives one line, typed unseen.
-// Throws KeyFileError, also for a text too short to give any key.
-std::u16string readKeyText(const std::string& source);
+// What the terminal shows before a key is typed on it.
+inline constexpr const char* kKeyPrompt = "Введите ключ (его не видно на экране) и нажмите Enter: ";
+
+// The key text from the named source. On a terminal, standard input gives one line, typed unseen after
+// the prompt. Throws KeyFileError, also for a text too short to give any key.
+std::u16string readKeyText(const std::string& source, const char* prompt = kKeyPrompt);
 
 // Throws KeyFileError for a key text too short to give any key; `place` says where the text stands
 // ("в файле ключа «…»").

@@ -1,6 +1,5 @@
 #include "KeySource.h"
 
-#include "KeyFile.h"
 #include "KeyStoreText.h"
 #include "platform/KeyStore.h"
 
@@ -26,7 +25,7 @@ const char* const kKeySourceHelp =
     "  --key-store ИМЯ  взять ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы\n";
 
 std::vector<OptionSpec> keySourceOptionSpecs(const KeySourceOptions& options) {
-    return {{options.file, true}, {options.store, true}};
+    return {{options.file, true}, {options.store, true, false}};
 }
 
 std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, const KeySourceOptions& options) {
@@ -36,7 +35,7 @@ std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, con
         throw UsageError(std::string("ключ берётся из одного места: укажите либо ") + options.file + ", либо " +
                          options.store);
     }
-    if (file) return SecretText(readKeyText(*file));
+    if (file) return SecretText(readKeyText(*file, options.prompt));
     if (label) return storedKey(*label);
     return std::nullopt;
 }

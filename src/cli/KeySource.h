@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "KeyFile.h"
 #include "platform/SecretMemory.h"
 
 namespace kestravon::cli {
@@ -14,8 +15,12 @@ namespace kestravon::cli {
 struct KeySourceOptions {
     const char* file;   // FILE: a key file, or standard input for "-"
     const char* store;  // LABEL: the key stored under LABEL in the system's key store
+    const char* prompt = kKeyPrompt;  // for a key typed on the terminal
 };
 inline constexpr KeySourceOptions kKeyOptions{"--key-file", "--key-store"};
+// The second key of a command that takes two: the key that rekey gives a file.
+inline constexpr KeySourceOptions kNewKeyOptions{"--new-key-file", "--new-key-store",
+                                                 "Введите новый ключ (его не видно на экране) и нажмите Enter: "};
 
 // The help's lines for --key-file and --key-store, in a command's list of options.
 extern const char* const kKeySourceHelp;

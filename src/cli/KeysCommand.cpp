@@ -82,7 +82,7 @@ CommandDefinition keysCommand() {
     return {.name = "keys",
             .summary = "перечислить ключи в хранилище ключей системы или удалить один",
             .help = kHelp,
-            .options = {{"--delete", true}, {"--yes", false}},
+            .options = {{"--delete", true, false}, {"--yes", false}},
             .operands = {},
             .run = runKeys};
 }

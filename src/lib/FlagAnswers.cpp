@@ -18,6 +18,8 @@ Answer answerFor(HeadQuestion::Kind kind) {
         case Kind::UnprotectGivesUnusualFile: return {KESTRAVON_ACCEPT_UNUSUAL_RESULT, KESTRAVON_QUESTION_UNUSUAL_RESULT};
         case Kind::ProtectAfterRunWithUnconfirmedKey:
             return {KESTRAVON_ACCEPT_UNCONFIRMED_KEY, KESTRAVON_QUESTION_UNCONFIRMED_KEY};
+        case Kind::RekeyPlainFile:
+        case Kind::RekeyGivesUnusualFile: break;  // the library re-keys no file in place
     }
     return {0, KESTRAVON_ERROR_INTERNAL};
 }

@@ -11,6 +11,7 @@ namespace kestravon::lib {
 struct FailureDetails {
     std::size_t* badPosition = nullptr;
     int* systemError = nullptr;
+    int* badKey = nullptr;  // which of two key texts: KESTRAVON_OLD_KEY or KESTRAVON_NEW_KEY
     kestravon_file_state* fileState = nullptr;
     kestravon_journal_problem* journalProblem = nullptr;
 };
@@ -23,6 +24,7 @@ template <class Body>
 kestravon_status guardedStatus(const FailureDetails& details, Body&& body) noexcept {
     if (details.badPosition) *details.badPosition = 0;
     if (details.systemError) *details.systemError = 0;
+    if (details.badKey) *details.badKey = 0;
     if (details.fileState) *details.fileState = KESTRAVON_FILE_UNCHANGED;
     if (details.journalProblem) *details.journalProblem = KESTRAVON_JOURNAL_NO_PROBLEM;
     try {

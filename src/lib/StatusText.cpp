@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 
+#include "StatusText.h"
 #include "kestravon.h"
 
 namespace {
@@ -60,15 +61,35 @@ constexpr std::array<StatusTexts, 28> kTexts = {{
 }};
 static_assert(kTexts.size() == KESTRAVON_ERROR_INTERRUPTED_RUN + 1, "every status has its texts");
 
+// The refusals of re-keying, from 30 on, in the order of kestravon_status.
+constexpr std::array<StatusTexts, 2> kRekeyTexts = {{
+    {"the new key is weak: the RC4 key derived from it is easy to guess",
+     "новый ключ слабый: получаемый из него ключ RC4 легко подобрать"},
+    {"the new key is the old key: both derive the same keystream", "новый ключ совпадает со старым: из обоих "
+                                                                   "получается один и тот же поток ключа"},
+}};
+constexpr long kFirstRekeyStatus = KESTRAVON_ERROR_WEAK_NEW_KEY;
+static_assert(kFirstRekeyStatus + static_cast<long>(kRekeyTexts.size()) == KESTRAVON_ERROR_SAME_KEY + 1,
+              "every status has its texts");
+
+const StatusTexts* textsOf(long status) {
+    if (status >= 0 && status < static_cast<long>(kTexts.size())) return &kTexts[static_cast<std::size_t>(status)];
+    const long rekeyIndex = status - kFirstRekeyStatus;
+    if (rekeyIndex >= 0 && rekeyIndex < static_cast<long>(kRekeyTexts.size())) {
+        return &kRekeyTexts[static_cast<std::size_t>(rekeyIndex)];
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-extern "C" const char* kestravon_status_text(kestravon_status status, kestravon_language language) noexcept {
-    const auto index = static_cast<std::size_t>(status);
-    if (language == KESTRAVON_LANGUAGE_RUSSIAN) {
-        return index < kTexts.size() ? kTexts[index].russian : "неизвестный код результата";
-    }
-    if (language == KESTRAVON_LANGUAGE_ENGLISH) {
-        return index < kTexts.size() ? kTexts[index].english : "unknown status";
-    }
+const char* kestravon::lib::statusText(long status, kestravon_language language) noexcept {
+    const StatusTexts* texts = textsOf(status);
+    if (language == KESTRAVON_LANGUAGE_RUSSIAN) return texts ? texts->russian : "неизвестный код результата";
+    if (language == KESTRAVON_LANGUAGE_ENGLISH) return texts ? texts->english : "unknown status";
     return "unknown language";
+}
+
+extern "C" const char* kestravon_status_text(kestravon_status status, kestravon_language language) noexcept {
+    return kestravon::lib::statusText(static_cast<long>(status), language);
 }

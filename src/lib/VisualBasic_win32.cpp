@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "StatusText.h"
 #include "kestravon.h"
 #include "platform/Utf8.h"
 
@@ -33,8 +34,14 @@ std::string utf8Path(const wchar_t* path) {
 
 }  // namespace
 
-extern "C" long __stdcall KestravonDeriveKey(const wchar_t* key_text, long key_text_length, unsigned char* key_bytes,
-                                             long key_bytes_size, long* key_length, long* bad_position) noexcept {
+// kestravon.def exports each entry point under its plain name, which a Declare statement asks for. A C program
+// that calls it through kestravon.h asks the import library for its __stdcall name, which in a 32-bit DLL
+// carries the bytes of the arguments (KestravonDeriveKey@24); marked for export, the definition is exported
+// under that name too, as the compiler forms it. In a 64-bit DLL the two names are one.
+#define VISUAL_BASIC_ENTRY extern "C" __declspec(dllexport) long __stdcall
+
+VISUAL_BASIC_ENTRY KestravonDeriveKey(const wchar_t* key_text, long key_text_length, unsigned char* key_bytes,
+                                      long key_bytes_size, long* key_length, long* bad_position) noexcept {
     give(key_length, 0);
     give(bad_position, 0);
     if (!usableLength(key_text_length) || key_bytes_size < 0) return KESTRAVON_ERROR_INVALID_ARGUMENT;
@@ -48,9 +55,9 @@ extern "C" long __stdcall KestravonDeriveKey(const wchar_t* key_text, long key_t
     return status;
 }
 
-extern "C" long __stdcall KestravonCipherHead(unsigned char* buffer, long size, long file_offset,
-                                              const wchar_t* key_text, long key_text_length,
-                                              long* bad_position) noexcept {
+VISUAL_BASIC_ENTRY KestravonCipherHead(unsigned char* buffer, long size, long file_offset,
+                                       const wchar_t* key_text, long key_text_length,
+                                       long* bad_position) noexcept {
     give(bad_position, 0);
     if (size < 0 || file_offset < 0 || !usableLength(key_text_length)) return KESTRAVON_ERROR_INVALID_ARGUMENT;
     std::size_t position = 0;
@@ -61,9 +68,27 @@ extern "C" long __stdcall KestravonCipherHead(unsigned char* buffer, long size, 
     return status;
 }
 
-extern "C" long __stdcall KestravonDecipherFile(const wchar_t* input_path, const wchar_t* output_path, long flags,
-                                                const wchar_t* key_text, long key_text_length, long* bad_position,
-                                                long* system_error) noexcept {
+VISUAL_BASIC_ENTRY KestravonRekeyHead(unsigned char* buffer, long size, long file_offset, const wchar_t* old_key_text,
+                                      long old_key_text_length, const wchar_t* new_key_text, long new_key_text_length,
+                                      long* bad_position, long* bad_key) noexcept {
+    give(bad_position, 0);
+    if (bad_key) *bad_key = 0;
+    if (size < 0 || file_offset < 0 || !usableLength(old_key_text_length) || !usableLength(new_key_text_length)) {
+        return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    }
+    std::size_t position = 0;
+    int key = 0;
+    const kestravon_status status = kestravon_rekey_head_utf16(
+        buffer, static_cast<std::size_t>(size), static_cast<std::size_t>(file_offset), units(old_key_text),
+        lengthForC(old_key_text_length), units(new_key_text), lengthForC(new_key_text_length), &position, &key);
+    give(bad_position, position);
+    if (bad_key) *bad_key = key;
+    return status;
+}
+
+VISUAL_BASIC_ENTRY KestravonDecipherFile(const wchar_t* input_path, const wchar_t* output_path, long flags,
+                                         const wchar_t* key_text, long key_text_length, long* bad_position,
+                                         long* system_error) noexcept {
     give(bad_position, 0);
     if (system_error) *system_error = 0;
     if (input_path == nullptr || output_path == nullptr || flags < 0 || !usableLength(key_text_length)) {
@@ -127,22 +152,22 @@ long inPlace(InPlaceFunction function, const wchar_t* database_path, long flags,
 
 }  // namespace
 
-extern "C" long __stdcall KestravonProtect(const wchar_t* database_path, long flags, const wchar_t* key_text,
-                                           long key_text_length, long* file_state, long* journal_problem,
-                                           long* bad_position, long* system_error) noexcept {
+VISUAL_BASIC_ENTRY KestravonProtect(const wchar_t* database_path, long flags, const wchar_t* key_text,
+                                    long key_text_length, long* file_state, long* journal_problem, long* bad_position,
+                                    long* system_error) noexcept {
     return inPlace(kestravon_protect_utf16, database_path, flags, key_text, key_text_length, file_state,
                    journal_problem, bad_position, system_error);
 }
 
-extern "C" long __stdcall KestravonUnprotect(const wchar_t* database_path, long flags, const wchar_t* key_text,
-                                             long key_text_length, long* file_state, long* journal_problem,
-                                             long* bad_position, long* system_error) noexcept {
+VISUAL_BASIC_ENTRY KestravonUnprotect(const wchar_t* database_path, long flags, const wchar_t* key_text,
+                                      long key_text_length, long* file_state, long* journal_problem,
+                                      long* bad_position, long* system_error) noexcept {
     return inPlace(kestravon_unprotect_utf16, database_path, flags, key_text, key_text_length, file_state,
                    journal_problem, bad_position, system_error);
 }
 
-extern "C" long __stdcall KestravonRecover(const wchar_t* database_path, long* file_state, long* journal_problem,
-                                           long* system_error) noexcept {
+VISUAL_BASIC_ENTRY KestravonRecover(const wchar_t* database_path, long* file_state, long* journal_problem,
+                                    long* system_error) noexcept {
     InPlaceDetails details;
     details.giveTo(file_state, journal_problem, nullptr, system_error);
     if (database_path == nullptr) return KESTRAVON_ERROR_INVALID_ARGUMENT;
@@ -158,17 +183,14 @@ extern "C" long __stdcall KestravonRecover(const wchar_t* database_path, long* f
     return status;
 }
 
-extern "C" long __stdcall KestravonStatusText(long status, long language, wchar_t* text, long capacity,
-                                              long* text_length) noexcept {
+VISUAL_BASIC_ENTRY KestravonStatusText(long status, long language, wchar_t* text, long capacity,
+                                       long* text_length) noexcept {
     give(text_length, 0);
     const bool knownLanguage = language == KESTRAVON_LANGUAGE_ENGLISH || language == KESTRAVON_LANGUAGE_RUSSIAN;
     if (capacity < 0 || (text == nullptr && capacity > 0) || !knownLanguage) return KESTRAVON_ERROR_INVALID_ARGUMENT;
-    // Any number past the last status stands for an unknown one.
-    const long unknownStatus = KESTRAVON_ERROR_INTERRUPTED_RUN + 1;
-    const long statusAsked = status >= 0 && status < unknownStatus ? status : unknownStatus;
     try {
-        const std::u16string whole = kestravon::fromUtf8(kestravon_status_text(
-            static_cast<kestravon_status>(statusAsked), static_cast<kestravon_language>(language)));
+        const std::u16string whole =
+            kestravon::fromUtf8(kestravon::lib::statusText(status, static_cast<kestravon_language>(language)));
         const std::size_t room = static_cast<std::size_t>(capacity);
         const std::size_t placed = std::min(whole.size(), room);
         std::copy_n(whole.begin(), placed, text);

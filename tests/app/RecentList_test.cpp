@@ -288,5 +288,30 @@ TEST(SettingsPlaceTest, AnInstalledCopyKeepsTheListForTheUserAndOpensInTheHomeFo
     }
 }
 
+TEST_F(RecentListTest, AProgramFolderOfAnyLettersKeepsTheListInItsOwnSetIni) {
+    // Code page 1251 has no "é": through it the list would go into the set.ini of the folder "jose".
+    const auto folder = home.path() / u"josé";
+    const auto lookalike = home.path() / u"jose";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(lookalike);
+    const QString a = database("a.mdb");
+    const auto openWindowIn = [&] {
+        auto window = std::make_unique<frmMain>(
+            WindowServices{.prompter = &prompter, .executableFolder = folder.u16string()});
+        box = test::control<QComboBox>(*window, "cmbPath");
+        return window;
+    };
+    {
+        const auto window = openWindowIn();
+        assign(a);
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder / "set.ini"));
+    const test::Bytes written = test::readBytes(folder / "set.ini");
+    EXPECT_NE(std::string(written.begin(), written.end()).find("\n0=" + a.toStdString() + "\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(lookalike));
+    const auto again = openWindowIn();
+    EXPECT_EQ(items(), newestFirst({a}));
+}
+
 }  // namespace
 }  // namespace kestravon

@@ -1,5 +1,7 @@
 #include "CliRun.h"
 
+#include <gtest/gtest.h>
+
 #include "HeadCommandRun.h"
 #include "KeyVectors.h"
 #include "platform/Utf8.h"
@@ -29,5 +31,18 @@ std::string printed(const ProcessResult& result) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+ProcessResult expectRefused(const std::vector<std::string>& arguments, int exitCode, const std::string& says,
+                            const std::string& input) {
+    const std::string database = arguments.back();
+    const Bytes before = readBytes(database);
+    const ProcessResult result = runCli(arguments, input);
+    EXPECT_EQ(result.exitCode, exitCode) << printed(result);
+    EXPECT_TRUE(contains(result.errors, says)) << printed(result) << "\nlacks: " << says;
+    EXPECT_TRUE(result.output.empty()) << printed(result);
+    EXPECT_EQ(readBytes(database), before);
+    EXPECT_FALSE(anyJournalBeside(database));
+    return result;
+}
 
 }  // namespace kestravon::test

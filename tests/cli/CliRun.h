@@ -48,6 +48,11 @@ std::string interruptedProtectOf(const TemporaryFolder& folder, const char* fixt
 // What the tool printed, for a failure message.
 std::string printed(const ProcessResult& result);
 
+// Runs the tool and expects it to refuse with the exit status and a message that says `says`, leaving the
+// database (the last argument) as it was, with no journal beside it and nothing on standard output.
+ProcessResult expectRefused(const std::vector<std::string>& arguments, int exitCode, const std::string& says,
+                            const std::string& input = {});
+
 bool contains(const std::string& text, const std::string& part);
 
 }  // namespace kestravon::test

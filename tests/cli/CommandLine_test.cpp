@@ -6,7 +6,7 @@
 namespace kestravon::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"genkey", "protect", "unprotect", "check", "recover", "keys"};
+const std::vector<std::string> kCommands = {"genkey", "protect", "unprotect", "rekey", "check", "recover", "keys"};
 
 TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
     for (const char* asked : {"--help", "-h", "help"}) {

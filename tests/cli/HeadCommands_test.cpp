@@ -25,19 +25,6 @@ const char* const kFixtures[] = {"nwind.mdb", "DateTestDatabase.mdb", "ASampleDa
 
 class CliHeadCommandsTest : public ::testing::Test {
 protected:
-    // Runs protect or unprotect with the key file and expects the file as it was, and no journal.
-    void expectRefused(const std::vector<std::string>& arguments, int exitCode, const std::string& says,
-                       const std::string& input = {}) {
-        const std::string database = arguments.back();
-        const Bytes before = readBytes(database);
-        const ProcessResult result = runCli(arguments, input);
-        EXPECT_EQ(result.exitCode, exitCode) << printed(result);
-        EXPECT_TRUE(contains(result.errors, says)) << printed(result) << "\nlacks: " << says;
-        EXPECT_TRUE(result.output.empty()) << printed(result);
-        EXPECT_EQ(readBytes(database), before);
-        EXPECT_FALSE(anyJournalBeside(database));
-    }
-
     TemporaryFolder folder;
     const std::string key = writeKeyFile(folder, strongKeyText());
 };

@@ -156,6 +156,46 @@ TEST_F(KeyStoreTest, AStoredKeyProtectsAndUnprotectsByteForByteAsItsKeyFileDoes)
     EXPECT_EQ(readBytes(byStore), readBytes(byFile));
 }
 
+// Each key of a re-keying from a key file or the store, in every combination, byte for byte alike.
+TEST_F(KeyStoreTest, RekeyTakesEitherKeyFromTheStore) {
+    const std::string oldLabel = label("old"), newLabel = label("new");
+    const std::string oldFile = storeNewKey(oldLabel, "old.key"), newFile = storeNewKey(newLabel, "new.key");
+    const Bytes plain = readBytes(testDataPath("nwind.mdb"));
+    const std::string reference = folder.copyOf("nwind.mdb").string();
+    ASSERT_EQ(runCli({"protect", "--key-file", newFile, reference}).exitCode, kSuccess);
+    const struct {
+        std::vector<std::string> keys;
+    } cases[] = {
+        {{"--key-store", oldLabel, "--new-key-store", newLabel}},
+        {{"--key-file", oldFile, "--new-key-store", newLabel}},
+        {{"--key-store", oldLabel, "--new-key-file", newFile}},
+    };
+    for (const auto& c : cases) {
+        const std::string database = (folder / "db.mdb").string();
+        writeBytes(database, plain);
+        ASSERT_EQ(runCli({"protect", "--key-store", oldLabel, database}).exitCode, kSuccess);
+        std::vector<std::string> arguments = {"rekey"};
+        arguments.insert(arguments.end(), c.keys.begin(), c.keys.end());
+        arguments.push_back(database);
+        const ProcessResult result = runCli(arguments);
+        EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+        EXPECT_EQ(result.output, "Готово\n");
+        EXPECT_EQ(readBytes(database), readBytes(reference));
+        EXPECT_EQ(runCli({"unprotect", "--key-store", newLabel, database}).exitCode, kSuccess);
+        EXPECT_EQ(readBytes(database), plain);
+    }
+
+    // A label without a key is named as such and changes nothing.
+    const std::string database = folder.copyOf("DateTestDatabase.mdb").string();
+    ASSERT_EQ(runCli({"protect", "--key-store", oldLabel, database}).exitCode, kSuccess);
+    const Bytes before = readBytes(database);
+    const std::string missing = label("missing");
+    const ProcessResult refused = runCli({"rekey", "--key-store", oldLabel, "--new-key-store", missing, database});
+    EXPECT_EQ(refused.exitCode, kFailure) << printed(refused);
+    EXPECT_TRUE(contains(refused.errors, "«" + missing + "»")) << printed(refused);
+    EXPECT_EQ(readBytes(database), before);
+}
+
 TEST_F(KeyStoreTest, ALabelThatHasAKeyIsRefusedAndItsKeyKept) {
     const std::string taken = label("taken");
     const std::string firstKey = storeNewKey(taken, "first.key");
@@ -258,13 +298,17 @@ TEST_F(KeyStoreTest, ALabelWithoutAKeyIsAFailureThatChangesNothing) {
     const std::string database = folder.copyOf("nwind.mdb").string();
     const Bytes original = readBytes(database);
     const std::string output = (folder / "out.bin").string();
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"protect", "--key-store", missing, database},
-          {"unprotect", "--yes", "--key-store", missing, database},
-          {"check", "--key-store", missing, database},
-          {"run", "--key-store", missing, database, "--", KESTRAVON_RUN_TEST_PROGRAM},
-          {"encrypt-file", "--key-store", missing, database, output},
-          {"keys", "--delete", missing, "--yes"}}) {
+    std::vector<std::vector<std::string>> commands = {{"protect", "--key-store", missing, database},
+                                                      {"unprotect", "--yes", "--key-store", missing, database},
+                                                      {"check", "--key-store", missing, database},
+                                                      {"run", "--key-store", missing, database, "--",
+                                                       KESTRAVON_RUN_TEST_PROGRAM},
+                                                      {"encrypt-file", "--key-store", missing, database, output},
+                                                      {"keys", "--delete", missing, "--yes"}};
+#ifndef _WIN32  // where mount says first that it works on Linux only
+    commands.push_back({"mount", "--key-store", missing, database, folder.path().string()});
+#endif
+    for (const std::vector<std::string>& command : commands) {
         const ProcessResult result = runCli(command);
         EXPECT_EQ(result.exitCode, kFailure) << printed(result);
         EXPECT_TRUE(contains(result.errors, "нет ключа под именем «" + missing + "»")) << printed(result);

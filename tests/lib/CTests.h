@@ -20,6 +20,7 @@ void test_in_place(const test_paths* paths);
 /* What an application that ends without protecting its database again leaves: run in a process of its
    own, as "kestravon_c_tests leave-unprotected DATABASE KEY-TEXT". 0 when done. */
 int leave_unprotected(const char* path, const char* key_text);
+void test_rekey_head(const test_paths* paths);
 #ifdef _WIN32
 void test_visual_basic_entries(const test_paths* paths);
 #endif

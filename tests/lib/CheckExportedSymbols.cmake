@@ -27,7 +27,8 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 foreach(required kestravon_version kestravon_status_text kestravon_derive_key_utf8 kestravon_derive_key_utf16
-        kestravon_cipher_head_utf8 kestravon_cipher_head_utf16 kestravon_decipher_file_utf8
+        kestravon_cipher_head_utf8 kestravon_cipher_head_utf16 kestravon_rekey_head_utf8 kestravon_rekey_head_utf16
+        kestravon_decipher_file_utf8
         kestravon_decipher_file_utf16)
   if(NOT required IN_LIST exported)
     message(FATAL_ERROR "${LIBRARY} does not export ${required}")

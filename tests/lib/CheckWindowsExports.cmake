@@ -2,7 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # cmake -DLIBRARY=libkestravon.dll -DOBJDUMP=... -DNM=... -DDEFINITION=kestravon.def -P CheckWindowsExports.cmake
 # Fails unless the DLL exports exactly the names that the definition file lists, each under its plain
 # name. In a 32-bit DLL the Visual Basic entry points must also be __stdcall with the argument bytes
-# that their Declare statements pass (six Longs or pointers are 24 bytes, ...).
+# that their Declare statements pass (six Longs or pointers are 24 bytes, ...), and be exported under
+# those __stdcall names as well, which C programs import through kestravon.h.
+set(stdcall_entries KestravonDeriveKey@24 KestravonCipherHead@24 KestravonRekeyHead@36 KestravonDecipherFile@28
+  KestravonStatusText@20)
 file(STRINGS ${DEFINITION} definition_lines)
 set(listed "")
 set(in_exports FALSE)
@@ -14,24 +17,20 @@ foreach(line IN LISTS definition_lines)
     list(APPEND listed ${line})
   endif()
 endforeach()
-list(SORT listed)
 
-execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsImageNames.cmake)
+execute_process(COMMAND ${OBJDUMP} -f ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump failed on ${LIBRARY}")
 endif()
-# The lines "[   0] name" that follow the heading of the export name table.
-string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)+" table "${headers}")
-string(REPLACE "\n" ";" table_lines "${table}")
-set(exported "")
-foreach(line IN LISTS table_lines)
-  if(line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
-    list(APPEND exported ${CMAKE_MATCH_1})
-  endif()
-endforeach()
+if(headers MATCHES "file format pei-i386")
+  list(APPEND listed ${stdcall_entries})
+endif()
+list(SORT listed)
+exported_names(${LIBRARY} exported)
 list(SORT exported)
 if(NOT exported STREQUAL listed)
-  message(FATAL_ERROR "${LIBRARY} exports\n  ${exported}\nbut ${DEFINITION} lists\n  ${listed}")
+  message(FATAL_ERROR "${LIBRARY} exports\n  ${exported}\nbut these are expected\n  ${listed}")
 endif()
 
 if(headers MATCHES "file format pei-i386")
@@ -39,7 +38,7 @@ if(headers MATCHES "file format pei-i386")
   if(failed)
     message(FATAL_ERROR "nm failed on ${LIBRARY}")
   endif()
-  foreach(entry IN ITEMS KestravonDeriveKey@24 KestravonCipherHead@24 KestravonDecipherFile@28 KestravonStatusText@20)
+  foreach(entry IN LISTS stdcall_entries)
     if(NOT symbols MATCHES " T _${entry}\n")
       message(FATAL_ERROR "${LIBRARY} has no __stdcall function _${entry}")
     endif()

@@ -315,24 +315,36 @@ void test_arguments_and_buffers(const test_paths* paths) {
     CHECK_BYTES(head, other_head, sizeof head);
 }
 
+/* Every status there is, in order. */
+static const kestravon_status kStatuses[] = {
+    KESTRAVON_OK, KESTRAVON_ERROR_INVALID_ARGUMENT, KESTRAVON_ERROR_KEY_TEXT_NOT_HEX,
+    KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT, KESTRAVON_ERROR_KEY_TEXT_ENCODING, KESTRAVON_ERROR_KEY_EMPTY,
+    KESTRAVON_ERROR_BUFFER_TOO_SMALL, KESTRAVON_ERROR_INPUT_MISSING, KESTRAVON_ERROR_INPUT_TOO_SHORT,
+    KESTRAVON_ERROR_OUTPUT_EXISTS, KESTRAVON_ERROR_SAME_FILE, KESTRAVON_ERROR_IO, KESTRAVON_ERROR_OUT_OF_MEMORY,
+    KESTRAVON_ERROR_INTERNAL, KESTRAVON_ERROR_INPUT_INTERRUPTED, KESTRAVON_ERROR_WEAK_NEW_KEY,
+    KESTRAVON_ERROR_SAME_KEY};
+
 void test_status_texts_and_version(const test_paths* paths) {
     char expected_version[32];
-    int status;
-    int other;
+    size_t i;
+    size_t other;
     (void)paths;
-    for (status = KESTRAVON_OK; status <= KESTRAVON_ERROR_INPUT_INTERRUPTED; ++status) {
-        const char* english = kestravon_status_text((kestravon_status)status, KESTRAVON_LANGUAGE_ENGLISH);
-        const char* russian = kestravon_status_text((kestravon_status)status, KESTRAVON_LANGUAGE_RUSSIAN);
-        c_check_case("status %d", status);
-        CHECK(english != NULL && english[0] != '\0');
+    for (i = 0; i < sizeof kStatuses / sizeof kStatuses[0]; ++i) {
+        const char* english = kestravon_status_text(kStatuses[i], KESTRAVON_LANGUAGE_ENGLISH);
+        const char* russian = kestravon_status_text(kStatuses[i], KESTRAVON_LANGUAGE_RUSSIAN);
+        c_check_case("status %d", (int)kStatuses[i]);
+        CHECK(english != NULL && english[0] != '\0' && strcmp(english, "unknown status") != 0);
         CHECK(russian != NULL && (unsigned char)russian[0] >= 0xD0); /* Cyrillic in UTF-8 */
-        for (other = KESTRAVON_OK; other < status; ++other) {
-            CHECK(strcmp(english, kestravon_status_text((kestravon_status)other, KESTRAVON_LANGUAGE_ENGLISH)) != 0);
-            CHECK(strcmp(russian, kestravon_status_text((kestravon_status)other, KESTRAVON_LANGUAGE_RUSSIAN)) != 0);
+        for (other = 0; other < i; ++other) {
+            CHECK(strcmp(english, kestravon_status_text(kStatuses[other], KESTRAVON_LANGUAGE_ENGLISH)) != 0);
+            CHECK(strcmp(russian, kestravon_status_text(kStatuses[other], KESTRAVON_LANGUAGE_RUSSIAN)) != 0);
         }
     }
     c_check_case("unknown values");
     CHECK(strcmp(kestravon_status_text((kestravon_status)99, KESTRAVON_LANGUAGE_ENGLISH), "unknown status") == 0);
+    CHECK(strcmp(kestravon_status_text((kestravon_status)-1, KESTRAVON_LANGUAGE_ENGLISH), "unknown status") == 0);
+    CHECK(strcmp(kestravon_status_text((kestravon_status)(KESTRAVON_ERROR_SAME_KEY + 1), KESTRAVON_LANGUAGE_ENGLISH),
+                 "unknown status") == 0);
     CHECK(kestravon_status_text(KESTRAVON_OK, (kestravon_language)7) != NULL);
 
     c_check_case("version");

@@ -15,6 +15,8 @@
 
 typedef long(__stdcall* derive_key_entry)(const wchar_t*, long, unsigned char*, long, long*, long*);
 typedef long(__stdcall* cipher_head_entry)(unsigned char*, long, long, const wchar_t*, long, long*);
+typedef long(__stdcall* rekey_head_entry)(unsigned char*, long, long, const wchar_t*, long, const wchar_t*, long,
+                                         long*, long*);
 typedef long(__stdcall* decipher_file_entry)(const wchar_t*, const wchar_t*, long, const wchar_t*, long, long*, long*);
 typedef long(__stdcall* status_text_entry)(long, long, wchar_t*, long, long*);
 typedef long(__stdcall* in_place_entry)(const wchar_t*, long, const wchar_t*, long, long*, long*, long*, long*);
@@ -23,6 +25,7 @@ typedef long(__stdcall* recover_entry)(const wchar_t*, long*, long*, long*);
 typedef struct visual_basic_entries {
     derive_key_entry derive_key;
     cipher_head_entry cipher_head;
+    rekey_head_entry rekey_head;
     decipher_file_entry decipher_file;
     status_text_entry status_text;
     in_place_entry protect;
@@ -45,6 +48,7 @@ static visual_basic_entries find_entries(void) {
     visual_basic_entries entries;
     entries.derive_key = ENTRY(derive_key_entry, "KestravonDeriveKey");
     entries.cipher_head = ENTRY(cipher_head_entry, "KestravonCipherHead");
+    entries.rekey_head = ENTRY(rekey_head_entry, "KestravonRekeyHead");
     entries.decipher_file = ENTRY(decipher_file_entry, "KestravonDecipherFile");
     entries.status_text = ENTRY(status_text_entry, "KestravonStatusText");
     entries.protect = ENTRY(in_place_entry, "KestravonProtect");
@@ -109,6 +113,55 @@ static void check_head_transform(const visual_basic_entries* vb) {
     CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, -1, kKeyText, -1, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 0, L"12x4", 4, &bad_position), KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
     CHECK(bad_position == 3);
+    CHECK_BYTES(bytes, expected, sizeof bytes);
+}
+
+/* Two strong keys: Cyrillic letters, each with a byte of its own in code page 1251. */
+static void strong_key_text(wchar_t* text, size_t units, unsigned first) {
+    static const wchar_t digits[] = L"0123456789ABCDEF";
+    size_t i;
+    for (i = 0; i < units; ++i) {
+        const unsigned low = 0x10 + (unsigned)((first + 7 * i) % 0x40);
+        text[4 * i] = digits[low >> 4];
+        text[4 * i + 1] = digits[low & 15];
+        text[4 * i + 2] = L'0';
+        text[4 * i + 3] = L'4';
+    }
+    text[4 * units] = L'\0';
+}
+
+static void check_rekey(const visual_basic_entries* vb) {
+    wchar_t old_key[4 * 64 + 1];
+    wchar_t new_key[4 * 64 + 1];
+    unsigned char expected[300];
+    unsigned char bytes[300];
+    long bad_position = -1;
+    long bad_key = -1;
+    size_t i;
+    strong_key_text(old_key, 64, 1);
+    strong_key_text(new_key, 64, 2);
+    for (i = 0; i < sizeof bytes; ++i) bytes[i] = expected[i] = (unsigned char)(i * 5);
+    CHECK_STATUS(kestravon_cipher_head_utf16(bytes, sizeof bytes, 2000, (const unsigned short*)old_key,
+                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+    CHECK_STATUS(kestravon_cipher_head_utf16(expected, sizeof expected, 2000, (const unsigned short*)new_key,
+                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+
+    c_check_case("KestravonRekeyHead changes the key as kestravon_rekey_head_utf16, at an offset too");
+    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, new_key, (long)wcslen(new_key), &bad_position,
+                                &bad_key), KESTRAVON_OK);
+    CHECK(bad_position == 0 && bad_key == 0);
+    CHECK_BYTES(bytes, expected, sizeof bytes);
+
+    c_check_case("KestravonRekeyHead refusals name the key and leave the bytes alone");
+    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, old_key, -1, NULL, &bad_key),
+                 KESTRAVON_ERROR_SAME_KEY);
+    CHECK(bad_key == KESTRAVON_NEW_KEY);
+    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, L"12x4", 4, new_key, -1, &bad_position, &bad_key),
+                 KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
+    CHECK(bad_key == KESTRAVON_OLD_KEY && bad_position == 3);
+    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, new_key, -2, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->rekey_head(bytes, -1, 0, old_key, -1, new_key, -1, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK_BYTES(bytes, expected, sizeof bytes);
 }
 
@@ -281,6 +334,11 @@ static void check_status_texts(const visual_basic_entries* vb) {
     CHECK(length == (long)strlen(english) && text[0] == (wchar_t)english[0] && text[length] == 0);
     CHECK_STATUS(vb->status_text(1000, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length), KESTRAVON_OK);
     CHECK(wcscmp(text, L"unknown status") == 0);
+    CHECK_STATUS(vb->status_text(-1, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length), KESTRAVON_OK);
+    CHECK(wcscmp(text, L"unknown status") == 0);
+    CHECK_STATUS(vb->status_text(KESTRAVON_ERROR_SAME_KEY, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length),
+                 KESTRAVON_OK);
+    CHECK(length == (long)strlen(kestravon_status_text(KESTRAVON_ERROR_SAME_KEY, KESTRAVON_LANGUAGE_ENGLISH)));
 
     c_check_case("KestravonStatusText cuts a text to the room given");
     text[3] = L'#';
@@ -295,12 +353,13 @@ static void check_status_texts(const visual_basic_entries* vb) {
 
 void test_visual_basic_entries(const test_paths* paths) {
     const visual_basic_entries entries = find_entries();
-    if (!entries.derive_key || !entries.cipher_head || !entries.decipher_file || !entries.status_text ||
-        !entries.protect || !entries.unprotect || !entries.recover) {
+    if (!entries.derive_key || !entries.cipher_head || !entries.rekey_head || !entries.decipher_file ||
+        !entries.status_text || !entries.protect || !entries.unprotect || !entries.recover) {
         return;
     }
     check_key_derivation(&entries);
     check_head_transform(&entries);
+    check_rekey(&entries);
     check_plain_copy(&entries, paths);
     check_in_place(&entries, paths);
     check_status_texts(&entries);

@@ -18,9 +18,14 @@ namespace kestravon::test {
 
 const std::u16string& faultTestKey() { return keyVector("cyrillic-exact").keyText; }
 
+const std::u16string& faultTestNewKey() { return keyVector("ascii-units").keyText; }
+
 HeadCommandRun runAnsweringYes(const std::string& path, HeadDirection direction) {
     ScriptedQuestions yes(true);
     try {
+        if (direction == HeadDirection::Rekey) {
+            return {.result = runRekeyCommand(path, faultTestKey(), faultTestNewKey(), yes)};
+        }
         return {.result = runHeadCommand(path, faultTestKey(), direction, yes)};
     } catch (const std::exception& failure) {
         return {.failureText = headCommandFailureText(failure)};
@@ -43,19 +48,24 @@ bool anyJournalBeside(const std::string& databasePath) {
            std::filesystem::exists(unfinishedJournalPathFor(databasePath));
 }
 
-HeadJournal protectJournalFor(const std::string& path, const Bytes& original) {
+HeadJournal journalFor(const std::string& path, const Bytes& original, HeadDirection direction) {
     ProtectedHead newHead{};
-    const Bytes completed = completedResult(original, HeadDirection::Protect);
+    const Bytes completed = completedResult(original, direction);
     std::copy_n(completed.begin(), kProtectedHeadSize, newHead.begin());
     const std::size_t headLength = std::min(original.size(), kProtectedHeadSize);
-    return {.direction = HeadDirection::Protect,
+    return {.direction = direction,
             .originalLength = original.size(),
             .database = File::open(path, File::Access::Read).identity(),
             .originalHead = Bytes(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(headLength)),
             .newHeadPieces = pieceDigestsOf(newHead, original.size())};
 }
 
-void interruptProtectOf(const std::string& path, const Bytes& original, std::size_t writtenBytes) {
+HeadJournal protectJournalFor(const std::string& path, const Bytes& original) {
+    return journalFor(path, original, HeadDirection::Protect);
+}
+
+void interruptCommandOf(const std::string& path, const Bytes& original, HeadDirection direction,
+                        std::size_t writtenBytes) {
     const auto pieces = headPiecesFor(original.size());
     const bool endsAPiece = std::any_of(pieces.begin(), pieces.end(),
                                         [&](const HeadPiece& piece) { return piece.end == writtenBytes; });
@@ -63,8 +73,8 @@ void interruptProtectOf(const std::string& path, const Bytes& original, std::siz
         throw std::invalid_argument("a disk writes whole sectors, not " + std::to_string(writtenBytes) + " bytes");
     }
     writeBytes(pathFromUtf8(path), original);
-    writeJournal(path, protectJournalFor(path, original));
-    const Bytes completed = completedResult(original, HeadDirection::Protect);
+    writeJournal(path, journalFor(path, original, direction));
+    const Bytes completed = completedResult(original, direction);
     Bytes now = original;
     if (now.size() < writtenBytes) now.resize(writtenBytes);
     std::copy_n(completed.begin(), writtenBytes, now.begin());
@@ -123,6 +133,10 @@ std::optional<Bytes> settleAsTheCommandsDo(const std::string& path) {
         }
         return plain;
     }
+}
+
+void interruptProtectOf(const std::string& path, const Bytes& original, std::size_t writtenBytes) {
+    interruptCommandOf(path, original, HeadDirection::Protect, writtenBytes);
 }
 
 }  // namespace kestravon::test

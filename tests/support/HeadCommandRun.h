@@ -8,17 +8,20 @@
 #include "TestFiles.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadJournal.h"
+#include "protect/RekeyCommand.h"
 
 namespace kestravon::test {
 
-// The key the fault and crash tests protect with.
+// The key the fault and crash tests protect with, and the one to which they change it.
 const std::u16string& faultTestKey();
+const std::u16string& faultTestNewKey();
 
 struct HeadCommandRun {
     std::optional<HeadCommandResult> result;  // empty when the command failed
     std::string failureText;                  // what the user read about the failure
 };
 
+// Rekey changes the key from faultTestKey() to faultTestNewKey().
 HeadCommandRun runAnsweringYes(const std::string& path, HeadDirection direction);
 
 // What the file holds after the command completes on a file of these bytes.
@@ -27,13 +30,16 @@ Bytes completedResult(const Bytes& original, HeadDirection direction);
 // The journal and the unfinished journal that a command may leave beside the database.
 bool anyJournalBeside(const std::string& databasePath);
 
-// The journal that protecting the file at path, which holds `original`, writes beside it: the file's
+// The journal that the command writes beside the file at path, which holds `original`: the file's
 // identity, its original head and the sectors of the new head.
+HeadJournal journalFor(const std::string& path, const Bytes& original, HeadDirection direction);
 HeadJournal protectJournalFor(const std::string& path, const Bytes& original);
 
-// Leaves the file at path (it need not exist) as a protect of `original` leaves it when interrupted after
-// writing the first writtenBytes bytes of the new head: the journal beside it, the head partly new.
+// Leaves the file at path (it need not exist) as the command on `original` leaves it when interrupted
+// after writing the first writtenBytes bytes of the new head: the journal beside it, the head partly new.
 // writtenBytes ends where a piece of the head ends (see HeadPiece), since a disk writes whole sectors.
+void interruptCommandOf(const std::string& path, const Bytes& original, HeadDirection direction,
+                        std::size_t writtenBytes);
 void interruptProtectOf(const std::string& path, const Bytes& original, std::size_t writtenBytes);
 
 // What the program of a run does in the fault and crash tests: it writes into the plain file in place,

@@ -9,6 +9,9 @@
 namespace kestravon {
 
 std::string toUtf8(std::u16string_view text);
+// Nothing when the text holds half a surrogate pair: where a text must name one thing only, such as a
+// file, rather than another with U+FFFD in its place.
+std::optional<std::string> toUtf8Exactly(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
 
 // Where the first byte that does not belong to well-formed UTF-8 stands (from 0), if any: where a

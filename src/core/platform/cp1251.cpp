@@ -36,7 +36,7 @@ std::string toBytes(std::u16string_view text) {
 
 std::u16string toText(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = toUnit(static_cast<std::uint8_t>(bytes[i]));
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = kByteToUnit[static_cast<std::uint8_t>(bytes[i])];
     return text;
 }
 

@@ -11,27 +11,43 @@ namespace {
 std::string quoted(const std::string& path) { return quotedPath(path); }
 
 std::string weakKeyText(const HeadQuestion& question) {
-    return "Ключ слабый: из него получается ключ RC4, который легко подобрать. Собственный байт в кодовой "
-           "странице 1251 есть только у " +
-           countedRussian(question.ownByteUnits, kCharactersAfterPreposition) +
-           " ключевой строки, а нужен не меньше чем у " +
-           countedRussian(kStrongKeyOwnByteUnits, kCharactersAfterPreposition) +
-           ". Надёжный ключ создаёт кнопка 'сгенерировать'. Всё равно зашифровать файл " +
+    return "Ключ слабый: " + weakKeyExplanation(question.ownByteUnits) +
+           " Надёжный ключ создаёт кнопка 'сгенерировать'. Всё равно зашифровать файл " +
            quoted(question.databasePath) + " этим ключом?";
 }
 
 // Unprotecting gives back the file's own bytes but not its length, so the change is for good.
 std::string shortFileText(const HeadQuestion& question) {
     const std::string head = countedRussian(kProtectedHeadSize, kBytesCounted);
-    const std::string length = question.fileLength == 0 ? " пуст"
-                                                         : " короче " + head + ": в нём " +
-                                                               countedRussian(question.fileLength, kBytesCounted);
-    return "Файл " + quoted(question.databasePath) + length + ". Зашифрованный, он вырастет до " + head +
+    return "Файл " + quoted(question.databasePath) + shortFileLengthText(question.fileLength) +
+           ". Зашифрованный, он вырастет до " + head +
            " и таким останется навсегда: расшифровка вернёт его содержимое, но не прежнюю длину, и после "
            "содержимого останутся нулевые байты. Всё равно зашифровать?";
 }
 
+// Which key the file is protected with is what the user needs to know.
+std::string settledRekeyText(const RecoveryReport& report, const std::string& databasePath) {
+    const std::string text = "Предыдущая смена ключа файла " + quoted(databasePath) + " была прервана";
+    if (report.outcome == RecoveryOutcome::Finished) {
+        return text + ", но новое начало файла уже было записано целиком: файл зашифрован новым ключом.";
+    }
+    return text + ". Файл возвращён в точности в то состояние, в котором был до неё: он зашифрован старым ключом.";
+}
+
 }  // namespace
+
+std::string shortFileLengthText(std::uint64_t fileLength) {
+    if (fileLength == 0) return " пуст";
+    return " короче " + countedRussian(kProtectedHeadSize, kBytesCounted) + ": в нём " +
+           countedRussian(fileLength, kBytesCounted);
+}
+
+std::string weakKeyExplanation(std::size_t ownByteUnits) {
+    return "из него получается ключ RC4, который легко подобрать. Собственный байт в кодовой странице 1251 есть "
+           "только у " +
+           countedRussian(ownByteUnits, kCharactersAfterPreposition) + " ключевой строки, а нужен не меньше чем у " +
+           countedRussian(kStrongKeyOwnByteUnits, kCharactersAfterPreposition) + ".";
+}
 
 std::string headQuestionText(const HeadQuestion& question) {
     const std::string file = "Файл " + quoted(question.databasePath);
@@ -50,6 +66,16 @@ std::string headQuestionText(const HeadQuestion& question) {
             return "После расшифровки файл " + quoted(question.databasePath) +
                    " не будет похож на базу данных Access: скорее всего, ключ не тот, которым файл зашифрован. Всё "
                    "равно расшифровать?";
+        case HeadQuestion::Kind::RekeyPlainFile:
+            return file +
+                   " выглядит как незашифрованная база данных Access: менять у него нечего. Смена ключа не зашифрует "
+                   "его, а испортит его начало (вернуть его сможет только обратная смена ключа). Зашифровать файл "
+                   "можно командой шифрования. Всё равно сменить ключ?";
+        case HeadQuestion::Kind::RekeyGivesUnusualFile:
+            return "После расшифровки старым ключом файл " + quoted(question.databasePath) +
+                   " не будет похож на базу данных Access: скорее всего, старый ключ не тот, которым файл "
+                   "зашифрован, и после смены ключа файл не расшифрует ни один из двух ключей. Всё равно сменить "
+                   "ключ?";
         case HeadQuestion::Kind::ProtectAfterRunWithUnconfirmedKey:
             return file +
                    " лежит расшифрованным после прерванной работы с ним, но зашифрованное этим ключом начало файла "
@@ -61,6 +87,7 @@ std::string headQuestionText(const HeadQuestion& question) {
 }
 
 std::string settledCommandText(const RecoveryReport& report, const std::string& databasePath) {
+    if (report.interrupted == HeadDirection::Rekey) return settledRekeyText(report, databasePath);
     const bool protecting = report.interrupted == HeadDirection::Protect;
     std::string text = std::string(protecting ? "Предыдущее шифрование" : "Предыдущая расшифровка") + " файла " +
                        quoted(databasePath) + (protecting ? " было прервано" : " была прервана");

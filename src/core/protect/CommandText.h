@@ -1,6 +1,8 @@
 #pragma once
-// The Russian questions that a protect or unprotect command asks, and its report after settling an
+// The Russian questions that a protect, unprotect or re-key command asks, and its report after settling an
 // interrupted command, as every front end shows them. UTF-8.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "protect/HeadQuestion.h"
@@ -9,6 +11,13 @@
 namespace kestravon {
 
 std::string headQuestionText(const HeadQuestion& question);
+
+// How a file shorter than the head falls short, following its name: " пуст" or " короче 65 536 байт: в нём ...".
+std::string shortFileLengthText(std::uint64_t fileLength);
+
+// Why a key with this many units that have a byte of their own in code page 1251 is weak, as a sentence
+// that follows "the key is weak: ".
+std::string weakKeyExplanation(std::size_t ownByteUnits);
 
 // What settling an interrupted command did to the database.
 std::string settledCommandText(const RecoveryReport& report, const std::string& databasePath);

@@ -4,7 +4,7 @@
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandChecks.h"
 #include "protect/HeadCommandError.h"
-#include "protect/HeadWrite.h"
+#include "protect/JournaledHeadWrite.h"
 #include "protect/InterruptedRun.h"
 #include "protect/MissingKey.h"
 #include "protect/OpenDatabase.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <system_error>
+#include <variant>
 
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
@@ -11,6 +12,7 @@
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
 #include "protect/QuotedPath.h"
+#include "protect/RekeyError.h"
 #include "protect/RussianPlural.h"
 
 namespace kestravon {
@@ -39,25 +41,57 @@ std::string unitName(char16_t unit) {
     return "«" + toUtf8(std::u16string_view(&unit, 1)) + "»";
 }
 
-std::string keyTextErrorText(const KeyTextError& failure) {
+// How the texts name the key they speak of: the one key of a command, or one of the two of a re-keying.
+struct KeyName {
+    const char* nominative;
+    const char* genitive;
+};
+constexpr KeyName kTheKey{"Ключ", "Ключа"};
+
+KeyName nameOf(RekeyKey key) {
+    return key == RekeyKey::Old ? KeyName{"Старый ключ", "Старого ключа"} : KeyName{"Новый ключ", "Нового ключа"};
+}
+
+std::string keyTextErrorText(const KeyTextError& failure, KeyName key = kTheKey) {
     const std::string position = std::to_string(failure.position());
+    const std::string unrecognised = std::string(key.nominative) + " не распознан: ";
     if (const auto unit = failure.badUnit()) {
-        return "Ключ не распознан: в позиции " + position + " стоит " + unitName(*unit) +
+        return unrecognised + "в позиции " + position + " стоит " + unitName(*unit) +
                ", а ключ должен состоять только из шестнадцатеричных цифр (0–9, A–F)." + kFileUnchanged;
     }
-    return "Ключ не распознан: в ключе " + countedRussian(failure.textLength(), kCharactersCounted) +
+    return unrecognised + "в ключе " + countedRussian(failure.textLength(), kCharactersCounted) +
            ", и он обрывается посреди байта (позиция " + position + "). Проверьте, что ключ скопирован целиком." +
            kFileUnchanged;
 }
 
-std::string missingKeyText(const MissingKeyError& failure) {
+std::string missingKeyText(const MissingKeyError& failure, KeyName key = kTheKey) {
     const std::string given = failure.keyTextLength() == 0
-                                  ? "Ключ не задан."
-                                  : "Ключа нет: в тексте ключа всего " +
+                                  ? std::string(key.nominative) + " не задан."
+                                  : std::string(key.genitive) + " нет: в тексте ключа всего " +
                                         countedRussian(failure.keyTextLength(), kCharactersCounted) +
                                         ", а из текста короче трёх символов ключ не получается.";
     return given + " Ключ — это 1 024 шестнадцатеричные цифры: создайте новый или вставьте сохранённый." +
            kFileUnchanged;
+}
+
+std::string rekeyKeyErrorText(const RekeyKeyError& failure) {
+    const KeyName key = nameOf(failure.key());
+    if (const auto* missing = std::get_if<MissingKeyError>(&failure.cause())) return missingKeyText(*missing, key);
+    return keyTextErrorText(std::get<KeyTextError>(failure.cause()), key);
+}
+
+std::string weakNewKeyText(const WeakNewKeyError& failure) {
+    return "Новый ключ слабый: " + weakKeyExplanation(failure.ownByteUnits()) +
+           " Ключ меняют, чтобы защитить файл лучше, поэтому слабый новый ключ не принимается. Надёжный ключ создаёт "
+           "кнопка 'сгенерировать' окна программы или команда kestravon-cli genkey." +
+           kFileUnchanged;
+}
+
+std::string tooShortToRekeyText(const TooShortToRekeyError& failure) {
+    const std::string head = countedRussian(kProtectedHeadSize, kBytesCounted);
+    return "Файл БД " + quoted(failure.path()) + shortFileLengthText(failure.fileLength()) +
+           ". Зашифрованный файл не бывает короче: шифрование дополняет файл до " + head +
+           ". Значит, этот файл не зашифрован, и ключа, который можно сменить, у него нет." + kFileUnchanged;
 }
 
 std::string operationText(FileOperation operation) {
@@ -155,13 +189,24 @@ std::string headWriteErrorText(const HeadWriteError& failure) {
            "этим файлом восстановит его; если это не удастся, восстановите файл из резервной копии.";
 }
 
+// What the database holds, settled, when only its journal could not be removed.
+std::string settledStateText(const JournalRemoveError& failure) {
+    const bool rekeying = failure.direction() == HeadDirection::Rekey;
+    if (failure.settled() == JournalRemoveError::Settled::Original) {
+        return rekeying ? "Файл БД в точности такой, каким был до команды (зашифрован старым ключом)"
+                        : "Файл БД в точности такой, каким был до команды";
+    }
+    switch (failure.direction()) {
+        case HeadDirection::Protect: return "Файл БД зашифрован полностью";
+        case HeadDirection::Unprotect: return "Файл БД расшифрован полностью";
+        case HeadDirection::Rekey: return "Ключ сменён полностью: файл БД зашифрован новым ключом";
+    }
+    return {};
+}
+
 std::string journalRemoveErrorText(const JournalRemoveError& failure) {
-    const std::string state = failure.settled() == JournalRemoveError::Settled::Original
-                                  ? "Файл БД в точности такой, каким был до команды"
-                                  : (failure.direction() == HeadDirection::Protect ? "Файл БД зашифрован полностью"
-                                                                                   : "Файл БД расшифрован полностью");
-    return state + ", но служебный файл журнала удалить не удалось. " + fileErrorText(failure.cause()) +
-           " Следующая команда над этим файлом только удалит журнал.";
+    return settledStateText(failure) + ", но служебный файл журнала удалить не удалось. " +
+           fileErrorText(failure.cause()) + " Следующая команда над этим файлом только удалит журнал.";
 }
 
 // How a database is worked with in a run.
@@ -303,6 +348,17 @@ std::string fileErrorText(const FileError& failure) {
 std::string headCommandFailureText(const std::exception& failure) {
     if (const auto* keyError = dynamic_cast<const KeyTextError*>(&failure)) return keyTextErrorText(*keyError);
     if (const auto* noKey = dynamic_cast<const MissingKeyError*>(&failure)) return missingKeyText(*noKey);
+    if (const auto* rekeyKey = dynamic_cast<const RekeyKeyError*>(&failure)) return rekeyKeyErrorText(*rekeyKey);
+    if (const auto* weak = dynamic_cast<const WeakNewKeyError*>(&failure)) return weakNewKeyText(*weak);
+    if (dynamic_cast<const SameKeyError*>(&failure)) {
+        return std::string("Новый ключ совпадает со старым: из обоих получается один и тот же ключ RC4 (тексты "
+                           "ключей могут различаться, например регистром букв или цифрами в конце, которые не "
+                           "читаются), и смена ключа ничего бы не изменила.") +
+               kFileUnchanged;
+    }
+    if (const auto* tooShort = dynamic_cast<const TooShortToRekeyError*>(&failure)) {
+        return tooShortToRekeyText(*tooShort);
+    }
     if (dynamic_cast<const NoDatabasePathError*>(&failure)) {
         return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
     }

@@ -14,7 +14,7 @@ std::string systemReasonText(int errorCode);
 // What went wrong with a file, naming the path and the reason.
 std::string fileErrorText(const FileError& failure);
 
-// Why a protect or unprotect command did not complete, saying whether the file was changed. UTF-8.
+// Why a protect, unprotect or re-key command did not complete, saying whether the file was changed. UTF-8.
 std::string headCommandFailureText(const std::exception& failure);
 
 // The reason of a failure that no other text foresees: in Russian when it is the system's or a want of

@@ -3,7 +3,7 @@
 #include "platform/File.h"
 #include "protect/DatabaseHead.h"
 #include "protect/HeadCommandChecks.h"
-#include "protect/HeadWrite.h"
+#include "protect/JournaledHeadWrite.h"
 #include "protect/InterruptedRun.h"
 #include "protect/MissingKey.h"
 #include "protect/OpenDatabase.h"

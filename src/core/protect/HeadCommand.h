@@ -31,8 +31,8 @@ struct HeadCommandResult {
     bool protectedAfterRun = false;
 };
 
-// A database that an interrupted run left plain (see InterruptedRun) is protected again by a protect,
-// with the key given; an unprotect refuses it.
+// direction is Protect or Unprotect (re-keying is runRekeyCommand). A database that an interrupted run left
+// plain (see InterruptedRun) is protected again by a protect, with the key given; an unprotect refuses it.
 //
 // Throws, with the file unchanged, MissingKeyError (before anything else), NoDatabasePathError,
 // MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, RunInProgressError, UnusableJournalError,

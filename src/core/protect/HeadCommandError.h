@@ -1,6 +1,6 @@
 #pragma once
-// The named failures of a protect or unprotect command. Each says whether the database was changed;
-// FailureText turns them into what the user reads.
+// The named failures of a protect, unprotect or re-key command (RekeyError.h has those of re-keying
+// alone). Each says whether the database was changed; FailureText turns them into what the user reads.
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -13,6 +13,7 @@ constexpr std::array<std::uint8_t, 8> kMagic = {'K', 'S', 'T', 'V', 'J', 'R', 'N
 constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kProtectCode = 1;
 constexpr std::uint32_t kUnprotectCode = 2;
+constexpr std::uint32_t kRekeyCode = 3;
 
 constexpr std::size_t kVersionOffset = 8;
 constexpr std::size_t kDirectionOffset = 12;
@@ -39,7 +40,17 @@ std::size_t headerSizeFor(std::uint64_t originalLength) {
 std::optional<HeadDirection> directionFromCode(std::uint64_t code) {
     if (code == kProtectCode) return HeadDirection::Protect;
     if (code == kUnprotectCode) return HeadDirection::Unprotect;
+    if (code == kRekeyCode) return HeadDirection::Rekey;
     return std::nullopt;
+}
+
+std::uint32_t codeOf(HeadDirection direction) {
+    switch (direction) {
+        case HeadDirection::Protect: return kProtectCode;
+        case HeadDirection::Unprotect: return kUnprotectCode;
+        case HeadDirection::Rekey: return kRekeyCode;
+    }
+    throw std::invalid_argument("no such head command");
 }
 
 }  // namespace
@@ -92,7 +103,7 @@ std::vector<std::uint8_t> encodeJournal(const HeadJournal& journal) {
     std::vector<std::uint8_t> bytes(kMagic.begin(), kMagic.end());
     bytes.reserve(headerSizeFor(journal.originalLength) + journal.originalHead.size() + kJournalChecksumSize);
     appendLittleEndian(bytes, kVersion, 4);
-    appendLittleEndian(bytes, journal.direction == HeadDirection::Protect ? kProtectCode : kUnprotectCode, 4);
+    appendLittleEndian(bytes, codeOf(journal.direction), 4);
     appendLittleEndian(bytes, journal.originalLength, 8);
     appendLittleEndian(bytes, journal.database.device, 8);
     appendLittleEndian(bytes, journal.database.number, 8);

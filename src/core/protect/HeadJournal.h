@@ -7,7 +7,8 @@
 //   offset  size  field
 //        0     8  magic "KSTVJRNL"
 //        8     4  format version, 2
-//       12     4  the interrupted command: 1 protect, 2 unprotect
+//       12     4  the interrupted command: 1 protect, 2 unprotect, 3 re-key (the original head is
+//                 protected with the old key, the new head with the new one)
 //       16     8  the database's length before the command
 //       24     8  the database's device (on Windows its volume's serial number)
 //       32     8  the database's file number (inode; on Windows its file index)

@@ -1,5 +1,5 @@
 #pragma once
-// The questions a protect or unprotect command asks before it writes anything, and the seam through
+// The questions a protect, unprotect or re-key command asks before it writes anything, and the seam through
 // which a front end answers them (the window with its message boxes, a command-line tool on a terminal).
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,8 @@ struct HeadQuestion {
         ProtectWithWeakKey,         // too few units of the key string have a byte of their own
         UnprotectPlainFile,         // the file already starts like a plain Access database
         UnprotectGivesUnusualFile,  // the result would not start like one: most likely the wrong key
+        RekeyPlainFile,             // the file starts like a plain Access database: it is not protected
+        RekeyGivesUnusualFile,      // deciphered with the old key it would not start like one: the wrong key?
         // protecting again a file that an interrupted run left plain, with a key that enciphers no part of
         // its head as the run found it: most likely not the run's key
         ProtectAfterRunWithUnconfirmedKey,

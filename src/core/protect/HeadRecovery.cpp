@@ -36,6 +36,7 @@ bool leavesProtected(const RecoveryReport& report) {
     switch (report.interrupted) {
         case HeadDirection::Protect: return finished;
         case HeadDirection::Unprotect: return !finished;
+        case HeadDirection::Rekey: return true;  // with the old key or the new one
     }
     return false;
 }

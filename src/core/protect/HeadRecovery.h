@@ -1,5 +1,5 @@
 #pragma once
-// Settling a protect or unprotect command that was interrupted, from the journal it left beside the
+// Settling a protect, unprotect or re-key command that was interrupted, from the journal it left beside the
 // database: when the new head is already complete the journal just goes; otherwise the original head and
 // length are put back first. Either way the database ends up exactly as before the command or exactly as
 // the completed command leaves it.
@@ -25,8 +25,8 @@ struct RecoveryReport {
     RecoveryOutcome outcome;
 };
 
-// Whether settling left the file protected: an interrupted protect finished, or an interrupted unprotect
-// undone. Else it is plain (as before a protect, or after an unprotect).
+// Whether settling left the file protected: an interrupted protect finished, an interrupted unprotect
+// undone, or either of a re-keying. Else it is plain (as before a protect, or after an unprotect).
 bool leavesProtected(const RecoveryReport& report);
 
 // For a database opened with openDatabaseForCommand: nothing when it has no journal. Throws

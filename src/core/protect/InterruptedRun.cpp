@@ -3,7 +3,7 @@
 #include "protect/AccessFile.h"
 #include "protect/DatabaseHead.h"
 #include "protect/HeadCommandError.h"
-#include "protect/HeadWrite.h"
+#include "protect/JournaledHeadWrite.h"
 #include "protect/RunMarkerFile.h"
 
 namespace kestravon {

@@ -13,9 +13,12 @@ inline constexpr std::size_t kProtectedHeadSize = 65536;
 
 using ProtectedHead = std::array<std::uint8_t, kProtectedHeadSize>;
 
-enum class HeadDirection { Protect, Unprotect };
+// What a head command does to the head: protect or unprotect it with one key, or turn it from protected
+// with one key into protected with another (see HeadRekeying), which the journal and recovery tell apart.
+enum class HeadDirection { Protect, Unprotect, Rekey };
 
-// Throws KeyTextError, leaving head untouched, when the key text does not convert.
+// Throws KeyTextError, leaving head untouched, when the key text does not convert. Takes Protect or
+// Unprotect: re-keying needs two keys.
 void cipherHead(ProtectedHead& head, std::u16string_view keyText, HeadDirection direction);
 
 }  // namespace kestravon

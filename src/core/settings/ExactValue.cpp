@@ -16,8 +16,8 @@ bool givesBackExactly(std::u16string_view value) {
     if (ini::wouldChangeStructure("List", "0", bytes.c_str())) return false;
     // The value as a written file gives it back once read again.
     ini::IniDocument written;
-    written.setValue("List", "0", bytes);
-    return ini::IniDocument::parse(written.bytes()).value("List", "0") == bytes;
+    written.setValue(u"List", u"0", value);
+    return ini::IniDocument::parse(written.bytes()).value(u"List", u"0") == value;
 }
 
 }  // namespace kestravon

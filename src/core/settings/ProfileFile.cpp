@@ -12,7 +12,7 @@
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
-#include "settings/IniNames.h"
+#include "settings/IniEncoding.h"
 #include "settings/IniStructure.h"
 #include "settings/ProfileRead.h"
 
@@ -20,8 +20,6 @@ namespace kestravon {
 namespace {
 
 using ini::IniDocument;
-
-std::string fileSystemPath(const char* fileName) { return toUtf8(cp1251::toText(fileName)); }
 
 std::string readWhole(File& file) {
     std::string content;
@@ -36,11 +34,18 @@ std::string readWhole(File& file) {
 std::optional<IniDocument> readDocument(const char* fileName) {
     if (fileName == nullptr || *fileName == '\0') return std::nullopt;
     try {
-        File file = File::open(fileSystemPath(fileName), File::Access::Read);
+        File file = File::open(fileName, File::Access::Read);
         return IniDocument::parse(readWhole(file));
     } catch (const FileError&) {
         return std::nullopt;
     }
+}
+
+// The folder of a path in UTF-8. A narrow std::filesystem::path is in the ANSI code page on Windows, so
+// the path goes through UTF-16.
+std::string folderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(fromUtf8(path)).parent_path();
+    return folder.empty() ? "." : toUtf8(folder.u16string());
 }
 
 struct LoadedForWriting {
@@ -51,8 +56,7 @@ struct LoadedForWriting {
 // Opening for writing is what tells a file that may not be written from one that may.
 std::optional<LoadedForWriting> loadForWriting(const std::string& path) {
     if (pathKind(path) == PathKind::Missing) {
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (pathKind(folder.empty() ? "." : folder.string()) != PathKind::Folder) return std::nullopt;
+        if (pathKind(folderOf(path)) != PathKind::Folder) return std::nullopt;
         return LoadedForWriting{};
     }
     File file = File::open(path, File::Access::ReadWrite);
@@ -85,19 +89,23 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* fileName) {
     if (section == nullptr || fileName == nullptr || *fileName == '\0') return 0;
     if (ini::wouldChangeStructure(section, key, text)) return 0;
-    const std::string path = fileSystemPath(fileName);
+    const std::string path = fileName;
     try {
         std::optional<LoadedForWriting> loaded = loadForWriting(path);
         if (!loaded) return 0;
         IniDocument& document = loaded->document;
+        const std::u16string sectionName = cp1251::toText(section);
         if (key == nullptr) {
-            document.removeSection(section);
+            document.removeSection(sectionName);
         } else if (text == nullptr) {
-            document.removeKey(section, key);
+            document.removeKey(sectionName, cp1251::toText(key));
         } else {
-            document.setValue(section, key, text);
+            document.setValue(sectionName, cp1251::toText(key), cp1251::toText(text));
         }
         const std::string content = document.bytes();
+        // A file of code page 1251 whose first line came to start with the bytes of a byte-order mark
+        // (a key "п»ї" or "яю" going first) would read as UTF-8 or UTF-16 text from then on.
+        if (ini::encodingOf(content).encoding != document.encoding()) return 0;
         if (content != loaded->original) replaceContent(path, content);
         return 1;
     } catch (const FileError&) {

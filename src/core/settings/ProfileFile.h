@@ -2,9 +2,13 @@
 // The profile-file service: single reads and writes of INI files in the two forms that Windows programs
 // know, so that files written there read the same here and the other way round. Every text is a
 // NUL-terminated string of code page 1251 bytes; a null pointer is an absent argument, which is not the
-// same as an empty text. Each call opens, reads and (for a write) replaces the file within itself.
+// same as an empty text. The file name is the file's path in UTF-8, the program's form of paths, so that
+// it names the file whatever its letters. Each call opens, reads and (for a write) replaces the file
+// within itself.
 //
-// File format: see IniDocument.h. Names compare without regard to case; lines we write end in CR LF.
+// The file's form, and how it is read and written: docs/ini-files.md (in short, IniDocument.h). Whatever
+// the file holds, texts come and go as code page 1251; a file with a byte-order mark keeps its UTF-8 or
+// UTF-16 text.
 #include <cstdint>
 
 namespace kestravon {
@@ -23,11 +27,12 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 // - all given: sets the key to text, creating the key, the section and the file as needed.
 // - text absent: removes the key.
 // - key absent: removes the section with all its keys; text, if any, is not stored.
-// Refused with 0 and no change: an absent section or file name, and what would change the file's
-// structure (IniStructure.h). A missing folder, a file or folder that may not be written, and any failure of the file
-// system give 0 too and leave the old file exactly as it was: the new content replaces it whole, through
-// a flushed temporary file in the same folder, keeping its permissions. Once it has replaced the file,
-// the write is done: a failure to flush the folder after that is not reported.
+// Refused with 0 and no change: an absent section or file name, what would change the file's structure
+// (IniStructure.h), and what would make a file without a byte-order mark start with the bytes of one. A
+// missing folder, a file or folder that may not be written, and any failure of the file system give 0
+// too and leave the old file exactly as it was: the new content replaces it whole, through a flushed
+// temporary file in the same folder, keeping its permissions. Once it has replaced the file, the write
+// is done: a failure to flush the folder after that is not reported.
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* text, const char* fileName);
 
 }  // namespace kestravon

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp1251.h"
 #include "settings/IniNames.h"
 
 namespace kestravon {
@@ -18,15 +19,28 @@ std::uint32_t placeText(std::string_view text, char* buffer, std::uint32_t size)
     return count;
 }
 
-std::uint32_t placeList(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
-    std::string list;
-    for (const std::string& name : names) list.append(name).push_back('\0');
+// The file's characters as code page 1251 gives them, best fit included.
+std::uint32_t placeText(std::u16string_view text, char* buffer, std::uint32_t size) {
+    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), size - 1));
+    for (std::uint32_t i = 0; i < count; ++i) buffer[i] = static_cast<char>(cp1251::toByte(text[i]));
+    buffer[count] = '\0';
+    return count;
+}
+
+std::uint32_t placeList(const std::vector<std::u16string_view>& names, char* buffer, std::uint32_t size) {
     if (size < 2) {
         buffer[0] = '\0';
         return 0;
     }
-    const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(list.size(), size - 2));
-    std::memcpy(buffer, list.data(), count);
+    const std::uint32_t room = size - 2;
+    std::uint32_t count = 0;
+    for (const std::u16string_view name : names) {
+        for (std::size_t i = 0; i < name.size() && count < room; ++i) {
+            buffer[count++] = static_cast<char>(cp1251::toByte(name[i]));
+        }
+        if (count == room) break;
+        buffer[count++] = '\0';
+    }
     buffer[count] = '\0';
     buffer[count + 1] = '\0';
     return count;
@@ -39,12 +53,13 @@ std::uint32_t readProfileString(const ini::IniDocument* document, const char* se
     const std::string_view fallback = ini::trimTrailingBlanks(defaultText ? defaultText : "");
     if (document == nullptr) return placeText(fallback, buffer, size);
     if (section == nullptr) return placeList(document->sectionNames(), buffer, size);
+    const std::u16string sectionName = cp1251::toText(section);
     if (key == nullptr) {
-        const auto keys = document->keyNames(section);
+        const auto keys = document->keyNames(sectionName);
         return keys ? placeList(*keys, buffer, size) : placeText(fallback, buffer, size);
     }
-    const auto value = document->value(section, key);
-    return placeText(value ? std::string_view(*value) : fallback, buffer, size);
+    const auto value = document->value(sectionName, cp1251::toText(key));
+    return value ? placeText(*value, buffer, size) : placeText(fallback, buffer, size);
 }
 
 }  // namespace kestravon

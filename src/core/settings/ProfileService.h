@@ -2,8 +2,9 @@
 // The profile-file service that cInifile calls for each single read or write of an INI file: the
 // program's own (ProfileFile.h), and on Windows also the system's (kernel32). Both take and give texts
 // as the A functions of Windows do, NUL-terminated code page 1251 bytes with a null pointer for an absent
-// argument, and both keep INI files as lines of code page 1251 bytes, so that a file written by either
-// reads the same with the other, on any system.
+// argument, and the file name as the file's path in UTF-8. Both keep an INI file without a byte-order
+// mark as lines of code page 1251 bytes and one with a mark as UTF-8 or UTF-16 text, so that a file
+// written by either reads the same with the other, on any system.
 #include <cstdint>
 #include <string_view>
 
@@ -29,10 +30,11 @@ const ProfileService& ownProfileService();
 #ifdef _WIN32
 // The system's GetPrivateProfileStringW and WritePrivateProfileStringW. Windows keeps a file that is
 // not Unicode in the system's ANSI code page, so each text goes in as the characters that this code
-// page gives our bytes, and the file receives exactly those bytes; the file name goes in as the
-// characters it names. Where the system's code page cannot carry every byte (a code page of several
-// bytes per character, such as Japanese or UTF-8), the service would change the bytes: then it must
-// not be used.
+// page gives our bytes, and the file receives exactly those bytes; into a file with a byte-order mark,
+// which Windows keeps as Unicode, each text goes as the characters that code page 1251 gives our bytes.
+// The file name goes in as the characters it names. Where the system's code page cannot carry every
+// byte (a code page of several bytes per character, such as Japanese or UTF-8), the service would
+// change the bytes: then it must not be used.
 const ProfileService& systemProfileService();
 bool systemProfileServiceKeepsBytes();
 #endif

@@ -4,9 +4,12 @@
 // Windows keeps an INI file that is not Unicode in the system's ANSI code page: the W functions turn
 // the characters of a text into that code page's bytes when they write, and the file's bytes into its
 // characters when they read. So each byte of ours goes in as the character that the system's code page
-// gives it, and comes back as the byte of the character read. The file name is different: it is the
-// name of a file, not bytes for the file, so it goes in as the characters it names (through our own
-// table), which the A functions could not do for letters outside the system's code page.
+// gives it, and comes back as the byte of the character read. A file that starts with a byte-order mark
+// is Unicode text to Windows, and there the characters are what counts: each byte goes in as its
+// character in code page 1251 and each character read comes back as code page 1251 gives it, best fit
+// included, as the program's own service does. The file name is different again: it is the name of a
+// file, not text for it, so it goes in as the characters it names (from UTF-8), which the A functions
+// could not do for letters outside the system's code page.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,7 +19,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/WindowsPath.h"
 #include "platform/cp1251.h"
+#include "settings/IniEncoding.h"
 #include "settings/IniStructure.h"
 #include "settings/ProfileService.h"
 
@@ -40,8 +47,7 @@ public:
         return text;
     }
 
-    // A character that no byte gives (found only in a Unicode file) comes back as '?', as Windows
-    // replaces it.
+    // A character that no byte gives comes back as '?', as Windows replaces it.
     char byte(wchar_t unit) const {
         if (unit == L'\0') return '\0';
         const auto found = bytes_.find(unit);
@@ -77,31 +83,56 @@ const AnsiCodePageMirror& mirror() {
     return systemCodePage;
 }
 
-// An argument as the W functions take it: null when absent.
-class WideArgument {
+// How the texts of one call cross to the W functions and back, by the form in which Windows keeps the
+// file.
+class TextCrossing {
 public:
-    static WideArgument ofBytes(const char* bytes) {
-        return WideArgument(bytes ? std::optional(mirror().characters(bytes)) : std::nullopt);
+    explicit TextCrossing(bool unicodeFile) : unicodeFile_(unicodeFile) {}
+
+    // Null when absent.
+    std::optional<std::wstring> characters(const char* bytes) const {
+        if (bytes == nullptr) return std::nullopt;
+        if (!unicodeFile_) return mirror().characters(bytes);
+        const std::u16string text = cp1251::toText(bytes);
+        return std::wstring(text.begin(), text.end());
     }
-    // A name without a full path is taken from the current folder, as the program's own service takes
-    // it, rather than from the Windows folder.
-    static WideArgument ofFileName(const char* bytes) {
-        const std::u16string name = cp1251::toText(bytes);
-        const std::wstring given(name.begin(), name.end());
-        std::wstring full(MAX_PATH, L'\0');
-        for (;;) {
-            const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-            if (length == 0) return WideArgument(given);
-            if (length < full.size()) return WideArgument(full.substr(0, length));
-            full.resize(length);
-        }
+    char byte(wchar_t unit) const {
+        return unicodeFile_ ? static_cast<char>(cp1251::toByte(static_cast<char16_t>(unit))) : mirror().byte(unit);
     }
-    const wchar_t* get() const { return text_ ? text_->c_str() : nullptr; }
 
 private:
-    explicit WideArgument(std::optional<std::wstring> text) : text_(std::move(text)) {}
-    std::optional<std::wstring> text_;
+    bool unicodeFile_;
 };
+
+// Whether Windows reads the file as Unicode text: when it starts with a byte-order mark. A missing file
+// is written, if at all, in the system's code page; nothing when the file is there but cannot be read.
+std::optional<bool> holdsUnicode(const char* fileName) {
+    if (pathKind(fileName) == PathKind::Missing) return false;
+    try {
+        File file = File::open(fileName, File::Access::Read);
+        std::array<std::uint8_t, 3> start{};
+        const std::size_t count = file.readAt(0, start);
+        const std::string_view bytes(reinterpret_cast<const char*>(start.data()), count);
+        return ini::encodingOf(bytes).encoding != ini::IniEncoding::CodePage1251;
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+const wchar_t* pointerTo(const std::optional<std::wstring>& text) { return text ? text->c_str() : nullptr; }
+
+// A name without a full path is taken from the current folder, as the program's own service takes it,
+// rather than from the Windows folder.
+std::wstring fullPath(const char* fileName) {
+    const std::wstring given = windowsPath(fileName);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return given;
+        if (length < full.size()) return full.substr(0, length);
+        full.resize(length);
+    }
+}
 
 // Windows takes an absent file name for win.ini; here there is no file then, as for the program's own
 // service.
@@ -113,14 +144,17 @@ public:
                             std::uint32_t size, const char* fileName) const override {
         if (!namesAFile(fileName)) return ownProfileService().getString(section, key, defaultText, buffer, size, fileName);
         if (buffer == nullptr || size == 0) return 0;
+        // A file whose form cannot be told is read as one in the system's code page: at worst names of
+        // other letters are not found.
+        const TextCrossing crossing(holdsUnicode(fileName).value_or(false));
         std::vector<wchar_t> units(size, L'\0');
         const DWORD count = ::GetPrivateProfileStringW(
-            WideArgument::ofBytes(section).get(), WideArgument::ofBytes(key).get(),
-            WideArgument::ofBytes(defaultText).get(), units.data(), size, WideArgument::ofFileName(fileName).get());
+            pointerTo(crossing.characters(section)), pointerTo(crossing.characters(key)),
+            pointerTo(crossing.characters(defaultText)), units.data(), size, fullPath(fileName).c_str());
         // The text with its final NUL; a list also with the NUL that closes it.
         const bool list = section == nullptr || key == nullptr;
         const std::size_t placed = std::min<std::size_t>(size, std::size_t{count} + (list ? 2 : 1));
-        for (std::size_t i = 0; i < placed; ++i) buffer[i] = mirror().byte(units[i]);
+        for (std::size_t i = 0; i < placed; ++i) buffer[i] = crossing.byte(units[i]);
         return count;
     }
 
@@ -129,9 +163,13 @@ public:
         // Windows would write such texts as they are and so make other keys or sections of them; with no
         // section it would only flush its cache and report success.
         if (!namesAFile(fileName) || section == nullptr || ini::wouldChangeStructure(section, key, text)) return 0;
-        return ::WritePrivateProfileStringW(WideArgument::ofBytes(section).get(), WideArgument::ofBytes(key).get(),
-                                            WideArgument::ofBytes(text).get(),
-                                            WideArgument::ofFileName(fileName).get());
+        // Written in the wrong form, a text would reach the file as other characters.
+        const std::optional<bool> unicode = holdsUnicode(fileName);
+        if (!unicode) return 0;
+        const TextCrossing crossing(*unicode);
+        return ::WritePrivateProfileStringW(pointerTo(crossing.characters(section)),
+                                            pointerTo(crossing.characters(key)), pointerTo(crossing.characters(text)),
+                                            fullPath(fileName).c_str());
     }
 
     std::string_view name() const override { return "system"; }

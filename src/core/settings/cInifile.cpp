@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "platform/cp1251.h"
 #include "settings/RoundedInteger.h"
 #include "settings/ScreenFit.h"
@@ -24,6 +25,20 @@ public:
 
 private:
     std::optional<std::string> bytes_;
+};
+
+// The path as the service takes it, in UTF-8. A path that names no file (U+0000 would end it early, half
+// a surrogate pair would become U+FFFD) goes as none at all, so that a read finds no file and a write
+// fails, rather than either going to a file of another name.
+class PathArgument {
+public:
+    explicit PathArgument(const cInifile::Text& path) {
+        if (path && path->find(u'\0') == std::u16string::npos) utf8_ = toUtf8Exactly(*path);
+    }
+    const char* get() const { return utf8_ ? utf8_->c_str() : nullptr; }
+
+private:
+    std::optional<std::string> utf8_;
 };
 
 // Each piece of the list before a NUL, from start, as the elements 1 to iCount.
@@ -53,13 +68,13 @@ std::u16string cInifile::read(const Text& section, const Text& key, std::uint32_
     std::vector<char> buffer(bufferSize);
     const std::uint32_t count =
         service_->getString(AnsiArgument(section).get(), AnsiArgument(key).get(), AnsiArgument(default_).get(),
-                            buffer.data(), bufferSize, AnsiArgument(path_).get());
+                            buffer.data(), bufferSize, PathArgument(path_).get());
     return cp1251::toText({buffer.data(), count});
 }
 
 void cInifile::write(const Text& key, const Text& text) {
     lastReturnCode_ = service_->writeString(AnsiArgument(section_).get(), AnsiArgument(key).get(),
-                                            AnsiArgument(text).get(), AnsiArgument(path_).get());
+                                            AnsiArgument(text).get(), PathArgument(path_).get());
 }
 
 std::u16string cInifile::Value() const { return read(section_, key_, kValueBufferSize); }

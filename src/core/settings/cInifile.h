@@ -6,7 +6,10 @@
 //
 // The four texts start unset, which is not the same as empty: an unset text reaches the service as an
 // absent argument (so an unset Key makes Value and DeleteKey work on the whole section), an empty one
-// as empty text. Texts cross to the file in code page 1251.
+// as empty text. Section, Key, Default and Value cross to the service in code page 1251; Path is the
+// file's name in the platform's Unicode form (UTF-8 on Linux, UTF-16 on Windows), never converted
+// through a code page. A Path that can name no file (holding U+0000 or half a surrogate pair) reads as
+// a missing file and is never written.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

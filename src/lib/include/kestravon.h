@@ -4,7 +4,8 @@
  * Kestravon protects a file by combining its first 65,536 bytes (the head) by exclusive or with the
  * RC4 keystream of a key derived from the user's key text; the rest of the file is not changed and
  * nothing marks the file. This library derives that RC4 key from the key text, applies the head
- * transform to bytes in memory, and writes a plain copy of a protected file. docs/key-derivation.md
+ * transform to bytes in memory, changes the key of protected bytes in memory, and writes a plain copy of
+ * a protected file. docs/key-derivation.md
  * describes the derivation step by step for those who reproduce it themselves.
  *
  * Plain C (C89 and later) and C++. Every function is safe to call from several threads at once, holds
@@ -61,6 +62,10 @@ extern "C" {
 /* Flag of kestravon_decipher_file_*: replace an existing output file. */
 #define KESTRAVON_OVERWRITE 1u
 
+/* Of kestravon_rekey_head_*: the key text that a refusal concerns, in *bad_key. */
+#define KESTRAVON_OLD_KEY 1
+#define KESTRAVON_NEW_KEY 2
+
 /* Flags of kestravon_protect_* and kestravon_unprotect_*: the answer "yes" to a question, which the call
    otherwise refuses with the status of the same name (KESTRAVON_QUESTION_...), writing nothing. */
 /* protect: the file does not start like a plain Access database (it may be protected already, and
@@ -108,9 +113,10 @@ typedef enum kestravon_status {
     KESTRAVON_ERROR_OUT_OF_MEMORY = 12,
     /* A failure the library does not foresee. */
     KESTRAVON_ERROR_INTERNAL = 13,
-    /* The journal of an interrupted protect or unprotect lies beside the input file: the command stopped
-       while writing the head, which may hold parts of both the protected and the plain head. Settle that
-       command first (kestravon-cli recover, or any command of Kestravon on that file), then copy. */
+    /* The journal of an interrupted protect, unprotect or rekey lies beside the input file: the command
+       stopped while writing the head, which may hold parts of two heads (the protected and the plain one,
+       or those of two keys). Settle that command first (kestravon-cli recover, or any command of Kestravon
+       on that file), then copy. */
     KESTRAVON_ERROR_INPUT_INTERRUPTED = 14,
     /* Questions of kestravon_protect_* and kestravon_unprotect_*, which wrote nothing: answer one with its
        flag (KESTRAVON_ACCEPT_...) in a new call, or leave the file as it is. */
@@ -138,9 +144,16 @@ typedef enum kestravon_status {
        kestravon_protect_*). Nothing was changed. */
     KESTRAVON_ERROR_RUN_IN_PROGRESS = 26,
     /* The database lies plain: a run (kestravon-cli run, or an application between kestravon_unprotect_*
-       and kestravon_protect_*) was interrupted before it protected the database again. Only
-       kestravon_protect_* with the key settles it. */
-    KESTRAVON_ERROR_INTERRUPTED_RUN = 27
+       and kestravon_protect_*) was interrupted before it protected the database again. Only a call given
+       the key settles it: kestravon_protect_*, or kestravon_unprotect_*, which then unprotects it anew. */
+    KESTRAVON_ERROR_INTERRUPTED_RUN = 27,
+    /* The new key of a re-keying is weak: fewer than 20 of the first 256 characters of its key string
+       have a byte of their own in code page 1251, so the RC4 key derived from it is easy to guess. */
+    KESTRAVON_ERROR_WEAK_NEW_KEY = 30,
+    /* The new key of a re-keying is the old one: both key texts derive the same keystream over the head
+       (texts that differ only in letter case, or in digits that the derivation does not read, are the same
+       key), so re-keying would change nothing. */
+    KESTRAVON_ERROR_SAME_KEY = 31
 } kestravon_status;
 
 /* What a call of kestravon_protect_*, kestravon_unprotect_* or kestravon_recover did to the file, also
@@ -223,6 +236,31 @@ KESTRAVON_API kestravon_status kestravon_cipher_head_utf16(unsigned char* buffer
                                                            const unsigned short* key_text, size_t key_text_length,
                                                            size_t* bad_position) KESTRAVON_NOTHROW;
 
+/* Changes the key of size bytes that stand at file_offset in a file protected with the old key text:
+ * afterwards they are the bytes protected with the new key text, as if the plain head had been protected
+ * with it. Each byte is combined at once with the keystream bytes of both keys for its place, so the plain
+ * bytes are never formed, in buffer or anywhere else; the library wipes the keystreams from its memory
+ * before it returns. file_offset + size may not exceed KESTRAVON_HEAD_SIZE; buffer may be null when size
+ * is 0. On failure the buffer is unchanged.
+ *
+ * Both key texts must give a key, the new one must not be weak (KESTRAVON_ERROR_WEAK_NEW_KEY) and must
+ * not be the old one (KESTRAVON_ERROR_SAME_KEY). Whether the old key is the file's own key is not checked:
+ * the bytes may be any part of the head; deciphering the file's first bytes with it and looking for an
+ * Access file's start (as kestravon-cli rekey does) tells. bad_position as for kestravon_derive_key_*, in
+ * the key text that bad_key names. bad_key (may be null) receives KESTRAVON_OLD_KEY or KESTRAVON_NEW_KEY
+ * for a failure that concerns one key text (a key text error, a null key text, a weak or repeated new
+ * key), else 0. */
+KESTRAVON_API kestravon_status kestravon_rekey_head_utf8(unsigned char* buffer, size_t size, size_t file_offset,
+                                                         const char* old_key_text, size_t old_key_text_length,
+                                                         const char* new_key_text, size_t new_key_text_length,
+                                                         size_t* bad_position, int* bad_key) KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_rekey_head_utf16(unsigned char* buffer, size_t size, size_t file_offset,
+                                                          const unsigned short* old_key_text,
+                                                          size_t old_key_text_length,
+                                                          const unsigned short* new_key_text,
+                                                          size_t new_key_text_length, size_t* bad_position,
+                                                          int* bad_key) KESTRAVON_NOTHROW;
+
 /* Writes a plain copy of the protected file input_path to output_path: the deciphered head followed
  * by the rest of the input as it is. The input is only read. The copy appears under output_path only
  * once it is complete and flushed to the disk; on failure nothing is left behind and an existing
@@ -298,7 +336,9 @@ KESTRAVON_API kestravon_status kestravon_recover(const char* database_path, kest
 
 #if defined(_WIN32)
 /* For Visual Basic (VBA in Office, VB6): the same functions as __stdcall entry points with the names
- * exported undecorated, in the 32-bit and the 64-bit DLL alike, that a Declare statement can call.
+ * exported undecorated, in the 32-bit and the 64-bit DLL alike, that a Declare statement can call. A C
+ * program calls them through these declarations; the 32-bit DLL also exports the __stdcall names
+ * (KestravonDeriveKey@24 ...) that its import library gives such a program.
  * docs/key-derivation.md shows the declarations.
  *
  * Every number is a Long (32 bits) and the result is the kestravon_status. Texts are UTF-16 (pass
@@ -313,6 +353,10 @@ KESTRAVON_VB_API KestravonDeriveKey(const wchar_t* key_text, long key_text_lengt
 /* kestravon_cipher_head_utf16. */
 KESTRAVON_VB_API KestravonCipherHead(unsigned char* buffer, long size, long file_offset, const wchar_t* key_text,
                                      long key_text_length, long* bad_position) KESTRAVON_NOTHROW;
+/* kestravon_rekey_head_utf16; *bad_key is KESTRAVON_OLD_KEY, KESTRAVON_NEW_KEY or 0. */
+KESTRAVON_VB_API KestravonRekeyHead(unsigned char* buffer, long size, long file_offset, const wchar_t* old_key_text,
+                                    long old_key_text_length, const wchar_t* new_key_text, long new_key_text_length,
+                                    long* bad_position, long* bad_key) KESTRAVON_NOTHROW;
 /* kestravon_decipher_file_utf16 with UTF-16 paths; *system_error is the system's error number (errno). */
 KESTRAVON_VB_API KestravonDecipherFile(const wchar_t* input_path, const wchar_t* output_path, long flags,
                                        const wchar_t* key_text, long key_text_length, long* bad_position,

@@ -20,6 +20,8 @@ TEST(CommandText, EveryQuestionNamesTheFileAndAsksWhetherToGoOn) {
          {"Ключ слабый", "только у 7 символов", "не меньше чем у 20 символов", "'сгенерировать'", "зашифровать"}},
         {Kind::UnprotectPlainFile, {"уже выглядит как незашифрованная", "Всё равно расшифровать?"}},
         {Kind::UnprotectGivesUnusualFile, {"ключ не тот", "Всё равно расшифровать?"}},
+        {Kind::RekeyPlainFile, {"выглядит как незашифрованная", "испортит его начало", "Всё равно сменить ключ?"}},
+        {Kind::RekeyGivesUnusualFile, {"расшифровки старым ключом", "старый ключ не тот", "Всё равно сменить ключ?"}},
         {Kind::ProtectAfterRunWithUnconfirmedKey,
          {"лежит расшифрованным после прерванной работы", "не тот ключ", "Всё равно зашифровать этим ключом?"}},
     };
@@ -66,6 +68,10 @@ TEST(CommandText, TheRecoveryReportSaysWhatWasInterruptedAndWhatTheFileHoldsNow)
         {{HeadDirection::Protect, RecoveryOutcome::RolledBack}, {"Предыдущее шифрование", "возвращён в точности"}},
         {{HeadDirection::Unprotect, RecoveryOutcome::Finished}, {"Предыдущая расшифровка", "была прервана", "расшифрован полностью"}},
         {{HeadDirection::Unprotect, RecoveryOutcome::RolledBack}, {"Предыдущая расшифровка", "возвращён в точности"}},
+        {{HeadDirection::Rekey, RecoveryOutcome::Finished},
+         {"Предыдущая смена ключа", "была прервана", "файл зашифрован новым ключом."}},
+        {{HeadDirection::Rekey, RecoveryOutcome::RolledBack},
+         {"Предыдущая смена ключа", "возвращён в точности", "он зашифрован старым ключом."}},
     };
     for (const auto& c : cases) {
         const std::string text = recoveryReportText(c.report, "/data/db.mdb");

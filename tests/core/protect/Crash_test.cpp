@@ -1,10 +1,14 @@
-// A separate process protects or unprotects a database and is killed (SIGKILL, TerminateProcess) at each of its
-// file-layer calls in turn; whatever the moment, recovery must leave either the original or the completed
-// file, byte for byte, also when the command went through a symbolic link or under the longest name.
-// Recovery itself is killed at each of its calls too, and recovered again. A run killed at any of its calls
-// leaves the file protected, or plain with its marker, which the key settles; so does a killed settling.
+// A separate process protects, unprotects or re-keys a database and is killed (SIGKILL, TerminateProcess) at
+// each of its file-layer calls in turn; whatever the moment, recovery must leave either the original or the
+// completed file, byte for byte, also when the command went through a symbolic link or under the longest
+// name, and say which. Recovery itself is killed at each of its calls too, and recovered again. A re-key
+// never puts a sector of the plain head on the disk, at any moment. A run killed at any of its calls leaves
+// the file protected, or plain with its marker, which the key settles; so does a killed settling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,9 @@
 #include "platform/DirectorySearch.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/Utf8.h"
+#include "protect/CommandText.h"
 #include "protect/HeadRecovery.h"
+#include "protect/JournalFile.h"
 #include "protect/RunMarkerFile.h"
 
 namespace kestravon {
@@ -34,12 +40,60 @@ int callsOf(const std::string& command, const std::string& path) {
     return std::stoi(outcome.output);
 }
 
+bool contains(const Bytes& bytes, const Bytes& part) {
+    return std::search(bytes.begin(), bytes.end(), std::boyer_moore_searcher(part.begin(), part.end())) != bytes.end();
+}
+
+// The sectors of the plain head that nothing else in the database shares by chance (such as sectors of zero
+// bytes, which the rest of a database holds as well).
+std::vector<Bytes> telltaleSectorsOf(const Bytes& plain) {
+    const Bytes rest(plain.begin() + kProtectedHeadSize, plain.end());
+    std::vector<Bytes> sectors;
+    for (std::size_t start = 0; start < kProtectedHeadSize; start += kHeadSectorSize) {
+        Bytes sector(plain.begin() + static_cast<std::ptrdiff_t>(start),
+                     plain.begin() + static_cast<std::ptrdiff_t>(start + kHeadSectorSize));
+        if (!contains(rest, sector)) sectors.push_back(std::move(sector));
+    }
+    return sectors;
+}
+
+// Neither the database nor any file beside it holds a sector of the plain head anywhere.
+void expectNoPlainSectorOnTheDisk(const std::filesystem::path& folder, const std::vector<Bytes>& telltaleSectors) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.is_symlink()) continue;
+        const Bytes bytes = test::readBytes(entry.path());
+        for (const Bytes& sector : telltaleSectors) {
+            EXPECT_FALSE(contains(bytes, sector)) << entry.path() << " holds a sector of the plain head";
+        }
+    }
+}
+
 class CrashTest : public ::testing::Test {
 protected:
     void expectSettled(const std::string& file, const Bytes& original, const Bytes& completed) {
         const Bytes settled = test::readBytes(file);
         EXPECT_TRUE(settled == original || settled == completed) << "the file is neither the original nor the completed one";
         EXPECT_FALSE(test::anyJournalBeside(file));
+    }
+
+    // Settles the interrupted command as the next command does, and checks that what it says is what the
+    // file holds.
+    void recoverAndExpectTheTruth(const std::string& command, const std::string& file, const Bytes& original,
+                                  const Bytes& completed) {
+        const bool interrupted = std::filesystem::exists(journalPathFor(file));
+        const std::optional<RecoveryReport> report = recoverDatabase(file);
+        expectSettled(file, original, completed);
+        if (!report) {
+            EXPECT_FALSE(interrupted);
+            return;
+        }
+        EXPECT_EQ(report->outcome == RecoveryOutcome::Finished, test::readBytes(file) == completed);
+        if (command != "rekey") return;
+        EXPECT_EQ(report->interrupted, HeadDirection::Rekey);
+        const std::string said = settledCommandText(*report, file);
+        const bool isNew = test::readBytes(file) == completed;
+        const char* const which = isNew ? "зашифрован новым ключом" : "зашифрован старым ключом";
+        EXPECT_NE(said.find(which), std::string::npos) << said;
     }
 
     test::TemporaryFolder folder;
@@ -49,6 +103,9 @@ protected:
 TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
     const Bytes database = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
     const Bytes protectedDatabase = test::completedResult(database, HeadDirection::Protect);
+    const Bytes rekeyedDatabase = test::completedResult(protectedDatabase, HeadDirection::Rekey);
+    const std::vector<Bytes> plainSectors = telltaleSectorsOf(database);
+    ASSERT_GT(plainSectors.size(), 20u);
     // Through a symbolic link the command is killed, and the file is recovered by its own name.
     const std::string link = (folder / "link.mdb").string();
     std::error_code noSymbolicLinks;
@@ -67,6 +124,9 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
         {"protect", shortFile, test::completedResult(shortFile, HeadDirection::Protect), path, path},
         {"protect", database, protectedDatabase, link, path},
         {"protect", database, protectedDatabase, longest, longest},
+        {"rekey", protectedDatabase, rekeyedDatabase, path, path},
+        {"rekey", protectedDatabase, rekeyedDatabase, link, path},
+        {"rekey", protectedDatabase, rekeyedDatabase, longest, longest},
     };
     for (const auto& c : cases) {
         // Windows lets only administrators and developers make symbolic links, and Wine none at all.
@@ -75,13 +135,14 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
         const int calls = callsOf(c.command, c.killedThrough);
         ASSERT_EQ(test::readBytes(c.file), c.completed);
         std::vector<bool> endedCompleted;
+        if (std::string(c.command) == "rekey") expectNoPlainSectorOnTheDisk(folder.path(), plainSectors);
         for (int killAt = 1; killAt <= calls; ++killAt) {
             SCOPED_TRACE(testing::Message() << c.command << " through " << c.killedThrough << " killed at call "
                                             << killAt << " of " << calls);
             test::writeBytes(c.file, c.original);
             ASSERT_TRUE(runCrasher(c.command, c.killedThrough, killAt).killed);
-            recoverDatabase(c.file);
-            expectSettled(c.file, c.original, c.completed);
+            if (std::string(c.command) == "rekey") expectNoPlainSectorOnTheDisk(folder.path(), plainSectors);
+            recoverAndExpectTheTruth(c.command, c.file, c.original, c.completed);
             endedCompleted.push_back(test::readBytes(c.file) == c.completed);
         }
         // Early kills leave the original, late ones the completed file, and nothing goes back and forth.
@@ -92,23 +153,33 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
 }
 
 TEST_F(CrashTest, AKilledRecoveryIsRecoveredAgain) {
-    const Bytes original = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
-    const Bytes completed = test::completedResult(original, HeadDirection::Protect);
-    test::writeBytes(path, original);
-    const int calls = callsOf("protect", path);
+    const Bytes plain = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
+    const Bytes protectedDatabase = test::completedResult(plain, HeadDirection::Protect);
+    const struct {
+        const char* command;
+        Bytes original;
+        Bytes completed;
+    } cases[] = {
+        {"protect", plain, protectedDatabase},
+        {"rekey", protectedDatabase, test::completedResult(protectedDatabase, HeadDirection::Rekey)},
+    };
+    for (const auto& c : cases) {
+        test::writeBytes(path, c.original);
+        const int calls = callsOf(c.command, path);
 
-    for (int killAt = 1; killAt <= calls; ++killAt) {
-        test::writeBytes(path, original);
-        ASSERT_TRUE(runCrasher("protect", path, killAt).killed);
-        const int recoveryCalls = callsOf("recover", path);
-        for (int recoveryKillAt = 1; recoveryKillAt <= recoveryCalls; ++recoveryKillAt) {
-            SCOPED_TRACE(testing::Message() << "protect killed at call " << killAt << ", recovery at call " << recoveryKillAt);
-            // Back to the interrupted state: the database as the crash left it and the journal beside it.
-            test::writeBytes(path, original);
-            ASSERT_TRUE(runCrasher("protect", path, killAt).killed);
-            ASSERT_TRUE(runCrasher("recover", path, recoveryKillAt).killed);
-            recoverDatabase(path);
-            expectSettled(path, original, completed);
+        for (int killAt = 1; killAt <= calls; ++killAt) {
+            test::writeBytes(path, c.original);
+            ASSERT_TRUE(runCrasher(c.command, path, killAt).killed);
+            const int recoveryCalls = callsOf("recover", path);
+            for (int recoveryKillAt = 1; recoveryKillAt <= recoveryCalls; ++recoveryKillAt) {
+                SCOPED_TRACE(testing::Message() << c.command << " killed at call " << killAt << ", recovery at call "
+                                                << recoveryKillAt);
+                // Back to the interrupted state: the database as the crash left it and the journal beside it.
+                test::writeBytes(path, c.original);
+                ASSERT_TRUE(runCrasher(c.command, path, killAt).killed);
+                ASSERT_TRUE(runCrasher("recover", path, recoveryKillAt).killed);
+                recoverAndExpectTheTruth(c.command, path, c.original, c.completed);
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
+#include "protect/RekeyError.h"
 
 namespace kestravon {
 namespace {
@@ -54,6 +55,25 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
          {"«/data/db.mdb» не найден", "«/data/db.mdb.kestravon-journal»", "исходное начало файла БД", "верните его"}},
         {FileError(FileOperation::List, "/data", EIO), {"содержимое папки «/data»", "ошибка ввода-вывода"}},
         {FileError(FileOperation::Inspect, "/data/db.mdb", EIO), {"сведения о файле «/data/db.mdb»"}},
+        {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Rekey,
+                            JournalRemoveError::Settled::Completed),
+         {"Ключ сменён полностью", "зашифрован новым ключом", "только удалит журнал"}},
+        {JournalRemoveError(FileError(FileOperation::Remove, "/data/j", EIO), HeadDirection::Rekey,
+                            JournalRemoveError::Settled::Original),
+         {"каким был до команды (зашифрован старым ключом)"}},
+        {RekeyKeyError(RekeyKey::Old, KeyTextError(5, u' ', 1024)),
+         {"Старый ключ не распознан: в позиции 5 стоит пробел", "Файл не изменён."}},
+        {RekeyKeyError(RekeyKey::New, KeyTextError(23, std::nullopt, 22)),
+         {"Новый ключ не распознан: в ключе 22 символа,", "Файл не изменён."}},
+        {RekeyKeyError(RekeyKey::Old, MissingKeyError(0)), {"Старый ключ не задан.", "Файл не изменён."}},
+        {RekeyKeyError(RekeyKey::New, MissingKeyError(2)),
+         {"Нового ключа нет: в тексте ключа всего 2 символа,", "Файл не изменён."}},
+        {WeakNewKeyError(3),
+         {"Новый ключ слабый", "только у 3 символов", "не принимается", "genkey", "Файл не изменён."}},
+        {SameKeyError(), {"Новый ключ совпадает со старым", "один и тот же ключ RC4", "Файл не изменён."}},
+        {TooShortToRekeyError("/data/db.mdb", 4096),
+         {"«/data/db.mdb» короче 65 536 байт: в нём 4 096 байт", "не бывает короче", "Файл не изменён."}},
+        {TooShortToRekeyError("/data/db.mdb", 0), {"«/data/db.mdb» пуст.", "Файл не изменён."}},
         {RunInProgressError("/data/db.mdb"), {"«/data/db.mdb» сейчас расшифрован", "Дождитесь", "Файл не изменён."}},
         {InterruptedRunError("/data/db.mdb", std::nullopt),
          {"«/data/db.mdb» лежит на диске расшифрованным", "kestravon-cli protect", "Файл не изменён."}},
@@ -72,7 +92,7 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         const std::string text = headCommandFailureText(c.failure);
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
     }
-    for (const std::size_t changed : {12, 18, 19, 20, 26, 30}) {
+    for (const std::size_t changed : {12, 18, 19, 20, 24, 25, 36, 40}) {
         EXPECT_FALSE(contains(headCommandFailureText(cases[changed].failure), "Файл не изменён")) << changed;
     }
 }

@@ -1,4 +1,4 @@
-// Every file-layer call that protect and unprotect make is made to fail in turn, once or from then on:
+// Every file-layer call that protect, unprotect and re-key make is made to fail in turn, once or from then on:
 // no failure may be reported as success, and the file must hold exactly its original bytes or, once the
 // next command has settled the journal, exactly the completed result. A recovery that refuses a journal
 // changes nothing, whichever of its calls fails.
@@ -41,9 +41,12 @@ struct Scenario {
 
 std::vector<Scenario> scenarios() {
     const Bytes database = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
+    const Bytes protectedDatabase = test::completedResult(database, HeadDirection::Protect);
     return {
         {"protect a database", database, HeadDirection::Protect},
-        {"unprotect a database", test::completedResult(database, HeadDirection::Protect), HeadDirection::Unprotect},
+        {"unprotect a database", protectedDatabase, HeadDirection::Unprotect},
+        {"re-key a database", protectedDatabase, HeadDirection::Rekey},
+        {"re-key a database through a symbolic link", protectedDatabase, HeadDirection::Rekey, Name::SymbolicLink},
         {"protect a short file, which grows", test::patternBytes(1000, 2), HeadDirection::Protect},
         {"protect an empty file", {}, HeadDirection::Protect},
         {"protect a database through a symbolic link", database, HeadDirection::Protect, Name::SymbolicLink},
@@ -119,34 +122,36 @@ TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
 }
 
 TEST_F(FaultInjectionTest, NoFailedCallDuringRecoveryLosesOrGarblesTheFile) {
-    const Scenario scenario = scenarios()[0];
-    const Bytes completed = test::completedResult(scenario.original, scenario.direction);
-    // The head is written but the flush fails and so does putting the original back: the journal stays.
-    const auto interrupt = [&] {
-        test::writeBytes(path, scenario.original);
-        setFileCallHook([&, writes = 0](FileOperation operation, const std::string& called) mutable {
-            if (called == path && operation == FileOperation::Write) ++writes;
-            return called == path && writes >= 1 && operation == FileOperation::Flush ? EIO : 0;
-        });
-        test::runAnsweringYes(path, scenario.direction);
-        setFileCallHook({});
-        ASSERT_TRUE(test::anyJournalBeside(path));
-    };
-    interrupt();
-    const int calls = countFileCalls([&] { recoverDatabase(path); });
-    ASSERT_GT(calls, 5);
-
-    for (const auto mode : test::kEveryFailureMode) {
-        for (int failing = 1; failing <= calls; ++failing) {
-            SCOPED_TRACE(testing::Message() << "recovery call " << failing << " of " << calls);
-            interrupt();
-            failCall(failing, mode);
-            EXPECT_ANY_THROW(recoverDatabase(path));
+    for (const std::size_t which : {0u, 2u}) {  // an interrupted protect, an interrupted re-key
+        const Scenario scenario = scenarios()[which];
+        const Bytes completed = test::completedResult(scenario.original, scenario.direction);
+        // The head is written but the flush fails and so does putting the original back: the journal stays.
+        const auto interrupt = [&] {
+            test::writeBytes(path, scenario.original);
+            setFileCallHook([&, writes = 0](FileOperation operation, const std::string& called) mutable {
+                if (called == path && operation == FileOperation::Write) ++writes;
+                return called == path && writes >= 1 && operation == FileOperation::Flush ? EIO : 0;
+            });
+            test::runAnsweringYes(path, scenario.direction);
             setFileCallHook({});
-            recoverDatabase(path);
-            const Bytes settled = test::readBytes(path);
-            EXPECT_TRUE(settled == scenario.original || settled == completed);
-            EXPECT_FALSE(test::anyJournalBeside(path));
+            ASSERT_TRUE(test::anyJournalBeside(path));
+        };
+        interrupt();
+        const int calls = countFileCalls([&] { recoverDatabase(path); });
+        ASSERT_GT(calls, 5);
+
+        for (const auto mode : test::kEveryFailureMode) {
+            for (int failing = 1; failing <= calls; ++failing) {
+                SCOPED_TRACE(testing::Message() << scenario.name << ", recovery call " << failing << " of " << calls);
+                interrupt();
+                failCall(failing, mode);
+                EXPECT_ANY_THROW(recoverDatabase(path));
+                setFileCallHook({});
+                recoverDatabase(path);
+                const Bytes settled = test::readBytes(path);
+                EXPECT_TRUE(settled == scenario.original || settled == completed);
+                EXPECT_FALSE(test::anyJournalBeside(path));
+            }
         }
     }
 }

@@ -50,7 +50,7 @@ Bytes earlierVersionJournal() {
 
 TEST(HeadJournal, EveryJournalReadsBackAsWritten) {
     for (const std::uint64_t length : {0ull, 1ull, 511ull, 512ull, 65535ull, 65536ull, 65537ull, 5'000'000'000ull}) {
-        for (const auto direction : {HeadDirection::Protect, HeadDirection::Unprotect}) {
+        for (const auto direction : {HeadDirection::Protect, HeadDirection::Unprotect, HeadDirection::Rekey}) {
             const HeadJournal journal = journalOf(length, direction);
             const Bytes bytes = encodeJournal(journal);
             EXPECT_EQ(bytes.size(), kJournalFixedFieldsSize + 32 * journal.newHeadPieces.size() +
@@ -90,6 +90,19 @@ TEST(HeadJournal, TheLayoutIsFixed) {
     EXPECT_TRUE(std::equal(checksum.begin(), checksum.end(), bytes.end() - kJournalChecksumSize));
 }
 
+TEST(HeadJournal, EachCommandHasItsCode) {
+    const struct {
+        HeadDirection direction;
+        const char* code;
+    } cases[] = {{HeadDirection::Protect, "01000000"},
+                 {HeadDirection::Unprotect, "02000000"},
+                 {HeadDirection::Rekey, "03000000"}};
+    for (const auto& c : cases) {
+        const Bytes bytes = encodeJournal(journalOf(65536, c.direction));
+        EXPECT_EQ(test::hexFromBytes(Bytes(bytes.begin() + 12, bytes.begin() + 16)), c.code);
+    }
+}
+
 TEST(HeadJournal, AnyChangedByteOrLengthIsRefused) {
     const Bytes bytes = encodeJournal(journalOf(40));
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -118,7 +131,7 @@ TEST(HeadJournal, FieldsOutsideTheFormatAreRefusedEvenWithAValidChecksum) {
         {"magic", 0, 'k'},
         {"version 3", 8, 3},
         {"version 1", 8, 1},
-        {"direction", 12, 3},
+        {"direction past the last", 12, 4},
         {"direction zero", 12, 0},
         {"original length", 16, 41},
         {"original length above the head", 18, 1},

@@ -32,6 +32,7 @@ TEST(ExactValue, TellsWhichTextsSetIniGivesBackUnchanged) {
         {u"/data/a\nb.mdb", Expected::Changed},           // would make another line
         {u"/data/a\rb.mdb", Expected::Changed},
         {u"/data/a\0b.mdb"s, Expected::Changed},          // removed on writing
+        {u"\x1A/data/a.mdb\v", Expected::Changed},        // Ctrl-Z and vertical tabs are blanks too
         {u" /data/a.mdb", Expected::AsTheFileDoes},
         {u"/data/a.mdb\t", Expected::AsTheFileDoes},
         {u"\"/data/a.mdb\"", Expected::AsTheFileDoes},

@@ -46,6 +46,10 @@ const WriteForm kForms[] = {
     {"delete a key", kExisting, "List", "0", {},
      "; recent databases\r\n[List]\r\n1=C:\\db\\b.mdb\r\n\r\n[Window]\nLeft=120\n"},
     {"delete a section", kExisting, "List", {}, {}, "; recent databases\r\n[Window]\nLeft=120\n"},
+    {"add a key to a file of CR lines", "[List]\r0=a\r[Window]\rLeft=120", "List", "1", "b",
+     "[List]\r0=a\r1=b\r\n[Window]\rLeft=120"},
+    {"set a key in a UTF-16 file", std::string("\xFF\xFE[\0L\0]\0\r\0\n\0\x30\0=\0a\0", 18), "L", "0", "\xC6",
+     std::string("\xFF\xFE[\0L\0]\0\r\0\n\0\x30\0=\0\x16\x04\r\0\n\0", 22)},
 };
 
 class ProfileFileFaultInjectionTest : public ::testing::Test {

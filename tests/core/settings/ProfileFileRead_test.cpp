@@ -98,7 +98,7 @@ TEST_P(ProfileFileReadTest, ValuesReadAsWindowsReadsThem) {
     }
 }
 
-TEST_P(ProfileFileReadTest, AByteOrderMarkIsIgnored) {
+TEST_P(ProfileFileReadTest, TheUtf8MarkIsNoPartOfTheFirstLine) {
     test::writeBytes(file, test::bytesOf("\xEF\xBB\xBF[a]\nk=v\n"));
     EXPECT_EQ(test::readProfile("a", "k", {}, 255, file, service()).placed(), "v");
     EXPECT_EQ(test::readProfile({}, {}, {}, 255, file, service()).placed(), std::string("a\0", 2));

@@ -48,8 +48,8 @@ struct ReadResult {
     std::string placed() const { return buffer.substr(0, count); }
 };
 
-// A file name as the service takes it.
-inline std::string fileNameOf(const std::filesystem::path& file) { return ansi(file.u16string()); }
+// A file name as the service takes it: the path in UTF-8.
+inline std::string fileNameOf(const std::filesystem::path& file) { return utf8Path(file); }
 
 inline ReadResult readProfile(const Arg& section, const Arg& key, const Arg& defaultText, std::uint32_t size,
                               const std::filesystem::path& file,

@@ -93,6 +93,33 @@ TEST_F(ProfileFileWriteTest, AWriteCreatesTheFileAndADeleteCreatesNone) {
 #endif
 }
 
+TEST_F(ProfileFileWriteTest, AWriteThatWouldMakeTheFileStartWithAByteOrderMarkIsRefused) {
+    // The keys "п»ї", "яю" and "юя" are in code page 1251 the bytes of the UTF-8 and UTF-16 marks: going
+    // first in the file, they would make it read as Unicode text, and every key of it otherwise.
+    const struct {
+        const char* what;
+        std::optional<std::string> before;
+        Arg section, key, text;
+    } cases[] = {
+        {"a new file", std::nullopt, "", "\xEF\xBB\xBF", "1"},
+        {"a key going above the first header", "[a]\r\nk=1\r\n", "", "\xFF\xFEx", "1"},
+        {"a key going above the first header", "[a]\r\nk=1\r\n", " ", "\xFE\xFF", "1"},
+        {"a delete bringing such a key first", "a=1\r\n\xFF\xFE=2\r\n[b]\r\n", "", "a", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        if (c.before) givenFile(*c.before);
+        EXPECT_EQ(test::writeProfile(c.section, c.key, c.text, file), 0);
+        EXPECT_EQ(std::filesystem::exists(file) ? std::optional(content()) : std::nullopt, c.before);
+    }
+    // Below another line they stay the keys they are.
+    givenFile("top=1\r\n[a]\r\n");
+    EXPECT_NE(test::writeProfile("", "\xFF\xFE", "2", file), 0);
+    EXPECT_EQ(content(), "top=1\r\n\xFF\xFE=2\r\n[a]\r\n");
+    EXPECT_EQ(test::readProfile("", "\xFF\xFE", {}, 255, file).placed(), "2");
+}
+
 #ifndef _WIN32
 TEST_F(ProfileFileWriteTest, AReplacedFileKeepsItsPermissions) {
     givenFile("[a]\r\nk=1\r\n");

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "ProfileFileTesting.h"
+#include "platform/FileCallHook.h"
 #include "settings/cInifile.h"
 
 namespace kestravon {
@@ -54,6 +57,7 @@ protected:
     void SetUp() override {
         if (!systemProfileServiceKeepsBytes()) GTEST_SKIP() << "code page " << ::GetACP() << " does not keep our bytes";
     }
+    void TearDown() override { setFileCallHook({}); }
     test::TemporaryFolder folder;
     const ProfileService& service = systemProfileService();
 };
@@ -64,6 +68,21 @@ TEST_F(SystemServiceOnly, ANameWithoutAFolderIsTakenFromTheCurrentFolder) {
     EXPECT_NE(service.writeString("a", "k", "v", "relative.ini"), 0);
     std::filesystem::current_path(before);
     EXPECT_EQ(test::textOf(folder / "relative.ini"), "[a]\r\nk=v\r\n");
+}
+
+TEST_F(SystemServiceOnly, AFileWhoseFormCannotBeToldIsNotWritten) {
+    // When the program cannot read the file's first bytes, its texts could go in as the characters of
+    // the wrong form, and reach the file as other letters.
+    const std::filesystem::path file = folder / "unread.ini";
+    test::writeBytes(file, test::bytesOf("\xEF\xBB\xBF[a]\r\nk=1\r\n"));
+    setFileCallHook(
+        [](FileOperation operation, const std::string&) { return operation == FileOperation::Open ? EACCES : 0; });
+    EXPECT_EQ(test::writeProfile("a", "k", test::ansi(u"Ж"), file, service), 0);
+    EXPECT_EQ(test::readProfile("a", "k", {}, 255, file, service).placed(), "1");
+    setFileCallHook({});
+    EXPECT_EQ(test::textOf(file), "\xEF\xBB\xBF[a]\r\nk=1\r\n");
+    EXPECT_NE(test::writeProfile("a", "k", test::ansi(u"Ж"), file, service), 0);
+    EXPECT_EQ(test::textOf(file), "\xEF\xBB\xBF[a]\r\nk=\xD0\x96\r\n");
 }
 
 TEST_F(SystemServiceOnly, WithoutAFileNameNothingIsReadOrWritten) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "ProfileFileTesting.h"
 
@@ -135,6 +137,66 @@ TEST_P(cInifileTest, UnsetTextsReachTheServiceAsAbsent) {
     ini.Section(std::nullopt);
     ini.Value(u"a");
     EXPECT_FALSE(ini.Success());
+}
+
+std::vector<std::u16string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::u16string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().u16string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(cInifileTest, ThePathNamesTheFileWhateverItsLetters) {
+    // Code page 1251 has neither "é" nor "中" nor "😀": through it, "josé" would name "jose" and the
+    // others "?".
+    std::filesystem::create_directory(folder.path() / u"jose");
+    std::filesystem::create_directory(folder.path() / u"josé");
+    const struct {
+        std::filesystem::path file;
+        std::filesystem::path folder;
+        std::vector<std::u16string> names;  // in the folder afterwards
+    } cases[] = {
+        {folder.path() / u"josé" / u"set.ini", folder.path() / u"josé", {u"set.ini"}},
+        {folder.path() / u"中.ini", folder.path(), {u"jose", u"josé", u"中.ini"}},
+        {folder.path() / u"jose" / u"😀 Настройки.ini", folder.path() / u"jose", {u"😀 Настройки.ini"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::utf8Path(c.file));
+        ini.Path(c.file.u16string());
+        ini.Value(u"C:\\db\\a.mdb");
+        EXPECT_NE(ini.LastReturnCode(), 0);
+        ASSERT_TRUE(std::filesystem::exists(c.file));
+        EXPECT_EQ(test::textOf(c.file), "[List]\r\n0=C:\\db\\a.mdb\r\n");
+        EXPECT_EQ(namesIn(c.folder), c.names);
+        EXPECT_EQ(ini.Value(), u"C:\\db\\a.mdb");
+        ini.DeleteKey();
+        EXPECT_NE(ini.LastReturnCode(), 0);
+        EXPECT_EQ(test::textOf(c.file), "[List]\r\n");
+    }
+    EXPECT_EQ(namesIn(folder.path() / u"jose"), std::vector<std::u16string>{u"😀 Настройки.ini"});
+}
+
+TEST_P(cInifileTest, APathThatCanNameNoFileIsNeitherReadNorWritten) {
+    test::writeBytes(file, test::bytesOf("[List]\r\n0=old\r\n"));
+    ini.Default(u"FAIL");
+    const std::u16string paths[] = {
+        file.u16string() + std::u16string(u"\0.txt", 5),              // would name set.ini if cut at the NUL
+        (folder.path() / u"half").u16string() + u'\xD800' + u".ini",  // half a surrogate pair
+        (folder.path() / u"half").u16string() + u'\xDC00' + u".ini",
+    };
+    for (const std::u16string& path : paths) {
+        ini.Path(path);
+        ini.Value(u"new");
+        EXPECT_EQ(ini.LastReturnCode(), 0);
+        ini.DeleteSection();
+        EXPECT_EQ(ini.LastReturnCode(), 0);
+        EXPECT_EQ(ini.Value(), u"FAIL");
+        EXPECT_EQ(ini.Sections(), u"FAIL");  // as for a missing file
+    }
+    EXPECT_EQ(test::textOf(file), "[List]\r\n0=old\r\n");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::u16string>{u"set.ini"});
 }
 
 TEST(cInifileCLngDefaultTest, ConvertsDecimalNumbersRoundingHalvesToEven) {

@@ -1,9 +1,10 @@
-// Runs one protect, unprotect or recovery on a database and kills itself (SIGKILL, TerminateProcess)
-// right at its Nth file-layer call, before that call reaches the system. With N = 0 it runs to the end and prints how
-// many file-layer calls it made. A run unprotects the database, writes to it as its program would, and
-// protects it again; settle protects again a database that an interrupted run left plain.
+// Runs one protect, unprotect, re-key (from the fault tests' key to their new key) or recovery on a
+// database and kills itself (SIGKILL, TerminateProcess) right at its Nth file-layer call, before that call
+// reaches the system. With N = 0 it runs to the end and prints how many file-layer calls it made. A run
+// unprotects the database, writes to it as its program would, and protects it again; settle protects again
+// a database that an interrupted run left plain.
 //
-//   head_command_crasher protect|unprotect|recover|run|settle DATABASE N
+//   head_command_crasher protect|unprotect|rekey|recover|run|settle DATABASE N
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|recover|run|settle DATABASE N\n");
+    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|rekey|recover|run|settle DATABASE N\n");
     return 2;
 }
 
@@ -53,8 +54,11 @@ int main(int argc, char** argv) {
     } else if (command == "settle") {
         const auto settled = kestravon::protectAfterInterruptedRunOf(path, kestravon::test::faultTestKey(), yes);
         completed = settled && settled->protectedAfterRun;
-    } else if (command == "protect" || command == "unprotect") {
-        const auto direction = command == "protect" ? kestravon::HeadDirection::Protect : kestravon::HeadDirection::Unprotect;
+    } else if (command == "protect" || command == "unprotect" || command == "rekey") {
+        using kestravon::HeadDirection;
+        const auto direction = command == "protect"     ? HeadDirection::Protect
+                               : command == "unprotect" ? HeadDirection::Unprotect
+                                                        : HeadDirection::Rekey;
         const kestravon::test::HeadCommandRun run = kestravon::test::runAnsweringYes(path, direction);
         if (!run.result) std::fprintf(stderr, "%s\n", run.failureText.c_str());
         completed = run.result && run.result->outcome == kestravon::HeadCommandResult::Outcome::Completed;

@@ -1,7 +1,6 @@
-#include "protect/HeadWrite.h"
+#include "protect/JournaledHeadWrite.h"
 
 #include "protect/HeadCommandError.h"
-#include "protect/HeadJournal.h"
 #include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
 
@@ -35,14 +34,11 @@ void removeJournalQuietly(const std::string& path) {
     }
 }
 
-}  // namespace
-
-void writeHeadJournaled(File& database, HeadDirection direction, const DatabaseHead& original,
-                        const ProtectedHead& newHead, const std::function<void()>& onceDurable) {
+void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& original, const ProtectedHead& head,
+                  const std::function<void()>& onceDurable) {
     const std::string& path = database.path();
-    writeJournal(path, journalOf(database, direction, original, newHead));
     try {
-        database.writeAt(0, newHead);
+        database.writeAt(0, head);
         database.flush();
     } catch (const FileError& failure) {
         const bool restored = putBackQuietly(database, original);
@@ -56,6 +52,14 @@ void writeHeadJournaled(File& database, HeadDirection direction, const DatabaseH
     } catch (const FileError& failure) {
         throw JournalRemoveError(failure, direction, JournalRemoveError::Settled::Completed);
     }
+}
+
+}  // namespace
+
+void writeHeadJournaled(File& database, HeadDirection direction, const DatabaseHead& original,
+                        const ProtectedHead& newHead, const std::function<void()>& onceDurable) {
+    writeJournal(database.path(), journalOf(database, direction, original, newHead));
+    writeNewHead(database, direction, original, newHead, onceDurable);
 }
 
 }  // namespace kestravon

@@ -1,0 +1,48 @@
+#include "mount/MountPreparation.h"
+
+#include "platform/File.h"
+#include "platform/SecretMemory.h"
+#include "protect/AccessFile.h"
+#include "protect/MissingKey.h"
+#include "protect/OpenDatabase.h"
+#include "protect/ProtectedHead.h"
+
+namespace kestravon {
+namespace {
+
+// Unprotecting asks the same: whether the file is protected at all, and whether the key fits it.
+bool confirmed(MountQuestions& questions, const std::string& path, File& database, const HeadKeystream& keystream) {
+    ProtectedHead head{};  // zero beyond the file's end, as a command pads it
+    const std::size_t length = database.readAt(0, head);
+    if (looksLikePlainAccessFile(std::span(head).first(length))) {
+        return questions.confirm({.kind = MountQuestion::Kind::PlainFile, .databasePath = path});
+    }
+    keystream.apply(0, head);
+    const bool recognised = looksLikePlainAccessFile(head);
+    wipeMemory(head.data(), head.size());
+    return recognised || questions.confirm({.kind = MountQuestion::Kind::GivesUnusualFile, .databasePath = path});
+}
+
+}  // namespace
+
+MountPreparation prepareMount(const std::string& path, std::u16string_view keyText, MountQuestions& questions) {
+    requireKey(keyText);
+    File database = openDatabaseForCommand(path);
+    if (auto report = recoverInterruptedCommand(database)) {
+        return {.outcome = MountPreparation::Outcome::Recovered, .recovery = report};
+    }
+    HeadKeystream keystream(keyText);
+    if (!confirmed(questions, path, database, keystream)) return {.outcome = MountPreparation::Outcome::Declined};
+
+    const std::size_t nameStart = fileNameOffset(path);
+    // A folder at the root keeps its separator: "/", or C:\ on Windows.
+    const bool atRoot = nameStart == 1 || (nameStart >= 2 && path[nameStart - 2] == ':');
+    std::string databaseFile = database.path();
+    return {.outcome = MountPreparation::Outcome::Ready,
+            .database = std::make_unique<MountedDatabase>(std::move(database), std::move(keystream)),
+            .folder = nameStart == 0 ? "." : path.substr(0, atRoot ? nameStart : nameStart - 1),
+            .databaseName = path.substr(nameStart),
+            .databaseFile = std::move(databaseFile)};
+}
+
+}  // namespace kestravon

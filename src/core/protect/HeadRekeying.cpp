@@ -1,0 +1,66 @@
+#include "protect/HeadRekeying.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/SecretMemory.h"
+#include "protect/AccessFile.h"
+#include "protect/HexKeyToString.h"
+#include "protect/MissingKey.h"
+#include "protect/RekeyError.h"
+#include "protect/WeakKey.h"
+
+namespace kestravon {
+namespace {
+
+std::uint8_t combined(std::uint8_t one, std::uint8_t other) { return static_cast<std::uint8_t>(one ^ other); }
+
+// The keystream over the head: what protecting a head of zero bytes gives.
+void fillKeystream(ProtectedHead& keystream, RekeyKey key, std::u16string_view keyText) {
+    try {
+        requireKey(keyText);
+        cipherHead(keystream, keyText, HeadDirection::Protect);
+    } catch (const MissingKeyError& failure) {
+        throw RekeyKeyError(key, failure);
+    } catch (const KeyTextError& failure) {
+        throw RekeyKeyError(key, failure);
+    }
+}
+
+}  // namespace
+
+void HeadRekeying::WipingDelete::operator()(ProtectedHead* head) const noexcept {
+    wipeMemory(head->data(), head->size());
+    delete head;
+}
+
+HeadRekeying::HeadRekeying(std::u16string_view oldKeyText, std::u16string_view newKeyText)
+    : oldKeystream_(new ProtectedHead{}), bothKeystreams_(new ProtectedHead{}) {
+    fillKeystream(*oldKeystream_, RekeyKey::Old, oldKeyText);
+    fillKeystream(*bothKeystreams_, RekeyKey::New, newKeyText);
+    const SecretText newKeyString(HexKeyToString(newKeyText));
+    if (isWeakKeyString(newKeyString.view())) throw WeakNewKeyError(ownByteUnitCount(newKeyString.view()));
+    std::transform(bothKeystreams_->begin(), bothKeystreams_->end(), oldKeystream_->begin(), bothKeystreams_->begin(),
+                   combined);
+    if (std::all_of(bothKeystreams_->begin(), bothKeystreams_->end(), [](std::uint8_t byte) { return byte == 0; })) {
+        throw SameKeyError();
+    }
+}
+
+void HeadRekeying::rekey(std::span<std::uint8_t> bytes, std::size_t fileOffset) const {
+    if (fileOffset > kProtectedHeadSize || bytes.size() > kProtectedHeadSize - fileOffset) {
+        throw std::out_of_range("the bytes reach beyond the head");
+    }
+    const std::uint8_t* keystream = bothKeystreams_->data() + fileOffset;
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= keystream[i];
+}
+
+bool HeadRekeying::oldKeyGivesPlainAccessFile(std::span<const std::uint8_t> head) const {
+    const std::size_t size = std::min(head.size(), kProtectedHeadSize);
+    const WipedHead plain(new ProtectedHead{});
+    std::transform(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(size), oldKeystream_->begin(),
+                   plain->begin(), combined);
+    return looksLikePlainAccessFile(std::span(*plain).first(size));
+}
+
+}  // namespace kestravon
