@@ -12,6 +12,7 @@
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
+#include "protect/RekeyCommand.h"
 #include "protect/RunMarkerFile.h"
 #ifndef _WIN32
 #include "RecordLockHolder.h"
@@ -38,6 +39,7 @@ protected:
     }
 
     bool markerBeside() const { return std::filesystem::exists(runMarkerPathFor(path)); }
+    static const std::u16string& otherKey() { return test::keyVector("ascii-units").keyText; }
 
     test::TemporaryFolder folder;
     const std::string path = (folder / "db.mdb").string();
@@ -57,6 +59,7 @@ TEST_F(DatabaseRunTest, WhileARunGoesOnEveryCommandRefusesTheDatabase) {
     EXPECT_THROW(runHeadCommand(path, test::faultTestKey(), HeadDirection::Unprotect, yes), RunInProgressError);
     EXPECT_THROW(recoverDatabase(path), RunInProgressError);
     EXPECT_THROW(DatabaseRun::begin(path, test::faultTestKey(), yes), RunInProgressError);
+    EXPECT_THROW(runRekeyCommand(path, test::faultTestKey(), otherKey(), yes), RunInProgressError);
 #ifndef _WIN32
     // The run holds no lock on the database that its program's own locks would meet.
     EXPECT_TRUE(test::anotherProcessCouldLock(path, test::RecordLockKind::Process));
@@ -77,6 +80,8 @@ TEST_F(DatabaseRunTest, AnInterruptedRunsFileIsProtectedAgainOnlyWithTheKey) {
     ASSERT_FALSE(isFileHeld(runMarkerPathFor(path)));
     EXPECT_THROW(recoverDatabase(path), InterruptedRunError);
     EXPECT_THROW(runHeadCommand(path, test::faultTestKey(), HeadDirection::Unprotect, yes), InterruptedRunError);
+    EXPECT_THROW(runRekeyCommand(path, test::faultTestKey(), otherKey(), yes), InterruptedRunError)
+        << "re-keying a plain file would encipher it";
     EXPECT_EQ(test::readBytes(path), withWrites);
     EXPECT_TRUE(markerBeside());
 
@@ -89,20 +94,19 @@ TEST_F(DatabaseRunTest, AnInterruptedRunsFileIsProtectedAgainOnlyWithTheKey) {
 }
 
 TEST_F(DatabaseRunTest, AKeyThatFitsNoPartOfTheHeadIsQuestioned) {
-    const std::u16string& otherKey = test::keyVector("ascii-units").keyText;
     test::interruptRunOf(path);
-    const HeadCommandResult declined = protect(otherKey, no);
+    const HeadCommandResult declined = protect(otherKey(), no);
     EXPECT_EQ(declined.outcome, HeadCommandResult::Outcome::Declined);
     EXPECT_EQ(no.askedKinds(), std::vector<Kind>{Kind::ProtectAfterRunWithUnconfirmedKey});
     EXPECT_EQ(test::readBytes(path), withWrites);
     EXPECT_TRUE(markerBeside());
 
-    const HeadCommandResult accepted = protect(otherKey, yes);
+    const HeadCommandResult accepted = protect(otherKey(), yes);
     EXPECT_TRUE(accepted.protectedAfterRun);
     Bytes expected = withWrites;
     ProtectedHead head{};
     std::copy_n(expected.begin(), kProtectedHeadSize, head.begin());
-    cipherHead(head, otherKey, HeadDirection::Protect);
+    cipherHead(head, otherKey(), HeadDirection::Protect);
     std::copy(head.begin(), head.end(), expected.begin());
     EXPECT_EQ(test::readBytes(path), expected);
     EXPECT_FALSE(markerBeside());
