@@ -35,6 +35,7 @@ std::string commandCase(const CommandDefinition& command) {
         if (option.takesValue) valueOptions.push_back(option.name);
         if (option.takesValue && option.valueIsFile) fileOptions.push_back(option.name);
     }
+    for (const OptionSpec& option : kestravon::cli::commonOptionSpecs()) options.push_back(option.name);
     options.push_back("--help");  // every command takes it
     return "        " + command.name + ") options='" + joined(options) + "' value_options='" + joined(valueOptions) +
            "' file_options='" + joined(fileOptions) + "' operands=" + std::to_string(command.operands.size()) +

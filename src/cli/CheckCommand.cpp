@@ -25,7 +25,8 @@ const char* const kHelp = R"(Использование: kestravon-cli check [--
 С ключом говорит, превратит ли расшифровка этим ключом начало файла в такую базу данных,
 то есть подходит ли ключ. Файл только читается, кроме одного случая: если работа с файлом
 через kestravon-cli run была прервана и файл остался расшифрованным, check с ключом сначала
-снова зашифровывает его этим ключом и говорит об этом (без ключа — только говорит).
+снова зашифровывает его этим ключом и говорит об этом (без ключа — только говорит). С -q
+ответ не выводится: его даёт код завершения.
 
 Параметры:
 )";
@@ -41,6 +42,11 @@ const char* const kAfterOptions = R"(  --help           эта справка
 )";
 
 std::string quoted(const std::string& path) { return quotedPath(path); }
+
+// The answer in words; with --quiet the exit status alone gives it.
+void printAnswer(const std::string& answer) {
+    if (!beingQuiet()) printOutput(answer);
+}
 
 std::string formatName(AccessFormat format) {
     switch (format) {
@@ -76,11 +82,11 @@ void warnOfJournal(const std::string& path) {
 
 ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
     if (const auto format = plainAccessFormat(head.read())) {
-        printOutput("Файл " + quoted(path) + " похож на незашифрованную базу данных Access: " + formatName(*format) +
+        printAnswer("Файл " + quoted(path) + " похож на незашифрованную базу данных Access: " + formatName(*format) +
                     ".\n");
         return ExitStatus::Success;
     }
-    printOutput("Файл " + quoted(path) +
+    printAnswer("Файл " + quoted(path) +
                 " не похож на незашифрованную базу данных Access: возможно, он зашифрован или это не файл Access.\n");
     return ExitStatus::Refused;
 }
@@ -89,7 +95,7 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, std::u16
     ProtectedHead deciphered = head.bytes;
     cipherHead(deciphered, keyText, HeadDirection::Unprotect);
     if (const auto format = plainAccessFormat(deciphered)) {
-        printOutput("Ключ подходит: после расшифровки этим ключом файл " + quoted(path) +
+        printAnswer("Ключ подходит: после расшифровки этим ключом файл " + quoted(path) +
                     " будет похож на базу данных Access: " + formatName(*format) + ".\n");
         return ExitStatus::Success;
     }
@@ -100,7 +106,7 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, std::u16
     } else {
         answer += " Скорее всего, файл зашифрован другим ключом или это не файл Access.";
     }
-    printOutput(answer + "\n");
+    printAnswer(answer + "\n");
     return ExitStatus::Refused;
 }
 

@@ -13,7 +13,7 @@ struct CommandDefinition {
     std::string name;
     std::string summary;                // its line in the tool's help
     std::string help;                   // what `kestravon-cli NAME --help` prints
-    std::vector<OptionSpec> options;    // besides --help
+    std::vector<OptionSpec> options;    // besides --help, --version and commonOptionSpecs()
     std::vector<std::string> operands;  // their names as the help writes them; each must be given, none empty
     // For a command that starts a program: the name that the help gives the program's command line, which
     // follows "--" and the operands (at least the program's name). Empty for every other command.
@@ -21,6 +21,10 @@ struct CommandDefinition {
     // May throw UsageError (exit status 2) or KeyFileError (exit status 1).
     ExitStatus (*run)(const Arguments& arguments);
 };
+
+// The options that every command takes besides its own: --quiet and its short form -q. (--help, -h,
+// --version and -V too, which the tool answers without running the command.)
+std::vector<OptionSpec> commonOptionSpecs();
 
 // The options a command requires; throws UsageError when one is missing.
 std::string requiredValue(const Arguments& arguments, const std::string& option);

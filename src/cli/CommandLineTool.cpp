@@ -1,7 +1,9 @@
 #include "CommandLineTool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <span>
 
 #include "CommandDefinition.h"
 #include "Console.h"
@@ -23,13 +25,23 @@ const char* const kToolDescription = R"(kestravon-cli — защита баз д
 
 const char* const kToolDetails = R"(
 Ключ никогда не берётся из командной строки, где его видят другие пользователи: его читают
-из файла ключа (--key-file ФАЙЛ), со стандартного ввода (--key-file -) или берут из хранилища
-ключей системы, куда его сохраняет genkey --store (--key-store ИМЯ). Хранилище ключей — служба
-Secret Service в Linux (GNOME Keyring, KeePassXC, KWallet), диспетчер учётных данных в Windows.
-Сообщения об ошибках выводятся на стандартный поток ошибок.
+из файла ключа (--key-file ФАЙЛ; это может быть и канал: FIFO, /dev/stdin, <(…)), со
+стандартного ввода (--key-file -) или берут из хранилища ключей системы, куда его сохраняет
+genkey --store (--key-store ИМЯ). Хранилище ключей — служба Secret Service в Linux
+(GNOME Keyring, KeePassXC, KWallet), диспетчер учётных данных в Windows.
+
+Вопросы задаются на терминале: на стандартном вводе, если это терминал, иначе на управляющем
+терминале (/dev/tty; в Windows — на консоли, CONIN$), так что ключ или данные на стандартном
+вводе этому не мешают. Без терминала на вопрос ответить некому, и команда без --yes
+отказывается. Ключ набирают на терминале невидимо с --key-file -, когда стандартный ввод —
+терминал, и с --key-file /dev/tty (в Windows --key-file CONIN$).
+
+Сообщения об ошибках выводятся на стандартный поток ошибок. С -q (--quiet) команда, выполнив
+свою работу, ничего не сообщает; свой результат (ключ genkey, имена keys) она выводит и тогда,
+а ошибки, предупреждения и вопросы выводятся всегда.
 
   kestravon-cli КОМАНДА --help   справка по команде
-  kestravon-cli --version        версия программы
+  kestravon-cli -V, --version    версия программы (и kestravon-cli КОМАНДА --version)
 
 Коды завершения:
   0  команда выполнена (check: ответ «да»)
@@ -40,6 +52,8 @@ Secret Service в Linux (GNOME Keyring, KeePassXC, KWallet), диспетчер 
      метка прерванной работы непригодны, файл для записи уже существует, под именем
      уже есть сохранённый ключ, новый ключ rekey слабый или совпадает со старым,
      ответ check «нет»
+  4  команда не выполнялась: вместо неё завершена или отменена прерванная команда над
+     тем же файлом, и теперь файл цел; чтобы выполнить команду, запустите её ещё раз
 run завершается с кодом запущенной программы, а свои отказы после её запуска
 и при запуске сообщает кодами 125–127 (kestravon-cli run --help).
 )";
@@ -60,12 +74,31 @@ int usageFailure(const std::string& where, const std::string& reason, const std:
     return exitCodeOf(ExitStatus::Usage);
 }
 
-bool asksForHelp(const std::vector<std::string>& arguments) {
+constexpr const char* kHelpOptions[] = {"--help", "-h"};
+constexpr const char* kVersionOptions[] = {"--version", "-V"};
+
+// Whether the command line asks for one of these, which then is all that the command does.
+bool asksFor(const std::vector<std::string>& arguments, std::span<const char* const> names) {
     for (const std::string& argument : arguments) {
         if (argument == "--") return false;
-        if (argument == "--help" || argument == "-h") return true;
+        if (std::find(names.begin(), names.end(), argument) != names.end()) return true;
     }
     return false;
+}
+
+void printVersion() { printOutput(std::string(kToolName) + " " + KESTRAVON_VERSION + "\n"); }
+
+// Every command's help lists its options down to "--help"; the line of the options that every command
+// takes goes before that one, its text in the same column.
+std::string helpWithCommonOptions(const std::string& help) {
+    const char* const kHelpLine = "\n  --help ";
+    const auto helpLine = help.find(kHelpLine);
+    if (helpLine == std::string::npos) return help;
+    const std::size_t column = help.find_first_not_of(' ', helpLine + std::strlen(kHelpLine)) - (helpLine + 1);
+    std::string line = "  -q, --quiet";
+    line.append(std::max(column, line.size() + 2) - line.size(), ' ');
+    line += "при успехе ничего не сообщать (ошибки и вопросы выводятся)\n";
+    return std::string(help).insert(helpLine + 1, line);
 }
 
 // The command's own operands: for a command that starts a program, those before "--", after which the
@@ -93,15 +126,27 @@ void checkOperands(const CommandDefinition& command, const Arguments& arguments)
     }
 }
 
+std::vector<OptionSpec> optionsWithCommonOnes(const CommandDefinition& command) {
+    std::vector<OptionSpec> options = command.options;
+    const std::vector<OptionSpec> common = commonOptionSpecs();
+    options.insert(options.end(), common.begin(), common.end());
+    return options;
+}
+
 int runCommand(const CommandDefinition& command, const std::vector<std::string>& arguments) {
     const std::string where = std::string(kToolName) + " " + command.name;
-    if (asksForHelp(arguments)) {
-        printOutput(command.help);
+    if (asksFor(arguments, kHelpOptions)) {
+        printOutput(helpWithCommonOptions(command.help));
+        return exitCodeOf(ExitStatus::Success);
+    }
+    if (asksFor(arguments, kVersionOptions)) {
+        printVersion();
         return exitCodeOf(ExitStatus::Success);
     }
     try {
-        const Arguments parsed = Arguments::parse(arguments, command.options);
+        const Arguments parsed = Arguments::parse(arguments, optionsWithCommonOnes(command));
         checkOperands(command, parsed);
+        if (parsed.has("--quiet") || parsed.has("-q")) beQuiet();
         return exitCodeOf(command.run(parsed));
     } catch (const UsageError& failure) {
         return usageFailure(where, failure.what(), where + " --help");
@@ -118,6 +163,8 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
     throw UsageError("не указан параметр " + option);
 }
 
+std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q", false}}; }
+
 std::vector<CommandDefinition> allCommands() {
     return {genKeyCommand(),      protectCommand(),   unprotectCommand(), rekeyCommand(), checkCommand(),
             recoverCommand(),     runCommand(),       mountCommand(),     encryptFileCommand(),
@@ -132,13 +179,13 @@ int runTool(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return usageFailure(kToolName, "не указана команда", helpCommand);
 
     const std::string& first = arguments.front();
-    if (first == "--help" || first == "-h" || first == "help") {
+    if (asksFor({first}, kHelpOptions) || first == "help") {
         if (first == "help" && arguments.size() > 1) return runCommandLine({arguments[1], "--help"});
         printOutput(toolHelp(commands));
         return exitCodeOf(ExitStatus::Success);
     }
-    if (first == "--version") {
-        printOutput(std::string(kToolName) + " " + KESTRAVON_VERSION + "\n");
+    if (asksFor({first}, kVersionOptions)) {
+        printVersion();
         return exitCodeOf(ExitStatus::Success);
     }
     const auto command = std::find_if(commands.begin(), commands.end(),

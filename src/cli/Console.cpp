@@ -3,8 +3,18 @@
 #include "protect/FailureText.h"
 
 namespace kestravon::cli {
+namespace {
+
+bool quiet = false;
+
+}  // namespace
+
+void beQuiet() { quiet = true; }
+
+bool beingQuiet() { return quiet; }
 
 void printReport(std::string_view text) {
+    if (quiet) return;
     if (const int failure = writeReport(text); failure != 0) {
         printError("Сообщение «" + std::string(text.substr(0, text.find('\n'))) +
                    "» не удалось вывести на стандартный вывод (" + systemReasonText(failure) +
@@ -12,9 +22,13 @@ void printReport(std::string_view text) {
     }
 }
 
-std::optional<std::string> readLineKeepingBreak() {
+void printNotice(std::string_view text) {
+    if (!quiet) printError(text);
+}
+
+std::optional<std::string> readLineKeepingBreak(const std::function<std::optional<char>()>& nextByte) {
     std::string line;
-    while (const auto byte = readInputByte()) {
+    while (const auto byte = nextByte()) {
         line += *byte;
         if (*byte == '\n') return line;
     }
@@ -22,10 +36,16 @@ std::optional<std::string> readLineKeepingBreak() {
     return line;
 }
 
-std::optional<std::string> readInputLine() {
-    auto line = readLineKeepingBreak();
-    if (line && !line->empty() && line->back() == '\n') line->pop_back();
-    if (line && !line->empty() && line->back() == '\r') line->pop_back();
+std::optional<std::string> askOnTerminal(std::string_view prompt) {
+    if (!haveTerminal()) return std::nullopt;
+    writePrompt(prompt);
+    auto line = readLineKeepingBreak(readTerminalByte);
+    if (!line) {
+        writePrompt("\n");  // the input ended on the prompt's line
+        return std::nullopt;
+    }
+    if (!line->empty() && line->back() == '\n') line->pop_back();
+    if (!line->empty() && line->back() == '\r') line->pop_back();
     return line;
 }
 

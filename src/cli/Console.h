@@ -1,7 +1,7 @@
 #pragma once
-// The tool's standard streams: normal output, messages and questions, and what the user types. Writes go
-// straight to the descriptors, so that a question shows before its answer is read.
-#include <cstddef>
+// The tool's standard streams and its terminal: normal output, messages, and the questions and typed keys
+// that only a user at a terminal can answer. Writes go straight to the descriptors, so that a question shows
+// before its answer is read.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +25,10 @@ private:
 // goes away makes printing fail too (EPIPE), rather than end the tool. Called once, first.
 void claimStandardStreams();
 
+// From now on (--quiet) reports of success are not shown: printReport and printNotice print nothing.
+void beQuiet();
+bool beingQuiet();
+
 // Output that is the command's result (a key, an answer, help): throws StandardOutputError.
 void printOutput(std::string_view text);
 // Output that only reports a result the command has written to a file ("Готово"): a failure to show it is
@@ -35,26 +39,30 @@ void printReport(std::string_view text);
 // printOutput had written to it.
 void finishOutput();
 void printError(std::string_view text);
+// What the tool tells on standard error beside a success, such as a question that --yes answered.
+void printNotice(std::string_view text);
 
 bool inputIsTerminal();
 bool errorIsTerminal();
 
-// One line from standard input, without its line break; nothing at the end of the input.
-std::optional<std::string> readInputLine();
+// The terminal on which the tool asks its questions and a key is typed: standard input when it is one, else
+// the controlling terminal (/dev/tty; the console through CONIN$ and CONOUT$ on Windows), as gpg, ssh and
+// age do, so that a key or data on standard input does not take the answers' place. A prompt shows on the
+// same terminal (through standard error when standard input is the terminal). None for a program that
+// runs without one, as from cron, a service or ssh without a terminal.
+bool haveTerminal();
+
+// One line typed on the terminal after the prompt, without its line break; nothing at the end of the
+// input or without a terminal.
+std::optional<std::string> askOnTerminal(std::string_view prompt);
 
 // One line typed on the terminal without showing it, line break included as typed; nothing at the end of
-// the input. The prompt is shown once typing is hidden, so that nothing typed at once shows. The terminal
-// shows what is typed again afterwards, also when the tool is interrupted.
-std::optional<std::string> readHiddenInputLine(std::string_view prompt);
+// the input or without a terminal. The prompt is shown once typing is hidden, so that nothing typed at once
+// shows. The terminal shows what is typed again afterwards, also when the tool is interrupted.
+std::optional<std::string> readHiddenLine(std::string_view prompt);
 
-// Standard input is longer than the caller accepts.
-class InputTooLongError : public std::runtime_error {
-public:
-    InputTooLongError() : std::runtime_error("standard input is too long") {}
-};
-
-// The whole of standard input, as long as it has at most `limit` bytes. Throws InputTooLongError, or
-// std::system_error when it cannot be read.
-std::string readAllInput(std::size_t limit);
+// The same on the terminal that the path names (/dev/tty, /dev/stdin on a terminal; CONIN$, the only console
+// a Windows program has), with the prompt shown there. Throws std::system_error when it cannot be opened.
+std::optional<std::string> readHiddenLineOn(const std::string& terminalPath, std::string_view prompt);
 
 }  // namespace kestravon::cli

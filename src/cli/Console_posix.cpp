@@ -31,41 +31,77 @@ bool outputClosed = false;   // the tool was started without standard output
 bool resultWritten = false;  // printOutput wrote to it
 bool reportWritten = false;  // printReport did
 
+// The terminal on which questions are asked and keys typed: where its answers are read, and where its
+// prompts show.
+struct Terminal {
+    int input = -1;
+    int prompt = -1;
+};
+
+const Terminal& answeringTerminal() {
+    static const Terminal terminal = [] {
+        if (::isatty(STDIN_FILENO) == 1) return Terminal{STDIN_FILENO, STDERR_FILENO};
+        const int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        return controlling >= 0 ? Terminal{controlling, controlling} : Terminal{};
+    }();
+    return terminal;
+}
+
 // The terminal's settings while echo is off, for the signal handler that puts them back.
+int hiddenTerminal = -1;
 termios savedTerminal{};
 constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 extern "C" void restoreTerminalAndDie(int signalNumber) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    ::tcsetattr(hiddenTerminal, TCSANOW, &savedTerminal);
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
 }
 
 class HiddenInput {
 public:
-    HiddenInput() {
-        if (::tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+    explicit HiddenInput(const Terminal& terminal) : terminal_(terminal) {
+        if (::tcgetattr(terminal.input, &savedTerminal) != 0) return;
+        hiddenTerminal = terminal.input;
         struct sigaction action {};
         action.sa_handler = restoreTerminalAndDie;
         for (std::size_t i = 0; i < std::size(kInterruptions); ++i) ::sigaction(kInterruptions[i], &action, &previous_[i]);
         termios silent = savedTerminal;
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &silent) == 0;
+        active_ = ::tcsetattr(terminal.input, TCSANOW, &silent) == 0;
     }
     HiddenInput(const HiddenInput&) = delete;
     HiddenInput& operator=(const HiddenInput&) = delete;
     ~HiddenInput() {
         if (!active_) return;
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+        ::tcsetattr(terminal_.input, TCSANOW, &savedTerminal);
         for (std::size_t i = 0; i < std::size(kInterruptions); ++i) ::sigaction(kInterruptions[i], &previous_[i], nullptr);
         // The line break the user typed was not shown either.
-        printError("\n");
+        writeAll(terminal_.prompt, "\n");
     }
 
 private:
+    Terminal terminal_;
     bool active_ = false;
     struct sigaction previous_[std::size(kInterruptions)] {};
 };
+
+// One byte at a time, so that nothing past the line is taken.
+std::optional<char> readByteFrom(int descriptor) {
+    char byte = 0;
+    for (;;) {
+        const ssize_t count = ::read(descriptor, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && errno == EINTR) continue;
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> readHiddenLineFrom(const Terminal& terminal, std::string_view prompt) {
+    const HiddenInput hidden(terminal);
+    writeAll(terminal.prompt, prompt);
+    return readLineKeepingBreak([&] { return readByteFrom(terminal.input); });
+}
 
 }  // namespace
 
@@ -115,36 +151,27 @@ bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool errorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-// One byte at a time, so that nothing past the line is taken from standard input.
-std::optional<char> readInputByte() {
-    char byte = 0;
-    for (;;) {
-        const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
-        if (count == 1) return byte;
-        if (count < 0 && errno == EINTR) continue;
-        return std::nullopt;
-    }
+bool haveTerminal() { return answeringTerminal().input >= 0; }
+
+void writePrompt(std::string_view text) { writeAll(answeringTerminal().prompt, text); }
+
+std::optional<char> readTerminalByte() { return readByteFrom(answeringTerminal().input); }
+
+std::optional<std::string> readHiddenLine(std::string_view prompt) {
+    if (!haveTerminal()) return std::nullopt;
+    return readHiddenLineFrom(answeringTerminal(), prompt);
 }
 
-std::optional<std::string> readHiddenInputLine(std::string_view prompt) {
-    const HiddenInput hidden;
-    printError(prompt);
-    return readLineKeepingBreak();
-}
-
-std::string readAllInput(std::size_t limit) {
-    std::string input;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count == 0) return input;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category(), "standard input");
-        }
-        if (input.size() + static_cast<std::size_t>(count) > limit) throw InputTooLongError();
-        input.append(buffer, static_cast<std::size_t>(count));
-    }
+std::optional<std::string> readHiddenLineOn(const std::string& terminalPath, std::string_view prompt) {
+    // Opened for writing too, so that the prompt shows on the terminal that is read.
+    const int descriptor = ::open(terminalPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) throw std::system_error(errno, std::generic_category(), terminalPath);
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    if (::isatty(descriptor) != 1) throw std::system_error(ENOTTY, std::generic_category(), terminalPath);
+    return readHiddenLineFrom({descriptor, descriptor}, prompt);
 }
 
 }  // namespace kestravon::cli

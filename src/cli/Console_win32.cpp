@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 #include "Console.h"
 #include "ConsoleInput.h"
@@ -46,20 +45,45 @@ int writeToConsole(HANDLE handle, std::string_view text) {
 
 bool usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
-int print(DWORD stream, std::string_view text) {
-    const HANDLE handle = ::GetStdHandle(stream);
+int printTo(HANDLE handle, std::string_view text) {
     if (!usable(handle)) return EBADF;  // started without it
     return isConsole(handle) ? writeToConsole(handle, text) : writeBytes(handle, text);
 }
 
+int print(DWORD stream, std::string_view text) { return printTo(::GetStdHandle(stream), text); }
+
 bool resultWritten = false;  // printOutput wrote to standard output
 bool reportWritten = false;  // printReport did
 
-HANDLE inputHandle() { return ::GetStdHandle(STD_INPUT_HANDLE); }
+// The console on which questions are asked and keys typed: where its answers are read, and where its
+// prompts show.
+struct Terminal {
+    HANDLE input = nullptr;
+    HANDLE prompt = nullptr;
+};
 
-// Standard input, handed out byte by byte. A console gives a typed line as UTF-16, which becomes UTF-8
-// like every other text; a pipe or file gives its bytes unchanged.
-class InputReader {
+HANDLE openConsole(const wchar_t* name) {
+    const HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+const Terminal& answeringTerminal() {
+    static const Terminal terminal = [] {
+        const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+        if (isConsole(input)) return Terminal{input, ::GetStdHandle(STD_ERROR_HANDLE)};
+        // The console the program runs in, whatever its standard handles lead to; none for a program
+        // started without one (DETACHED_PROCESS, a service).
+        const HANDLE console = openConsole(L"CONIN$");
+        if (!isConsole(console)) return Terminal{};
+        return Terminal{console, openConsole(L"CONOUT$")};
+    }();
+    return terminal;
+}
+
+// What is typed on the console, handed out byte by byte: a typed line comes as UTF-16 and becomes UTF-8
+// like every other text.
+class ConsoleReader {
 public:
     std::optional<char> nextByte() {
         if (next_ == pending_.size() && !fill()) return std::nullopt;
@@ -70,17 +94,7 @@ private:
     bool fill() {
         pending_.clear();
         next_ = 0;
-        const HANDLE handle = inputHandle();
-        if (isConsole(handle)) return fillFromConsole(handle);
-        // One byte at a time, as on other systems, so that nothing past the line is taken from a pipe.
-        char byte = 0;
-        DWORD count = 0;
-        if (!::ReadFile(handle, &byte, 1, &count, nullptr) || count == 0) return false;
-        pending_.assign(1, byte);
-        return true;
-    }
-
-    bool fillFromConsole(HANDLE handle) {
+        const HANDLE handle = answeringTerminal().input;
         wchar_t buffer[4096];
         DWORD count = 0;
         if (!::ReadConsoleW(handle, buffer, static_cast<DWORD>(std::size(buffer)), &count, nullptr) || count == 0) {
@@ -96,7 +110,7 @@ private:
         // Ctrl+Z at the start of a line is the console's end of input.
         if (!text.empty() && text.front() == L'\x1A') return false;
         pending_ = utf8FromWindows(text);
-        return !pending_.empty() || fillFromConsole(handle);
+        return !pending_.empty() || fill();
     }
 
     std::string pending_;
@@ -104,8 +118,8 @@ private:
     std::wstring highSurrogate_;
 };
 
-InputReader& input() {
-    static InputReader reader;
+ConsoleReader& typed() {
+    static ConsoleReader reader;
     return reader;
 }
 
@@ -113,14 +127,14 @@ InputReader& input() {
 DWORD savedMode = 0;
 
 BOOL WINAPI restoreConsoleMode(DWORD /*event*/) {
-    ::SetConsoleMode(inputHandle(), savedMode);
+    ::SetConsoleMode(answeringTerminal().input, savedMode);
     return FALSE;  // and let the next handler, in the end the system's, stop the tool
 }
 
 class HiddenInput {
 public:
     HiddenInput() {
-        const HANDLE handle = inputHandle();
+        const HANDLE handle = answeringTerminal().input;
         if (!::GetConsoleMode(handle, &savedMode)) return;
         ::SetConsoleCtrlHandler(restoreConsoleMode, TRUE);
         active_ = ::SetConsoleMode(handle, savedMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
@@ -130,10 +144,10 @@ public:
     HiddenInput& operator=(const HiddenInput&) = delete;
     ~HiddenInput() {
         if (!active_) return;
-        ::SetConsoleMode(inputHandle(), savedMode);
+        ::SetConsoleMode(answeringTerminal().input, savedMode);
         ::SetConsoleCtrlHandler(restoreConsoleMode, FALSE);
         // The line break the user typed was not shown either.
-        printError("\n");
+        writePrompt("\n");
     }
 
 private:
@@ -164,34 +178,26 @@ void finishOutput() {
 // Messages have no one else to be told to when standard error fails.
 void printError(std::string_view text) { print(STD_ERROR_HANDLE, text); }
 
-bool inputIsTerminal() { return isConsole(inputHandle()); }
+bool inputIsTerminal() { return isConsole(::GetStdHandle(STD_INPUT_HANDLE)); }
 
 bool errorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 
-std::optional<char> readInputByte() { return input().nextByte(); }
+bool haveTerminal() { return answeringTerminal().input != nullptr; }
 
-std::optional<std::string> readHiddenInputLine(std::string_view prompt) {
+void writePrompt(std::string_view text) { printTo(answeringTerminal().prompt, text); }
+
+std::optional<char> readTerminalByte() { return typed().nextByte(); }
+
+std::optional<std::string> readHiddenLine(std::string_view prompt) {
+    if (!haveTerminal()) return std::nullopt;
     const HiddenInput hidden;
-    printError(prompt);
-    return readLineKeepingBreak();
+    writePrompt(prompt);
+    return readLineKeepingBreak(readTerminalByte);
 }
 
-std::string readAllInput(std::size_t limit) {
-    const HANDLE handle = inputHandle();
-    std::string input;
-    char buffer[4096];
-    for (;;) {
-        DWORD count = 0;
-        if (!::ReadFile(handle, buffer, sizeof buffer, &count, nullptr)) {
-            const DWORD failure = ::GetLastError();
-            // The writing end of a pipe was closed: that is the end of the input.
-            if (failure == ERROR_BROKEN_PIPE) return input;
-            throw std::system_error(errnoFromWindowsError(failure), std::generic_category(), "standard input");
-        }
-        if (count == 0) return input;
-        if (input.size() + count > limit) throw InputTooLongError();
-        input.append(buffer, count);
-    }
+// A Windows program has one console, whichever name leads there.
+std::optional<std::string> readHiddenLineOn(const std::string& /*terminalPath*/, std::string_view prompt) {
+    return readHiddenLine(prompt);
 }
 
 }  // namespace kestravon::cli

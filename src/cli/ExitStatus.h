@@ -11,6 +11,8 @@ enum class ExitStatus {
                   // held by another program or kept plain by a run, an unusable journal or marker, an
                   // existing output file, a key store label that has a key already, a new key that is weak
                   // or the old one, check's no
+    SettledInstead = 4,  // an interrupted command on the same file was finished or rolled back instead, and the
+                         // asked one did not run: running it again does it
     // run only, in the range that tools which start a program keep for themselves (as env, nice and
     // timeout do), beside the program's own status:
     NotProtectedAgain = 125,   // the database could not be protected again after the program

@@ -1,11 +1,12 @@
 #include "KeyFile.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <system_error>
 
 #include "Console.h"
-#include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/InputStream.h"
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
 #include "protect/MissingKey.h"
@@ -30,37 +31,46 @@ std::string tooLongText(const std::string& source) {
            " КБ текста, а ключ занимает 1 024 символа. Проверьте, тот ли это файл." + kNothingDone;
 }
 
-// Reads what the file holds, taking memory for about its length rather than for the largest key file
-// allowed: a key file is a few kilobytes. A file that grows while read is read on in larger pieces.
-std::string keyFileBytes(const std::string& path) {
+std::string bytesUpToTheLimit(InputStream& source) {
     try {
-        File file = File::open(path, File::Access::Read);
-        std::string bytes;
-        std::size_t count = 0;
-        std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kLargestKeyFile)) + 1;
-        for (;;) {
-            bytes.resize(capacity);
-            const auto rest = std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), capacity).subspan(count);
-            count += file.readAt(count, rest);
-            if (count > kLargestKeyFile) throw KeyFileError(tooLongText(path));
-            if (count < capacity) break;
-            capacity = std::min(2 * capacity, kLargestKeyFile + 1);
-        }
-        bytes.resize(count);
-        return bytes;
+        return readToEnd(source, kLargestKeyFile);
+    } catch (const InputTooLongError&) {
+        throw KeyFileError(tooLongText(source.path()));
+    }
+}
+
+std::string typedOnTerminal(const std::string& path, const char* prompt) {
+    try {
+        return readHiddenLineOn(path, prompt).value_or(std::string());
+    } catch (const std::system_error& failure) {
+        throw KeyFileError("Ключ не прочитан: на терминале " + quotedPath(path) + " его не набрать (" +
+                           systemReasonText(failure.code().value()) + ")." + kNothingDone);
+    }
+}
+
+// A file, a FIFO or pipe (/dev/stdin, <(…)), a device: read to its end. A terminal: typed on it, unseen.
+std::string keyFileBytes(const std::string& path, const char* prompt) {
+    try {
+        InputStream source = InputStream::open(path);
+        if (source.kind() == InputStream::Kind::Terminal) return typedOnTerminal(path, prompt);
+        return bytesUpToTheLimit(source);
     } catch (const FileError& failure) {
+        if (failure.operation() == FileOperation::Open && failure.errorCode() == EINVAL) {
+            throw KeyFileError("Ключ не прочитан: " + quotedPath(path) +
+                               " — не файл, не канал, не терминал и не символьное устройство (а, например, диск или "
+                               "сокет), и ключ из него не читается." + kNothingDone);
+        }
         throw KeyFileError("Ключ не прочитан. " + fileErrorText(failure) + kNothingDone);
     }
 }
 
 std::string standardInputBytes(const char* prompt) {
-    if (inputIsTerminal()) return readHiddenInputLine(prompt).value_or(std::string());
+    if (inputIsTerminal()) return readHiddenLine(prompt).value_or(std::string());
+    InputStream input = InputStream::standardInput();
     try {
-        return readAllInput(kLargestKeyFile);
-    } catch (const InputTooLongError&) {
-        throw KeyFileError(tooLongText(kStandardInputName));
-    } catch (const std::system_error& failure) {
-        throw KeyFileError("Ключ не прочитан: стандартный ввод недоступен (" + systemReasonText(failure.code().value()) +
+        return bytesUpToTheLimit(input);
+    } catch (const FileError& failure) {
+        throw KeyFileError("Ключ не прочитан: стандартный ввод недоступен (" + systemReasonText(failure.errorCode()) +
                            ")." + kNothingDone);
     }
 }
@@ -68,7 +78,7 @@ std::string standardInputBytes(const char* prompt) {
 }  // namespace
 
 std::u16string readKeyText(const std::string& source, const char* prompt) {
-    std::string bytes = fromStandardInput(source) ? standardInputBytes(prompt) : keyFileBytes(source);
+    std::string bytes = fromStandardInput(source) ? standardInputBytes(prompt) : keyFileBytes(source, prompt);
     if (bytes.rfind(kByteOrderMark, 0) == 0) bytes.erase(0, kByteOrderMark.size());
     if (const auto bad = firstMalformedUtf8Byte(bytes)) {
         throw KeyFileError("Ключ не прочитан: текст " + placeOf(source) + " не в кодировке UTF-8 (байт " +

@@ -1,6 +1,8 @@
 #pragma once
 // The key of a command, read from a key file or from standard input ("-"), never from the command line
-// where other users can see it.
+// where other users can see it. A key file may also be what gives its bytes only in turn (a FIFO, a pipe
+// such as /dev/stdin or a shell's <(…), a character device), read to its end; one that is a terminal
+// (/dev/tty) has the key typed on it unseen.
 //
 // The file is UTF-8 text; a UTF-8 byte-order mark at its start is dropped, and everything else reaches
 // the key conversion unchanged, as the window's key box passes on its text: a key of 1,024 digits
@@ -27,7 +29,8 @@ public:
 inline constexpr const char* kKeyPrompt = "Введите ключ (его не видно на экране) и нажмите Enter: ";
 
 // The key text from the named source. On a terminal, standard input gives one line, typed unseen after
-// the prompt. Throws KeyFileError, also for a text too short to give any key.
+// the prompt, and so does a key file that is a terminal. A source longer than kLargestKeyFile is refused
+// once it has given that much. Throws KeyFileError, also for a text too short to give any key.
 std::u16string readKeyText(const std::string& source, const char* prompt = kKeyPrompt);
 
 // Throws KeyFileError for a key text too short to give any key; `place` says where the text stands

@@ -21,7 +21,8 @@ SecretText storedKey(const std::string& label) {
 }  // namespace
 
 const char* const kKeySourceHelp =
-    "  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА; «-» — со стандартного ввода\n"
+    "  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА или канала (FIFO, /dev/stdin, <(…)); «-» — со\n"
+    "                   стандартного ввода; /dev/tty (в Windows CONIN$) — набрать на терминале\n"
     "  --key-store ИМЯ  взять ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы\n";
 
 std::vector<OptionSpec> keySourceOptionSpecs(const KeySourceOptions& options) {

@@ -55,11 +55,12 @@ const char* const kOtherOptions = R"(  --yes            ответить «да�
 
 Коды завершения:
   0  ПАПКА подключена (с -f: подключена и потом отключена)
-  1  ошибка: подключить не удалось (сообщение говорит почему), или вместо подключения
-     завершена либо отменена прерванная команда над файлом, и подключение нужно повторить
+  1  ошибка: подключить не удалось (сообщение говорит почему)
   2  неверная командная строка
   3  отказ после проверки: вопрос остался без ответа «да», файл открыт в Access или занят
      другой программой (в том числе другим подключением), журнал прерванной команды непригоден
+  4  файл не подключён: вместо этого завершена или отменена прерванная команда над ним, и
+     теперь файл цел; чтобы подключить его, запустите команду ещё раз
 )";
 
 const char* const kUnavailable =
@@ -112,6 +113,7 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
                      .rules = rules,
                      .mounted = [&] {
                          mounted = true;
+                         if (beingQuiet()) return;
                          printOutput(mountedText(path, mountPoint, prepared.databaseName, foreground));
                      }});
     } catch (const FileError& failure) {
@@ -127,7 +129,7 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
         }
         return ExitStatus::Failure;
     }
-    if (foreground) printOutput("Папка " + quoted(mountPoint) + " отключена.\n");
+    if (foreground && !beingQuiet()) printOutput("Папка " + quoted(mountPoint) + " отключена.\n");
     return ExitStatus::Success;
 }
 
@@ -158,7 +160,7 @@ ExitStatus runMount(const Arguments& arguments) {
     }
     if (prepared->outcome == MountPreparation::Outcome::Recovered) {
         printError(recoveryReportText(*prepared->recovery, path) + "\n");
-        return ExitStatus::Failure;
+        return ExitStatus::SettledInstead;
     }
     return serve(*prepared, path, mountPoint, arguments.has("-f"));
 }

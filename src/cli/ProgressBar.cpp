@@ -17,7 +17,9 @@ void appendPadded(std::string& line, unsigned percent) {
 
 }  // namespace
 
-bool wantsProgressBar(std::uint64_t fileSize) { return fileSize >= kLargeFileForProgressBar && errorIsTerminal(); }
+bool wantsProgressBar(std::uint64_t fileSize) {
+    return fileSize >= kLargeFileForProgressBar && errorIsTerminal() && !beingQuiet();
+}
 
 ProgressBar::ProgressBar(std::string label, std::uint64_t total, Writer writer)
     : label_(std::move(label)), total_(total), writer_(writer ? std::move(writer) : Writer(printError)) {

@@ -10,7 +10,8 @@ namespace kestravon::cli {
 // Below this size a file is ciphered before a bar would be worth seeing.
 inline constexpr std::uint64_t kLargeFileForProgressBar = 16ull * 1024 * 1024;
 
-// Whether to show a bar for a file of this size: only on a terminal, and only for a large file.
+// Whether to show a bar for a file of this size: only on a terminal, only for a large file, and not with
+// --quiet.
 bool wantsProgressBar(std::uint64_t fileSize);
 
 class ProgressBar {

@@ -48,12 +48,14 @@ const char* const kAfterOptions = R"(  --yes            ответить «да�
                  завершил сигнал N — 128+N, как в командной оболочке; если команду
                  прервали сигналом N до запуска программы — тоже 128+N (программа
                  не запускалась, файл снова зашифрован)
-  1    ошибка: файл не расшифрован (сообщение говорит, изменён ли он), или вместо этого
-       завершена либо отменена прерванная команда над ним; программа не запускалась
+  1    ошибка: файл не расшифрован (сообщение говорит, изменён ли он); программа
+       не запускалась
   2    неверная командная строка
   3    отказ после проверки: вопрос остался без ответа «да», файл открыт в Access или
        занят другой программой, с ним уже идёт работа через run, журнал прерванной
        команды или метка прерванной работы непригодны; программа не запускалась
+  4    программа не запускалась: вместо этого завершена или отменена прерванная команда
+       над файлом, и теперь файл цел; чтобы запустить программу, повторите команду
   125  программа завершилась (или не запустилась), но файл БД не удалось снова
        зашифровать: он лежит расшифрованным, метка рядом; сообщение говорит, что делать
   126  программу нельзя запустить (нет права на запуск, это папка или пакетный файл
@@ -165,7 +167,7 @@ ExitStatus runRun(const Arguments& arguments) {
     printWhatWasSettled(*beginning, path);
     switch (beginning->outcome) {
         case DatabaseRun::Beginning::Outcome::Started: break;
-        case DatabaseRun::Beginning::Outcome::Recovered: return ExitStatus::Failure;
+        case DatabaseRun::Beginning::Outcome::Recovered: return ExitStatus::SettledInstead;
         case DatabaseRun::Beginning::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
     }
     return runProgramOnPlainFile(*beginning->run, program, commandLine, keyText.view(), interruptions);

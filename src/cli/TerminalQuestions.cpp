@@ -28,22 +28,20 @@ std::string questionText(const HeadQuestion& question) {
 
 TerminalQuestions::Mode TerminalQuestions::modeFor(bool answerYes) {
     if (answerYes) return Mode::AnswerYes;
-    return inputIsTerminal() ? Mode::AskOnTerminal : Mode::RefuseUnasked;
+    return haveTerminal() ? Mode::AskOnTerminal : Mode::RefuseUnasked;
 }
 
 bool TerminalQuestions::confirm(const HeadQuestion& question) { return ask(questionText(question)); }
 
 bool TerminalQuestions::ask(const std::string& text) {
     switch (mode_) {
-        case Mode::AnswerYes: printError(text + "\nОтвет «да» дан параметром --yes.\n"); return true;
+        case Mode::AnswerYes: printNotice(text + "\nОтвет «да» дан параметром --yes.\n"); return true;
         case Mode::AskOnTerminal: {
-            printError(text + " [y/N] ");
-            const auto answer = readInputLine();
-            if (!answer) printError("\n");
+            const auto answer = askOnTerminal(text + " [y/N] ");
             return answer && isYesAnswer(*answer);
         }
         case Mode::RefuseUnasked:
-            printError(text + "\nСтандартный ввод — не терминал, и ответить на вопрос некому, поэтому ответ «нет». "
+            printError(text + "\nУ команды нет терминала, и ответить на вопрос некому, поэтому ответ «нет». "
                               "Чтобы ответить «да» на все вопросы, запустите команду с параметром --yes.\n");
             leftUnanswered_ = true;
             return false;

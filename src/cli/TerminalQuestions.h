@@ -1,7 +1,7 @@
 #pragma once
 // The tool's answers to its questions (those of protect and unprotect, and others): yes to every one with
-// --yes; else asked on the terminal (y/N, no by default) when standard input is one; else no, since nobody
-// can answer.
+// --yes; else asked on the terminal (y/N, no by default), which is the controlling terminal when standard
+// input is none; else no, since nobody can answer.
 #include <optional>
 #include <string>
 
@@ -14,7 +14,7 @@ public:
     enum class Mode { AnswerYes, AskOnTerminal, RefuseUnasked };
 
     explicit TerminalQuestions(Mode mode) : mode_(mode) {}
-    // AnswerYes with --yes, else by whether standard input is a terminal.
+    // AnswerYes with --yes, else by whether the tool has a terminal (see haveTerminal).
     static Mode modeFor(bool answerYes);
 
     bool confirm(const HeadQuestion& question) override;

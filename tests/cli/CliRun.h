@@ -13,6 +13,7 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kFailure = 1;
 inline constexpr int kUsage = 2;
 inline constexpr int kRefused = 3;
+inline constexpr int kSettledInstead = 4;
 
 inline ProcessResult runCli(const std::vector<std::string>& arguments, const std::string& input = {}) {
     return runProcess(KESTRAVON_CLI, arguments, input);
@@ -27,8 +28,9 @@ inline constexpr bool kHasPseudoTerminal = true;
 inline constexpr const char* kNoPseudoTerminal = "no pseudo-terminal to type into on this system";
 
 inline TerminalResult runCliOnTerminal(const std::vector<std::string>& arguments,
-                                       const std::vector<TerminalStep>& steps) {
-    return runOnTerminal(KESTRAVON_CLI, arguments, steps);
+                                       const std::vector<TerminalStep>& steps,
+                                       const std::string& standardInputFile = {}) {
+    return runOnTerminal(KESTRAVON_CLI, arguments, steps, standardInputFile);
 }
 
 // A strong key as the window would hold it, as UTF-8 text.

@@ -6,7 +6,8 @@
 namespace kestravon::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"genkey", "protect", "unprotect", "rekey", "check", "recover", "keys"};
+const std::vector<std::string> kCommands = {"genkey",  "protect",      "unprotect",    "rekey", "check",
+                                            "recover", "encrypt-file", "decrypt-file", "keys",  "mount"};
 
 TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
     for (const char* asked : {"--help", "-h", "help"}) {
@@ -14,7 +15,7 @@ TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
         EXPECT_EQ(result.exitCode, kSuccess) << asked;
         EXPECT_TRUE(result.errors.empty()) << asked;
         for (const std::string& command : kCommands) EXPECT_TRUE(contains(result.output, "  " + command + " ")) << command;
-        for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
+        for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
             EXPECT_TRUE(contains(result.output, status)) << status;
         }
         EXPECT_TRUE(contains(result.output, "--key-file")) << result.output;
@@ -31,15 +32,36 @@ TEST(CommandLine, EveryCommandHasItsOwnHelpWithItsExitStatuses) {
             EXPECT_TRUE(contains(result.output, "Использование: kestravon-cli " + command)) << result.output;
             EXPECT_TRUE(contains(result.output, "Коды завершения:")) << command;
             EXPECT_TRUE(contains(result.output, "\n  2  неверная командная строка")) << command;
+            EXPECT_TRUE(contains(result.output, "\n  -q, --quiet ")) << command;
         }
+    }
+    // The commands that settle an interrupted command before their own say what then follows.
+    for (const char* command : {"protect", "unprotect", "rekey", "mount"}) {
+        EXPECT_TRUE(contains(runCli({command, "--help"}).output, "\n  4  ")) << command;
     }
 }
 
-TEST(CommandLine, TheVersion) {
-    const ProcessResult result = runCli({"--version"});
-    EXPECT_EQ(result.exitCode, kSuccess);
-    EXPECT_TRUE(contains(result.output, "kestravon-cli ")) << result.output;
-    EXPECT_EQ(result.output.back(), '\n');
+TEST(CommandLine, TheVersionAsTheToolOrAnyCommandIsAskedForIt) {
+    TemporaryFolder folder;
+    const std::string database = folder.copyOf("nwind.mdb").string();
+    const Bytes original = readBytes(database);
+    const ProcessResult version = runCli({"--version"});
+    EXPECT_EQ(version.exitCode, kSuccess);
+    EXPECT_TRUE(contains(version.output, "kestravon-cli ")) << version.output;
+    EXPECT_EQ(version.output.back(), '\n');
+    for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
+             {"-V"},
+             {"protect", "--version"},
+             {"genkey", "-V"},
+             {"protect", "--key-file", "missing.key", "-V", database}}) {
+        const ProcessResult result = runCli(asked);
+        EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+        EXPECT_EQ(result.output, version.output) << printed(result);
+        EXPECT_TRUE(result.errors.empty()) << printed(result);
+    }
+    EXPECT_EQ(readBytes(database), original);
+    // After "--" it is a file's name like any other.
+    EXPECT_EQ(runCli({"check", "--", "--version"}).exitCode, kFailure);
 }
 
 TEST(CommandLine, AWrongCommandLineIsAUsageErrorOnStandardErrorAndChangesNothing) {

@@ -129,6 +129,13 @@ TEST_F(CliFileCipherTest, ShowsProgressOnATerminalForALargeFileOnly) {
     const TerminalResult small = runCliOnTerminal({"encrypt-file", "--key-file", key, input, (folder / "small").string()}, {});
     EXPECT_EQ(small.exitCode, kSuccess) << small.screen;
     EXPECT_FALSE(contains(small.screen, "Шифрование [")) << small.screen;
+
+    // -q: nothing at all on the terminal, the bar included.
+    const TerminalResult quiet =
+        runCliOnTerminal({"encrypt-file", "-q", "--key-file", key, large, back, "--overwrite"}, {});
+    EXPECT_EQ(quiet.exitCode, kSuccess) << quiet.screen;
+    EXPECT_EQ(quiet.screen, "");
+    EXPECT_EQ(readBytes(back), readBytes(output));
 }
 
 TEST_F(CliFileCipherTest, HelpForBothCommands) {

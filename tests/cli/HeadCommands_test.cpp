@@ -232,7 +232,7 @@ TEST_F(CliHeadCommandsTest, AnInterruptedCommandIsSettledFirstAndTheRequestedOne
     const std::string database = interruptedProtectOf(folder, "nwind.mdb", 1024);
 
     const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", database});
-    EXPECT_EQ(result.exitCode, kFailure) << printed(result);
+    EXPECT_EQ(result.exitCode, kSettledInstead) << printed(result);
     EXPECT_TRUE(contains(result.errors, "Предыдущее шифрование файла")) << result.errors;
     EXPECT_TRUE(contains(result.errors, "Запрошенная команда не выполнялась")) << result.errors;
     EXPECT_TRUE(result.output.empty());
@@ -277,6 +277,30 @@ TEST_F(CliHeadCommandsTest, ProtectsAndUnprotectsADatabaseWithALongName) {
         EXPECT_FALSE(anyJournalBeside(database));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2)
             << "only the key and the database";
+        std::filesystem::remove(database);
+    }
+}
+
+// Status 4 tells a script that the file is whole again and the command did not run: running it again does it.
+TEST_F(CliHeadCommandsTest, ACommandThatSettledAnInterruptedOneIsDoneWhenRunAgain) {
+    const Bytes original = readBytes(testDataPath("nwind.mdb"));
+    const Bytes protectedForm = completedResult(original, HeadDirection::Protect);
+    const struct {
+        std::size_t writtenBytes;  // of the interrupted protect's new head
+        const char* command;
+        const Bytes& settled;  // the file once the interrupted command is rolled back or finished
+        const Bytes& done;     // and once the asked command ran
+    } cases[] = {{1024, "protect", original, protectedForm},
+                 {kProtectedHeadSize, "unprotect", protectedForm, original}};
+    for (const auto& c : cases) {
+        const std::string database = interruptedProtectOf(folder, "nwind.mdb", c.writtenBytes);
+        const ProcessResult settling = runCli({c.command, "--key-file", key, database});
+        EXPECT_EQ(settling.exitCode, kSettledInstead) << printed(settling);
+        EXPECT_EQ(readBytes(database), c.settled) << c.command;
+        const ProcessResult again = runCli({c.command, "--key-file", key, database});
+        EXPECT_EQ(again.exitCode, kSuccess) << printed(again);
+        EXPECT_EQ(readBytes(database), c.done) << c.command;
+        EXPECT_FALSE(anyJournalBeside(database));
         std::filesystem::remove(database);
     }
 }

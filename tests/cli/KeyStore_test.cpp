@@ -233,6 +233,23 @@ TEST_F(KeyStoreTest, KeysListsTheLabelsOfTheToolsKeysInOrderAndNeverAKey) {
     EXPECT_EQ(ours, (std::vector<std::string>{stored[1], stored[0], stored[2]}));
 }
 
+TEST_F(KeyStoreTest, QuietListsTheLabelsAndSaysNothingElse) {
+    const std::string stored = label("quiet");
+    const ProcessResult kept = runCli({"genkey", "-q", "--store", stored});
+    EXPECT_EQ(kept.exitCode, kSuccess) << printed(kept);
+    EXPECT_EQ(kept.output + kept.errors, "");
+
+    const ProcessResult listed = runCli({"keys", "--quiet"});
+    EXPECT_EQ(listed.exitCode, kSuccess) << printed(listed);
+    EXPECT_TRUE(contains(listed.output, stored + "\n")) << printed(listed);
+    EXPECT_EQ(listed.errors, "");
+
+    const ProcessResult deleted = runCli({"keys", "-q", "--delete", stored, "--yes"});
+    EXPECT_EQ(deleted.exitCode, kSuccess) << printed(deleted);
+    EXPECT_EQ(deleted.output + deleted.errors, "");
+    EXPECT_FALSE(isListed(stored));
+}
+
 #ifndef _WIN32
 TEST_F(KeyStoreTest, AStoredKeyShowsInTheKeyringsToolsAsTheToolsKeyUnderItsLabel) {
     const auto secretTool = findProgram("secret-tool");

@@ -362,6 +362,16 @@ TEST_F(CliMountTest, RefusesAWrongKeyUnlessToldYes) {
     unmount(database);
 }
 
+TEST_F(CliMountTest, QuietMountsWithoutAWord) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const ProcessResult result = mount(database, {"-q"});
+    EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+    EXPECT_EQ(result.output + result.errors, "");
+    EXPECT_TRUE(isMountPoint(mountPoint));
+    EXPECT_EQ(readBytes(served("nwind.mdb")), readBytes(testDataPath("nwind.mdb")));
+    unmount(database);
+}
+
 TEST_F(CliMountTest, RefusesADatabaseThatAccessHasOpen) {
     const std::string database = protectedCopyOf("nwind.mdb");
     writeBytes(data / "nwind.ldb", {});
@@ -373,7 +383,7 @@ TEST_F(CliMountTest, SettlesAnInterruptedCommandInsteadOfMounting) {
     TemporaryFolder interrupted;
     const std::string database = interruptedProtectOf(interrupted, "nwind.mdb", 1024);
     const ProcessResult result = mount(database);
-    expectNotMounted(result, kFailure, "прервано");
+    expectNotMounted(result, kSettledInstead, "прервано");
     EXPECT_FALSE(anyJournalBeside(database));
     EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
 }

@@ -187,7 +187,7 @@ TEST_F(CliRekeyTest, AnInterruptedRekeyIsSettledFirstAndTheToolSaysWhichKeyTheFi
         // The next rekey settles it too, and does nothing else.
         interruptCommandOf(database, original, HeadDirection::Rekey, c.writtenBytes);
         const ProcessResult next = runCli(rekey(database, oldKey, newKey));
-        EXPECT_EQ(next.exitCode, kFailure) << printed(next);
+        EXPECT_EQ(next.exitCode, kSettledInstead) << printed(next);
         EXPECT_TRUE(contains(next.errors, c.says)) << next.errors;
         EXPECT_TRUE(contains(next.errors, "Запрошенная команда не выполнялась")) << next.errors;
         EXPECT_EQ(readBytes(database), c.settled);
@@ -215,7 +215,16 @@ TEST_F(CliRekeyTest, KeysTypedOnTheTerminalAreAskedForByNameAndNotShown) {
     EXPECT_TRUE(contains(declined.screen, "Команда отменена. Файл не изменён.")) << declined.screen;
     EXPECT_EQ(readBytes(database), rekeyed);
 
-    ASSERT_EQ(runCli({"unprotect", "--key-file", newKey, database}).exitCode, kSuccess);
+    // With standard input elsewhere, both keys are typed on the controlling terminal, each after its own prompt.
+    const TerminalResult both = runCliOnTerminal(
+        {"rekey", "--key-file", "/dev/tty", "--new-key-file", "/dev/tty", database},
+        {{"Введите старый ключ", otherKeyText() + "\n"}, {"Введите новый ключ", strongKeyText() + "\n"}},
+        writeKeyFile(folder, "", "nothing"));
+    EXPECT_EQ(both.exitCode, kSuccess) << both.screen;
+    EXPECT_FALSE(contains(both.screen, otherKeyText().substr(0, 16))) << both.screen;
+    EXPECT_FALSE(contains(both.screen, strongKeyText().substr(0, 16))) << both.screen;
+
+    ASSERT_EQ(runCli({"unprotect", "--key-file", oldKey, database}).exitCode, kSuccess);
     EXPECT_EQ(readBytes(database), plain);
 }
 

@@ -144,7 +144,7 @@ TEST_F(CliRunTest, WhatUnprotectRefusesIsRefusedBeforeTheProgramRuns) {
 
     interruptProtectOf(database, plain, 4096);
     const ProcessResult interrupted = run({touchRan});
-    EXPECT_EQ(interrupted.exitCode, kFailure) << printed(interrupted);
+    EXPECT_EQ(interrupted.exitCode, kSettledInstead) << printed(interrupted);
     EXPECT_TRUE(contains(interrupted.errors, "Запрошенная команда не выполнялась")) << printed(interrupted);
     EXPECT_EQ(readBytes(database), plain);
 

@@ -1,4 +1,5 @@
-// On a terminal the tool asks its questions (y/N, no by default) and reads a typed key without showing it.
+// On a terminal the tool asks its questions (y/N, no by default) and reads a typed key without showing it,
+// also when standard input carries the key: then on the controlling terminal.
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
@@ -72,6 +73,53 @@ TEST_F(CliTerminalTest, AKeyTypedOnTheTerminalIsNotShownAndTheQuestionsStillAreA
     EXPECT_EQ(declined.exitCode, kRefused) << declined.screen;
     EXPECT_TRUE(contains(declined.screen, "no-thanks")) << declined.screen;
     EXPECT_FALSE(contains(declined.screen, typedKey.substr(0, 16))) << declined.screen;
+}
+
+// As gpg, ssh and age do: the key comes from a file on standard input, and the question still reaches the
+// user, on the terminal the tool was started from.
+TEST_F(CliTerminalTest, WithTheKeyOnStandardInputTheQuestionIsAskedOnTheControllingTerminal) {
+    for (const auto& [answer, exitCode] : {std::pair{"y\n", kSuccess}, std::pair{"n\n", kRefused}}) {
+        const std::string database = protectedCopy();
+        const Bytes before = readBytes(database);
+        const TerminalResult result =
+            runCliOnTerminal({"protect", "--key-file", "-", database}, {{"[y/N] ", answer}}, key);
+        EXPECT_EQ(result.exitCode, exitCode) << result.screen;
+        EXPECT_TRUE(contains(result.screen, "не похож на незашифрованную базу данных Access")) << result.screen;
+        EXPECT_FALSE(contains(result.screen, "--yes")) << result.screen;  // asked, not refused for want of a terminal
+        EXPECT_EQ(readBytes(database), exitCode == kSuccess ? plain : before);
+        std::filesystem::remove(database);
+    }
+}
+
+// /dev/tty as the key file: the key is typed on the terminal, unseen, while standard input is elsewhere;
+// so is /dev/stdin when standard input is the terminal.
+TEST_F(CliTerminalTest, AKeyFileThatIsTheTerminalHasTheKeyTypedUnseen) {
+    const std::string typedKey = strongKeyText();
+    const std::string nothing = writeKeyFile(folder, "", "nothing");
+    const struct {
+        const char* keyFile;
+        std::string standardInput;
+    } cases[] = {{"/dev/tty", nothing}, {"/dev/stdin", ""}};
+    for (const auto& c : cases) {
+        const std::string database = protectedCopy();
+        const TerminalResult result = runCliOnTerminal({"protect", "--key-file", c.keyFile, database},
+                                                       {{"Введите ключ", typedKey + "\n"}, {"[y/N] ", "y\n"}},
+                                                       c.standardInput);
+        EXPECT_EQ(result.exitCode, kSuccess) << c.keyFile << "\n" << result.screen;
+        EXPECT_FALSE(contains(result.screen, typedKey.substr(0, 16))) << result.screen;
+        EXPECT_EQ(readBytes(database), plain) << c.keyFile;  // protected twice with the typed key
+        std::filesystem::remove(database);
+    }
+}
+
+TEST_F(CliTerminalTest, QuietStillAsksAndShowsNoSuccess) {
+    const std::string database = protectedCopy();
+    const TerminalResult result =
+        runCliOnTerminal({"protect", "-q", "--key-file", "-", database}, {{"[y/N] ", "y\n"}}, key);
+    EXPECT_EQ(result.exitCode, kSuccess) << result.screen;
+    EXPECT_TRUE(contains(result.screen, "Всё равно зашифровать?")) << result.screen;
+    EXPECT_FALSE(contains(result.screen, "Готово")) << result.screen;
+    EXPECT_EQ(readBytes(database), plain);
 }
 
 }  // namespace

@@ -102,11 +102,12 @@ done
 expect "kestravon-cli check --key-file db.key " "$files"
 expect "kestravon-cli protect -- -" "-odd.mdb"
 expect "kestravon-cli check --key-file=db.key d" "$(sorted db.key db.mdb)"
-expect "kestravon-cli check --key-file db.key db.mdb " "--help"
-expect "kestravon-cli unprotect --key-store=db db.mdb " "$(sorted --help --yes)"
+expect "kestravon-cli check --key-file db.key db.mdb " "$(sorted --help --quiet -q)"
+expect "kestravon-cli unprotect --key-store=db db.mdb " "$(sorted --help --quiet -q --yes)"
+expect "kestravon-cli recover -q db.mdb " "$(sorted --help --quiet)"
 expect "kestravon-cli genkey " "$(sort <<<"${options_of[genkey]}")"
 expect "kestravon-cli rekey --key-store=old --new-key-file new.key " "$files"
-expect "kestravon-cli rekey --key-store=old --new-key-file new.key db.mdb " "$(sorted --help --yes)"
+expect "kestravon-cli rekey --key-store=old --new-key-file new.key db.mdb " "$(sorted --help --quiet -q --yes)"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "The completion offers what the tool's help lists in all $cases cases."

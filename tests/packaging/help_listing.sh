@@ -3,7 +3,8 @@
 #
 #   help_commands CLI                 the commands that `CLI --help` lists ("  genkey        ...")
 #   help_tool_options CLI             the options of its lines that show a call ("  kestravon-cli --version")
-#   help_options CLI COMMAND          the options that `CLI COMMAND --help` lists ("  --key-file ФАЙЛ  ...")
+#   help_options CLI COMMAND          the options that `CLI COMMAND --help` lists ("  --key-file ФАЙЛ  ...",
+#                                     both forms of "  -q, --quiet  ...")
 #   help_value_options CLI COMMAND    those of them that take a value, each with the word that stands
 #                                     for the value ("--key-file ФАЙЛ")
 #
@@ -32,7 +33,9 @@ help_tool_options() {
 }
 
 help_options() {
-  _help_lines "$1" "$2" | sed -nE 's/^  (-[-a-zA-Z0-9]+)( |$).*/\1/p' | _listed "options of $2"
+  _help_lines "$1" "$2" |
+    sed -nE -e 's/^  (-[a-zA-Z0-9]), (--[-a-zA-Z0-9]+)( |$).*/\1\n\2/p' -e 's/^  (-[-a-zA-Z0-9]+)( |$).*/\1/p' |
+    _listed "options of $2"
 }
 
 help_value_options() {

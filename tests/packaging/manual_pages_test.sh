@@ -6,7 +6,8 @@
 #                                              tool's help in a subsection of its own (the subsection's
 #                                              heading begins with the command) that names every option
 #                                              of the command's help; the options that the tool itself
-#                                              takes (--help, --version) are named in the page
+#                                              takes (--help, --version) and those that every command
+#                                              takes (--quiet) are named in the page
 set -euo pipefail
 
 skip() {
@@ -57,9 +58,13 @@ commands() {
   local cli=$1 page command option
   shift
   source "$(dirname "$0")/help_listing.sh"
-  local commands tool_options
+  local commands tool_options common_options
   commands=$(help_commands "$cli")
   tool_options=$(help_tool_options "$cli")
+  # The options of every command, described once for all of them.
+  common_options=$(for command in $commands; do help_options "$cli" "$command" | sort -u; done |
+    sort | uniq -c | awk -v all="$(wc -w <<<"$commands")" '$1 == all { print $2 }')
+  tool_options=$(printf '%s\n' $tool_options $common_options | sort -u)
   for page in "$@"; do
     render "$page" >"$scratch/page" || fail "man cannot show $page"
     for option in $tool_options; do

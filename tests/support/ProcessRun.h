@@ -12,8 +12,9 @@ struct ProcessResult {
     std::string errors;  // what it wrote to standard error
 };
 
-// Runs program with the arguments, standard input reading `input` (then its end), and waits for it.
-// A program that has not ended after a minute is killed.
+// Runs program with the arguments, standard input reading `input` (then its end), and waits for it. It
+// runs without a controlling terminal (a console on Windows), as from cron or a service, whatever terminal
+// the tests were started from. A program that has not ended after a minute is killed.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input = {});
 
@@ -28,9 +29,11 @@ struct TerminalResult {
     std::string screen;  // everything written to the terminal, echoed typing included
 };
 
-// Runs program with standard input, output and error on a new pseudo-terminal and types the steps in
-// turn; after the last one the terminal ends its input (Ctrl+D). Waits at most a minute.
+// Runs program with standard input, output and error on a new pseudo-terminal, its controlling terminal,
+// and types the steps in turn; after the last one the terminal ends its input (Ctrl+D). With
+// `standardInputFile`, standard input reads that file instead, as for "tool < file" typed at a shell.
+// Waits at most a minute.
 TerminalResult runOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::vector<TerminalStep>& steps);
+                             const std::vector<TerminalStep>& steps, const std::string& standardInputFile = {});
 
 }  // namespace kestravon::test

@@ -76,6 +76,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("cannot fork");
     if (child == 0) {
+        ::setsid();  // no controlling terminal
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
@@ -122,11 +123,17 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 }
 
 TerminalResult runOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::vector<TerminalStep>& steps) {
+                             const std::vector<TerminalStep>& steps, const std::string& standardInputFile) {
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child < 0) throw std::runtime_error("cannot open a pseudo-terminal");
-    if (child == 0) execute(program, arguments);
+    if (child == 0) {
+        if (!standardInputFile.empty()) {
+            const int input = ::open(standardInputFile.c_str(), O_RDONLY);
+            if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) ::_exit(126);
+        }
+        execute(program, arguments);
+    }
 
     TerminalResult result;
     std::size_t step = 0;

@@ -46,8 +46,9 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     startup.hStdOutput = out.writeEnd.get();
     startup.hStdError = err.writeEnd.get();
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                          &started)) {
+    // Without a console: the tests' own, if they have one, is not the child's to ask on.
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr,
+                          &startup, &started)) {
         throw std::runtime_error("cannot start " + program);
     }
     Handle process(started.hProcess), thread(started.hThread);
@@ -73,7 +74,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     return result;
 }
 
-TerminalResult runOnTerminal(const std::string&, const std::vector<std::string>&, const std::vector<TerminalStep>&) {
+TerminalResult runOnTerminal(const std::string&, const std::vector<std::string>&, const std::vector<TerminalStep>&,
+                             const std::string&) {
     throw std::logic_error("Windows has no pseudo-terminal to type into");
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// Binary file access by byte position: the only code that opens, reads, writes, flushes, renames,
-// removes or locks files. Every failure is a FileError; every call passes the FileCallHook first.
+// Binary file access by byte position: with InputStream (what is read once, in turn), the only code that
+// opens, reads, writes, flushes, renames, removes or locks files. Every failure is a FileError; every call
+// passes the FileCallHook first.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/SystemHandle.h"
 
 namespace kestravon {
 
@@ -95,13 +98,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-#ifdef _WIN32
-    using Handle = void*;  // a Win32 HANDLE
-    static constexpr Handle kClosed = nullptr;
-#else
-    using Handle = int;  // a file descriptor
-    static constexpr Handle kClosed = -1;
-#endif
+    using Handle = SystemHandle;
+    static constexpr Handle kClosed = kNoSystemHandle;
 
     File(Handle handle, std::string path);
     // Closes without reporting a failure, for the destructor and the move assignment.

@@ -1,0 +1,71 @@
+#include "platform/InputStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/FileCallHook.h"
+#include "platform/FileError.h"
+
+namespace kestravon {
+namespace {
+
+// What the descriptor leads to, or nothing for what cannot be read through.
+std::optional<InputStream::Kind> kindOf(int descriptor, const struct stat& status) {
+    if (S_ISREG(status.st_mode)) return InputStream::Kind::OrdinaryFile;
+    if (S_ISFIFO(status.st_mode)) return InputStream::Kind::Pipe;
+    if (S_ISCHR(status.st_mode)) {
+        return ::isatty(descriptor) == 1 ? InputStream::Kind::Terminal : InputStream::Kind::Device;
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void failClosing(int descriptor, const std::string& path, int errorCode) {
+    ::close(descriptor);
+    throw FileError(FileOperation::Open, path, errorCode);
+}
+
+}  // namespace
+
+InputStream InputStream::standardInput() {
+    struct stat status {};
+    const auto kind = ::fstat(STDIN_FILENO, &status) == 0 ? kindOf(STDIN_FILENO, status) : std::nullopt;
+    return InputStream(STDIN_FILENO, false, kind.value_or(Kind::Device), "-");
+}
+
+InputStream InputStream::open(const std::string& path) {
+    passFileCallHook(FileOperation::Open, path);
+    // A FIFO that no program writes yet is opened as every reader opens one: waiting for a writer. Opened
+    // without waiting it would read as empty. Anything else opens without waiting, so that a device cannot
+    // stall the program before it is refused; O_NOCTTY keeps a terminal from becoming the controlling one.
+    // A socket cannot be opened at all, and would only be refused with "no such device".
+    struct stat named {};
+    const bool inspected = ::stat(path.c_str(), &named) == 0;
+    if (inspected && S_ISSOCK(named.st_mode)) throw FileError(FileOperation::Open, path, EINVAL);
+    const bool fifo = inspected && S_ISFIFO(named.st_mode);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (fifo ? 0 : O_NONBLOCK));
+    if (descriptor < 0) throw FileError(FileOperation::Open, path, errno);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) failClosing(descriptor, path, errno);
+    if (S_ISDIR(status.st_mode)) failClosing(descriptor, path, EISDIR);
+    const auto kind = kindOf(descriptor, status);
+    if (!kind) failClosing(descriptor, path, EINVAL);
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return InputStream(descriptor, true, *kind, path);
+}
+
+void InputStream::release(Handle handle) noexcept { ::close(handle); }
+
+std::size_t InputStream::readSome(std::span<std::uint8_t> bytes) {
+    passFileCallHook(FileOperation::Read, path_);
+    for (;;) {
+        const ssize_t count = ::read(handle_, bytes.data(), bytes.size());
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) throw FileError(FileOperation::Read, path_, errno);
+    }
+}
+
+}  // namespace kestravon
