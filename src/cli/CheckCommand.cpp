@@ -115,11 +115,7 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, std::u16
 std::optional<ExitStatus> settleOrTellOfARun(const std::string& path, const std::optional<SecretText>& keyText) {
     switch (runStateOf(path)) {
         case RunState::None: return std::nullopt;
-        case RunState::GoesOn:
-            printError("Файл " + quoted(path) +
-                       " сейчас расшифрован: с ним работает программа (через kestravon-cli run или в приложении с "
-                       "библиотекой Kestravon), и когда она завершится, файл снова будет зашифрован.\n");
-            return std::nullopt;
+        case RunState::GoesOn: printError(headCommandFailureText(RunInProgressError(path)) + "\n"); return std::nullopt;
         case RunState::LeftPlain: break;
     }
     if (!keyText) {

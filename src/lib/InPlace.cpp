@@ -45,12 +45,8 @@ kestravon_status endRun(DatabaseRun run, std::u16string_view keyText, FlagAnswer
     return KESTRAVON_ERROR_INTERNAL;
 }
 
-kestravon_status protectInPlace(const char* databasePath, unsigned flags, std::u16string_view keyText,
+kestravon_status protectInPlace(const std::string& path, std::u16string_view keyText, FlagAnswers& answers,
                                 const FailureDetails& details) {
-    const std::string path = usablePath(databasePath, flags);
-    requiredKeyString(keyText);
-    FlagAnswers answers(flags);
-    const auto turn = inPlaceTurn();
     if (auto run = takeRun(realFileOf(path))) return endRun(std::move(*run), keyText, answers, details);
     const HeadCommandResult result = runHeadCommand(path, keyText, HeadDirection::Protect, answers);
     switch (result.outcome) {
@@ -63,12 +59,8 @@ kestravon_status protectInPlace(const char* databasePath, unsigned flags, std::u
     return KESTRAVON_ERROR_INTERNAL;
 }
 
-kestravon_status unprotectInPlace(const char* databasePath, unsigned flags, std::u16string_view keyText,
+kestravon_status unprotectInPlace(const std::string& path, std::u16string_view keyText, FlagAnswers& answers,
                                   const FailureDetails& details) {
-    const std::string path = usablePath(databasePath, flags);
-    requiredKeyString(keyText);
-    FlagAnswers answers(flags);
-    const auto turn = inPlaceTurn();
     // A run of this program's own holds its marker too, and is refused as any other.
     DatabaseRun::Beginning beginning = DatabaseRun::begin(path, keyText, answers);
     switch (beginning.outcome) {
@@ -95,7 +87,14 @@ kestravon_status guardedInPlace(InPlace inPlace, const char* databasePath, unsig
                                  .systemError = systemError,
                                  .fileState = fileState,
                                  .journalProblem = journalProblem};
-    return guardedStatus(details, [&] { return inPlace(databasePath, flags, readKeyText(), details); });
+    return guardedStatus(details, [&] {
+        const std::string path = usablePath(databasePath, flags);
+        const std::u16string keyText = readKeyText();
+        requiredKeyString(keyText);  // before any file is touched
+        FlagAnswers answers(flags);
+        const auto turn = inPlaceTurn();
+        return inPlace(path, keyText, answers, details);
+    });
 }
 
 }  // namespace

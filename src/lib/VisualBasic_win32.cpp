@@ -113,6 +113,16 @@ VISUAL_BASIC_ENTRY KestravonDecipherFile(const wchar_t* input_path, const wchar_
 
 namespace {
 
+// False when there is no memory for the path's UTF-8.
+bool givenUtf8Path(const wchar_t* path, std::string& utf8) noexcept {
+    try {
+        utf8 = utf8Path(path);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 using InPlaceFunction = kestravon_status (*)(const char*, unsigned, const unsigned short*, size_t,
                                              kestravon_file_state*, kestravon_journal_problem*, size_t*, int*);
 
@@ -138,11 +148,7 @@ long inPlace(InPlaceFunction function, const wchar_t* database_path, long flags,
     details.giveTo(file_state, journal_problem, bad_position, system_error);
     if (database_path == nullptr || flags < 0 || !usableLength(key_text_length)) return KESTRAVON_ERROR_INVALID_ARGUMENT;
     std::string path;
-    try {
-        path = utf8Path(database_path);
-    } catch (const std::bad_alloc&) {
-        return KESTRAVON_ERROR_OUT_OF_MEMORY;
-    }
+    if (!givenUtf8Path(database_path, path)) return KESTRAVON_ERROR_OUT_OF_MEMORY;
     const kestravon_status status =
         function(path.c_str(), static_cast<unsigned>(flags), units(key_text), lengthForC(key_text_length),
                  &details.fileState, &details.journalProblem, &details.badPosition, &details.systemError);
@@ -172,11 +178,7 @@ VISUAL_BASIC_ENTRY KestravonRecover(const wchar_t* database_path, long* file_sta
     details.giveTo(file_state, journal_problem, nullptr, system_error);
     if (database_path == nullptr) return KESTRAVON_ERROR_INVALID_ARGUMENT;
     std::string path;
-    try {
-        path = utf8Path(database_path);
-    } catch (const std::bad_alloc&) {
-        return KESTRAVON_ERROR_OUT_OF_MEMORY;
-    }
+    if (!givenUtf8Path(database_path, path)) return KESTRAVON_ERROR_OUT_OF_MEMORY;
     const kestravon_status status =
         kestravon_recover(path.c_str(), &details.fileState, &details.journalProblem, &details.systemError);
     details.giveTo(file_state, journal_problem, nullptr, system_error);

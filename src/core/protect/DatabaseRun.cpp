@@ -4,8 +4,8 @@
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandChecks.h"
 #include "protect/HeadCommandError.h"
-#include "protect/JournaledHeadWrite.h"
 #include "protect/InterruptedRun.h"
+#include "protect/JournaledHeadWrite.h"
 #include "protect/MissingKey.h"
 #include "protect/OpenDatabase.h"
 #include "protect/RunMarkerFile.h"
@@ -114,17 +114,18 @@ DatabaseRun::Ending DatabaseRun::finish(std::u16string_view keyText, HeadCommand
     }
     File& database = *opened;
     const auto recovery = settleInterruptedJournal(database);
-    if (database.path() != databaseFile_ || database.identity() != marker_.database) {
-        markFileInItsPlace(database, keyText);
-    }
+    const bool replaced = database.path() != databaseFile_ || database.identity() != marker_.database;
+    if (replaced) markFileInItsPlace(database, keyText);
     const auto dropMarker = [&] {
         // Let go first: on Windows a file that is still open is only removed once it closes.
         held_.close();
         removeRunMarker(databaseFile_);
     };
-    // The run knows what it did: a file that only looks protected with the key (one it unprotected though
-    // it looked plain) is protected again all the same.
-    if (isProtectedUnder(marker_, database, recovery, std::nullopt)) {
+    // The run knows what it did to its own file: one that only looks protected with the key (unprotected
+    // though it looked plain) is protected again all the same. A file that a program put in its place may
+    // come protected.
+    const auto looksProtectedWith = replaced ? std::optional<std::u16string_view>(keyText) : std::nullopt;
+    if (isProtectedUnder(marker_, database, recovery, looksProtectedWith)) {
         dropMarker();
         return Ending::Protected;
     }

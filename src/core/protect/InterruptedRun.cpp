@@ -35,12 +35,14 @@ void removeLeftOverMarker(const std::string& databasePath) {
     }
 }
 
-}  // namespace
-
+// Before anything is changed: the marker, checked as every command checks it; one that was never renamed
+// into place only goes.
 std::optional<RunMarker> runMarkerOf(File& database) {
     removeUnfinishedRunMarker(database.path());
     return checkedRunMarkerOf(database);
 }
+
+}  // namespace
 
 bool isProtectedUnder(const RunMarker& marker, File& database, const std::optional<RecoveryReport>& recovery,
                       std::optional<std::u16string_view> keyText) {

@@ -21,11 +21,6 @@
 
 namespace kestravon {
 
-// Before anything is changed: the marker beside the database opened with openDatabaseForCommand, checked
-// as every command checks it (one that was never renamed into place goes). Nothing when there is none.
-// Throws UnusableRunMarkerError (a marker written for another file included) or FileError.
-std::optional<RunMarker> runMarkerOf(File& database);
-
 // Whether the database is protected under the run whose marker this is, once its journal was settled
 // (recovery, when that did something: then nothing is read).
 bool isProtectedUnder(const RunMarker& marker, File& database, const std::optional<RecoveryReport>& recovery,
@@ -39,7 +34,8 @@ struct LeftByInterruptions {
     std::optional<RecoveryReport> recovery;
     std::optional<RunMarker> leftPlainBy;
 };
-// Throws what runMarkerOf and settleInterruptedJournal throw.
+// Throws UnusableRunMarkerError (a marker written for another file included), FileError, or what
+// settleInterruptedJournal throws.
 LeftByInterruptions settleWhatNeedsNoKey(File& database, std::optional<std::u16string_view> keyText);
 
 // Protects again, with the key given now, the plain database of the run whose marker this is. A key that

@@ -189,15 +189,19 @@ TEST_F(DatabaseRunTest, AMarkerThatWasNeverFinishedOnlyGoes) {
     EXPECT_FALSE(std::filesystem::exists(unfinishedRunMarkerPathFor(path)));
 }
 
+// A compacted copy comes plain, a backup put back may come protected: either ends protected, once.
 TEST_F(DatabaseRunTest, TheEndOfARunProtectsTheFileThatAProgramPutInTheDatabasesPlace) {
-    DatabaseRun run = begin();
-    const auto compacted = folder / "compacted.mdb";
-    test::writeBytes(compacted, withWrites);
-    std::filesystem::rename(compacted, path);
-    EXPECT_EQ(run.finish(test::faultTestKey(), yes), DatabaseRun::Ending::Protected);
-    EXPECT_TRUE(yes.asked().empty());
-    EXPECT_EQ(test::readBytes(path), protectedEnd);
-    EXPECT_FALSE(markerBeside());
+    for (const Bytes* putInItsPlace : {&withWrites, &protectedEnd}) {
+        test::writeBytes(path, protectedStart);
+        DatabaseRun run = begin();
+        const auto other = folder / "other.mdb";
+        test::writeBytes(other, *putInItsPlace);
+        std::filesystem::rename(other, path);
+        EXPECT_EQ(run.finish(test::faultTestKey(), yes), DatabaseRun::Ending::Protected);
+        EXPECT_TRUE(yes.asked().empty());
+        EXPECT_EQ(test::readBytes(path), protectedEnd);
+        EXPECT_FALSE(markerBeside());
+    }
 }
 
 TEST_F(DatabaseRunTest, TheEndOfARunWhoseDatabaseIsGoneTakesItsMarkerAway) {
