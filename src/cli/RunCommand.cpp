@@ -16,7 +16,8 @@
 namespace kestravon::cli {
 namespace {
 
-const char* const kHelp = R"(Использование: kestravon-cli run (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] ФАЙЛ_БД -- ПРОГРАММА [АРГУМЕНТЫ…]
+const char* const kHelp = R"(Использование: kestravon-cli run (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] ФАЙЛ_БД
+         -- ПРОГРАММА [АРГУМЕНТЫ…]
 
 Расшифровывает первые 65 536 байт файла БД на месте, как unprotect, запускает ПРОГРАММУ
 с АРГУМЕНТАМИ и, когда она завершится (как бы она ни завершилась), снова зашифровывает
@@ -77,7 +78,8 @@ std::string startFailureText(const ProgramStartError& failure) {
                    " — пакетный файл Windows: его аргументы читает интерпретатор команд cmd.exe по своим "
                    "правилам, и по ним он мог бы выполнить другие команды. Если аргументам можно доверять, "
                    "запустите его явно: -- cmd.exe /c ИМЯ_ФАЙЛА АРГУМЕНТЫ.";
-        default: return "Программу " + program + " не удалось запустить: " + systemReasonText(failure.errorCode()) + ".";
+        default:
+            return "Программу " + program + " не удалось запустить: " + systemReasonText(failure.errorCode()) + ".";
     }
 }
 

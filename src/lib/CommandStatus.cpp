@@ -41,7 +41,8 @@ kestravon_file_state fileStateAfterFailure(const CommandFileError& failure) {
     if (dynamic_cast<const RecoveryError*>(&failure)) return KESTRAVON_FILE_INTERRUPTED;
     if (const auto* remove = dynamic_cast<const JournalRemoveError*>(&failure)) {
         const bool finished = remove->settled() == JournalRemoveError::Settled::Completed;
-        return fileStateAfter({remove->direction(), finished ? RecoveryOutcome::Finished : RecoveryOutcome::RolledBack});
+        return fileStateAfter(
+            {remove->direction(), finished ? RecoveryOutcome::Finished : RecoveryOutcome::RolledBack});
     }
     if (dynamic_cast<const RunMarkerRemoveError*>(&failure)) return KESTRAVON_FILE_PROTECTED;
     return KESTRAVON_FILE_UNCHANGED;  // the journal or the marker could not be made

@@ -15,7 +15,8 @@ Answer answerFor(HeadQuestion::Kind kind) {
         case Kind::ProtectShortFile: return {KESTRAVON_ACCEPT_SHORT_FILE, KESTRAVON_QUESTION_SHORT_FILE};
         case Kind::ProtectWithWeakKey: return {KESTRAVON_ACCEPT_WEAK_KEY, KESTRAVON_QUESTION_WEAK_KEY};
         case Kind::UnprotectPlainFile: return {KESTRAVON_ACCEPT_PLAIN_FILE, KESTRAVON_QUESTION_PLAIN_FILE};
-        case Kind::UnprotectGivesUnusualFile: return {KESTRAVON_ACCEPT_UNUSUAL_RESULT, KESTRAVON_QUESTION_UNUSUAL_RESULT};
+        case Kind::UnprotectGivesUnusualFile:
+            return {KESTRAVON_ACCEPT_UNUSUAL_RESULT, KESTRAVON_QUESTION_UNUSUAL_RESULT};
         case Kind::ProtectAfterRunWithUnconfirmedKey:
             return {KESTRAVON_ACCEPT_UNCONFIRMED_KEY, KESTRAVON_QUESTION_UNCONFIRMED_KEY};
         case Kind::RekeyPlainFile:

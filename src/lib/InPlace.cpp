@@ -106,8 +106,9 @@ extern "C" kestravon_status kestravon_protect_utf8(const char* database_path, un
                                                    size_t key_text_length, kestravon_file_state* file_state,
                                                    kestravon_journal_problem* journal_problem, size_t* bad_position,
                                                    int* system_error) noexcept {
-    return guardedInPlace(protectInPlace, database_path, flags, [&] { return keyTextFromUtf8(key_text, key_text_length); },
-                          file_state, journal_problem, bad_position, system_error);
+    return guardedInPlace(
+        protectInPlace, database_path, flags, [&] { return keyTextFromUtf8(key_text, key_text_length); }, file_state,
+        journal_problem, bad_position, system_error);
 }
 
 extern "C" kestravon_status kestravon_protect_utf16(const char* database_path, unsigned flags,
@@ -115,33 +116,34 @@ extern "C" kestravon_status kestravon_protect_utf16(const char* database_path, u
                                                     kestravon_file_state* file_state,
                                                     kestravon_journal_problem* journal_problem, size_t* bad_position,
                                                     int* system_error) noexcept {
-    return guardedInPlace(protectInPlace, database_path, flags,
-                          [&] { return keyTextFromUtf16(key_text, key_text_length); }, file_state, journal_problem,
-                          bad_position, system_error);
+    return guardedInPlace(
+        protectInPlace, database_path, flags, [&] { return keyTextFromUtf16(key_text, key_text_length); }, file_state,
+        journal_problem, bad_position, system_error);
 }
 
 extern "C" kestravon_status kestravon_unprotect_utf8(const char* database_path, unsigned flags, const char* key_text,
                                                      size_t key_text_length, kestravon_file_state* file_state,
                                                      kestravon_journal_problem* journal_problem, size_t* bad_position,
                                                      int* system_error) noexcept {
-    return guardedInPlace(unprotectInPlace, database_path, flags,
-                          [&] { return keyTextFromUtf8(key_text, key_text_length); }, file_state, journal_problem,
-                          bad_position, system_error);
+    return guardedInPlace(
+        unprotectInPlace, database_path, flags, [&] { return keyTextFromUtf8(key_text, key_text_length); }, file_state,
+        journal_problem, bad_position, system_error);
 }
 
 extern "C" kestravon_status kestravon_unprotect_utf16(const char* database_path, unsigned flags,
                                                       const unsigned short* key_text, size_t key_text_length,
                                                       kestravon_file_state* file_state,
-                                                      kestravon_journal_problem* journal_problem,
-                                                      size_t* bad_position, int* system_error) noexcept {
-    return guardedInPlace(unprotectInPlace, database_path, flags,
-                          [&] { return keyTextFromUtf16(key_text, key_text_length); }, file_state, journal_problem,
-                          bad_position, system_error);
+                                                      kestravon_journal_problem* journal_problem, size_t* bad_position,
+                                                      int* system_error) noexcept {
+    return guardedInPlace(
+        unprotectInPlace, database_path, flags, [&] { return keyTextFromUtf16(key_text, key_text_length); }, file_state,
+        journal_problem, bad_position, system_error);
 }
 
 extern "C" kestravon_status kestravon_recover(const char* database_path, kestravon_file_state* file_state,
                                               kestravon_journal_problem* journal_problem, int* system_error) noexcept {
-    const FailureDetails details{.systemError = system_error, .fileState = file_state, .journalProblem = journal_problem};
+    const FailureDetails details{
+        .systemError = system_error, .fileState = file_state, .journalProblem = journal_problem};
     return guardedStatus(details, [&] {
         const std::string path = usablePath(database_path, 0);
         const auto turn = inPlaceTurn();

@@ -146,7 +146,9 @@ long inPlace(InPlaceFunction function, const wchar_t* database_path, long flags,
              long* system_error) noexcept {
     InPlaceDetails details;
     details.giveTo(file_state, journal_problem, bad_position, system_error);
-    if (database_path == nullptr || flags < 0 || !usableLength(key_text_length)) return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    if (database_path == nullptr || flags < 0 || !usableLength(key_text_length)) {
+        return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    }
     std::string path;
     if (!givenUtf8Path(database_path, path)) return KESTRAVON_ERROR_OUT_OF_MEMORY;
     const kestravon_status status =

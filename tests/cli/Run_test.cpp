@@ -12,8 +12,8 @@
 #include "protect/JournalFile.h"
 #include "protect/RunMarkerFile.h"
 #ifndef _WIN32
-#include <csignal>
 #include <sys/stat.h>
+#include <csignal>
 #endif
 
 namespace kestravon::test {
@@ -72,8 +72,9 @@ protected:
 
 TEST_F(CliRunTest, TheProgramWorksOnThePlainFileWhichIsProtectedAgainWithItsWrites) {
     const std::vector<Write> writes = {{100, "in the head"}, {65530, "across the head's end"}, {900000, "after it"}};
-    const ProcessResult result = run({"plain=" + database, writeStep(database, writes[0]), writeStep(database, writes[1]),
-                                      writeStep(database, writes[2]), "lock=" + database, "exit=7"});
+    const ProcessResult result =
+        run({"plain=" + database, writeStep(database, writes[0]), writeStep(database, writes[1]),
+             writeStep(database, writes[2]), "lock=" + database, "exit=7"});
     EXPECT_EQ(result.exitCode, 7) << printed(result);
     EXPECT_TRUE(result.output.empty() && result.errors.empty()) << printed(result);
     expectProtectedAgain(protectedWith(writes));
@@ -192,10 +193,9 @@ TEST_F(CliRunTest, TheToolsInterruptionsArePassedOnAndTheFileIsProtectedAfterThe
 }
 
 TEST_F(CliRunTest, CtrlCOnTheTerminalReachesTheProgramOnce) {
-    const TerminalResult result =
-        runCliOnTerminal({"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "catch", "print=ready",
-                          "wait-signal"},
-                         {{"ready", "\x03"}});
+    const TerminalResult result = runCliOnTerminal(
+        {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "catch", "print=ready", "wait-signal"},
+        {{"ready", "\x03"}});
     EXPECT_EQ(result.exitCode, SIGINT * 10 + 1) << result.screen;
     expectProtectedAgain(protectedPlain());
 }
@@ -251,8 +251,10 @@ TEST_F(CliRunKilledTest, EveryCommandWaitsForTheProgramThatStillRuns) {
     killTheToolWhileItsProgramRuns();
     const std::string inUse = "сейчас расшифрован: с ним работает программа";
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"protect", "--key-file", key, database}, {"unprotect", "--key-file", key, database},
-          {"recover", database}, {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "touch=" + ran}}) {
+         {std::vector<std::string>{"protect", "--key-file", key, database},
+          {"unprotect", "--key-file", key, database},
+          {"recover", database},
+          {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "touch=" + ran}}) {
         expectTold(runCli(command), kRefused, inUse);
     }
     expectTold(runCli({"check", database}), kSuccess, inUse);

@@ -48,8 +48,8 @@ public:
     // As an application protects at its end: once a call says that the file is protected, it is done.
     void protectAsAnApplicationDoes() {
         CallResult result = protect();
-        for (int again = 0; result.status == KESTRAVON_SETTLED_INTERRUPTED && result.state != KESTRAVON_FILE_PROTECTED &&
-                            again < 2;
+        for (int again = 0;
+             result.status == KESTRAVON_SETTLED_INTERRUPTED && result.state != KESTRAVON_FILE_PROTECTED && again < 2;
              ++again) {
             result = protect();
         }
@@ -70,8 +70,8 @@ private:
                                          kestravon_journal_problem*, size_t*, int*);
     CallResult call(InPlace function) {
         CallResult result{};
-        result.status = function(path.c_str(), 0, key.data(), key.size(), &result.state, &result.problem, nullptr,
-                                 nullptr);
+        result.status =
+            function(path.c_str(), 0, key.data(), key.size(), &result.state, &result.problem, nullptr, nullptr);
         return result;
     }
 };
@@ -104,10 +104,10 @@ TEST_F(InPlaceTest, AnInterruptedCommandIsSettledFirstAndSaysWhatTheFileIsNow) {
 
 struct Scenario {
     const char* name;
-    std::function<void(InPlaceTest&)> arrange;   // the file before the call
+    std::function<void(InPlaceTest&)> arrange;  // the file before the call
     std::function<CallResult(InPlaceTest&)> call;
-    std::function<void(InPlaceTest&)> settle;    // what the application does next, after which...
-    std::function<Bytes(InPlaceTest&)> settled;  // ...the file holds this
+    std::function<void(InPlaceTest&)> settle;     // what the application does next, after which...
+    std::function<Bytes(InPlaceTest&)> settled;   // ...the file holds this
     std::function<void(InPlaceTest&)> undo = {};  // after a call that did not fail, what ends it
 };
 
@@ -156,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryCall, InPlaceFaultsTest,
     ::testing::Values(
         Scenario{"ProtectAPlainDatabase", [](InPlaceTest& t) { test::writeBytes(t.path, t.plain); },
-                 [](InPlaceTest& t) { return t.protect(); },
-                 [](InPlaceTest& t) { t.protectAsAnApplicationDoes(); },
+                 [](InPlaceTest& t) { return t.protect(); }, [](InPlaceTest& t) { t.protectAsAnApplicationDoes(); },
                  [](InPlaceTest& t) { return t.protectedPlain; }},
         Scenario{"UnprotectAtTheStart", [](InPlaceTest& t) { test::writeBytes(t.path, t.protectedPlain); },
                  [](InPlaceTest& t) { return t.unprotect(); },
@@ -175,16 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(t.unprotect().status, KESTRAVON_OK);
                      test::writeAsTheProgram(t.path);
                  },
-                 [](InPlaceTest& t) { return t.protect(); },
-                 [](InPlaceTest& t) { t.protectAsAnApplicationDoes(); },
+                 [](InPlaceTest& t) { return t.protect(); }, [](InPlaceTest& t) { t.protectAsAnApplicationDoes(); },
                  [](InPlaceTest& t) { return t.protectedWithWrites; }},
         Scenario{"ProtectAfterAnInterruptedRun",
                  [](InPlaceTest& t) {
                      test::writeBytes(t.path, t.protectedPlain);
                      test::interruptRunOf(t.path);
                  },
-                 [](InPlaceTest& t) { return t.protect(); },
-                 [](InPlaceTest& t) { t.protectAsAnApplicationDoes(); },
+                 [](InPlaceTest& t) { return t.protect(); }, [](InPlaceTest& t) { t.protectAsAnApplicationDoes(); },
                  [](InPlaceTest& t) { return t.protectedWithWrites; }},
         Scenario{"RecoverAnInterruptedProtect", [](InPlaceTest& t) { test::interruptProtectOf(t.path, t.plain, 4096); },
                  [](InPlaceTest& t) { return t.recover(); },

@@ -49,7 +49,10 @@ public:
 
 private:
     DatabaseRun(std::string path, std::string databaseFile, RunMarker marker, File held)
-        : path_(std::move(path)), databaseFile_(std::move(databaseFile)), marker_(std::move(marker)), held_(std::move(held)) {}
+        : path_(std::move(path)),
+          databaseFile_(std::move(databaseFile)),
+          marker_(std::move(marker)),
+          held_(std::move(held)) {}
 
     // Writes the marker anew for the file under the database's name now, which a program has put there.
     void markFileInItsPlace(File& database, std::u16string_view keyText);

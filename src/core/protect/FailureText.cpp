@@ -243,8 +243,8 @@ std::string unusableRunMarkerText(const UnusableRunMarkerError& failure) {
                         : "но она записана для другого файла: файл под этим именем с тех пор заменён (например, "
                           "программа сжала базу данных в новый файл, или поверх неё восстановлена резервная копия), "
                           "или метка перенесена сюда от другого файла") +
-                   ". По такой метке нельзя узнать, зашифрован ли файл." + kFileUnchanged + " Метка оставлена на месте: " +
-                   kCheckThenRemoveMarker;
+                   ". По такой метке нельзя узнать, зашифрован ли файл." + kFileUnchanged +
+                   " Метка оставлена на месте: " + kCheckThenRemoveMarker;
         case Reason::NotOrdinaryFile:
         case Reason::SymbolicLink:
         case Reason::ForeignOwner: break;
@@ -255,7 +255,8 @@ std::string unusableRunMarkerText(const UnusableRunMarkerError& failure) {
                            : "не обычный файл (а папка, устройство или канал)";
     return "Рядом с файлом БД под именем метки прерванной работы с ним лежит " + marker + ", но это " + what +
            ". Такую метку программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой "
-           "папке." + kFileUnchanged + " Если с файлом не работали " + kInARun + ", удалите её; если работали, " + kCheckThenRemoveMarker;
+           "папке." + kFileUnchanged + " Если с файлом не работали " + kInARun + ", удалите её; если работали, " +
+           kCheckThenRemoveMarker;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ HeadCommandResult runHeadCommand(const std::string& path, std::u16string_view ke
     requireKey(keyText);
     File database = openDatabaseForCommand(path);
     // Unprotecting a file that a run left plain would encipher it; protecting it is what the run left undone.
-    const RunLeftPlain leftPlain = direction == HeadDirection::Protect ? RunLeftPlain::ProtectAgain : RunLeftPlain::Refuse;
+    const RunLeftPlain leftPlain =
+        direction == HeadDirection::Protect ? RunLeftPlain::ProtectAgain : RunLeftPlain::Refuse;
     if (auto settled = settleFirst(database, path, keyText, leftPlain, questions)) return *settled;
 
     const DatabaseHead original = readDatabaseHead(database);

@@ -80,7 +80,8 @@ bool protectAfterRun(File& database, const RunMarker& marker, std::u16string_vie
     const DatabaseHead plain = readDatabaseHead(database);
     ProtectedHead head = plain.bytes;
     cipherHead(head, keyText, HeadDirection::Protect);
-    if (!sharesAPieceWith(marker, head) && !asking.confirm({.kind = HeadQuestion::Kind::ProtectAfterRunWithUnconfirmedKey})) {
+    if (!sharesAPieceWith(marker, head) &&
+        !asking.confirm({.kind = HeadQuestion::Kind::ProtectAfterRunWithUnconfirmedKey})) {
         return false;
     }
     writeHeadJournaled(database, HeadDirection::Protect, plain, head, [&] {

@@ -46,7 +46,9 @@ std::vector<std::uint8_t> encodeRunMarker(const RunMarker& marker) {
     appendLittleEndian(bytes, marker.database.device, 8);
     appendLittleEndian(bytes, marker.database.number, 8);
     appendLittleEndian(bytes, marker.length, 8);
-    for (const Sha256Digest& digest : marker.protectedHeadPieces) bytes.insert(bytes.end(), digest.begin(), digest.end());
+    for (const Sha256Digest& digest : marker.protectedHeadPieces) {
+        bytes.insert(bytes.end(), digest.begin(), digest.end());
+    }
     appendChecksum(bytes);
     return bytes;
 }

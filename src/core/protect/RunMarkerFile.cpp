@@ -82,7 +82,9 @@ std::optional<RunMarker> readRunMarker(File& database) {
         refuseOrRethrow(failure, path);
     }
     const FileOwner owner = file->owner();
-    if (owner != database.owner() && !ownedByRunningUser(owner)) throw UnusableRunMarkerError(path, Reason::ForeignOwner);
+    if (owner != database.owner() && !ownedByRunningUser(owner)) {
+        throw UnusableRunMarkerError(path, Reason::ForeignOwner);
+    }
 
     // One byte more than the largest marker tells a longer file from a marker.
     std::vector<std::uint8_t> bytes(kLargestRunMarkerSize + 1);

@@ -139,7 +139,8 @@ TEST_F(DatabaseRunTest, AMarkerThatIsNotThisFilesIsRefusedWithNothingChanged) {
         std::function<void()> arrange;
         UnusableRunMarkerError::Reason reason;
     } cases[] = {
-        {"damaged", [&] { test::writeBytes(marker, test::patternBytes(4164, 3)); }, UnusableRunMarkerError::Reason::Damaged},
+        {"damaged", [&] { test::writeBytes(marker, test::patternBytes(4164, 3)); },
+         UnusableRunMarkerError::Reason::Damaged},
         {"a folder", [&] { std::filesystem::create_directory(marker); },
          UnusableRunMarkerError::Reason::NotOrdinaryFile},
         {"another file's",

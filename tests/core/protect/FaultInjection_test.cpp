@@ -181,7 +181,8 @@ TEST_F(RunFaultInjectionTest, NoFailedCallAtTheBeginningLosesTheFileOrHidesThatI
     ASSERT_GT(calls, 10);
     for (const auto mode : test::kEveryFailureMode) {
         for (int failing = 1; failing <= calls; ++failing) {
-            SCOPED_TRACE(testing::Message() << "beginning, call " << failing << " of " << calls << test::describe(mode));
+            SCOPED_TRACE(testing::Message() << "beginning, call " << failing << " of " << calls
+                                            << test::describe(mode));
             test::writeBytes(path, protectedStart);
             failCall(failing, mode);
             std::string failure;

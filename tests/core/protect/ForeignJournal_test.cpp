@@ -152,7 +152,8 @@ TEST_F(ForeignJournalTest, AMarkerThatAnotherUserPlantsIsNeverTaken) {
     } cases[] = {
         {"a marker", [&] { return plantFile(marker, encodeRunMarker(planted)); },
          UnusableRunMarkerError::Reason::ForeignOwner},
-        {"a link", [&] { return ::symlink("/dev/null", marker.c_str()); }, UnusableRunMarkerError::Reason::SymbolicLink},
+        {"a link", [&] { return ::symlink("/dev/null", marker.c_str()); },
+         UnusableRunMarkerError::Reason::SymbolicLink},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
