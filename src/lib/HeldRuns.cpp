@@ -1,6 +1,9 @@
 #include "HeldRuns.h"
 
+#include <algorithm>
 #include <map>
+
+#include "platform/File.h"
 
 namespace kestravon::lib {
 namespace {
@@ -22,8 +25,12 @@ void keepRun(DatabaseRun run) {
     runs().insert_or_assign(databaseFile, std::move(run));
 }
 
-std::optional<DatabaseRun> takeRun(const std::string& databaseFile) {
-    const auto found = runs().find(databaseFile);
+std::optional<DatabaseRun> takeRun(const std::string& path) {
+    // A database that is gone is known by its path alone.
+    const std::string databaseFile = realFileOf(absolutePathOf(path));
+    const auto found = std::find_if(runs().begin(), runs().end(), [&](const auto& kept) {
+        return kept.first == databaseFile || sameFile(kept.first, path);
+    });
     if (found == runs().end()) return std::nullopt;
     std::optional<DatabaseRun> run(std::move(found->second));
     runs().erase(found);

@@ -15,7 +15,7 @@ std::unique_lock<std::mutex> inPlaceTurn();
 
 // Only with the turn held.
 void keepRun(DatabaseRun run);
-// The run of the database that is the file databaseFile (see realFileOf), taken out of the program's keeping.
-std::optional<DatabaseRun> takeRun(const std::string& databaseFile);
+// The run of the database under the path, however the path names it, taken out of the program's keeping.
+std::optional<DatabaseRun> takeRun(const std::string& path);
 
 }  // namespace kestravon::lib

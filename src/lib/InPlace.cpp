@@ -47,7 +47,7 @@ kestravon_status endRun(DatabaseRun run, std::u16string_view keyText, FlagAnswer
 
 kestravon_status protectInPlace(const std::string& path, std::u16string_view keyText, FlagAnswers& answers,
                                 const FailureDetails& details) {
-    if (auto run = takeRun(realFileOf(path))) return endRun(std::move(*run), keyText, answers, details);
+    if (auto run = takeRun(path)) return endRun(std::move(*run), keyText, answers, details);
     const HeadCommandResult result = runHeadCommand(path, keyText, HeadDirection::Protect, answers);
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: give(details, KESTRAVON_FILE_PROTECTED); return KESTRAVON_OK;
@@ -61,8 +61,9 @@ kestravon_status protectInPlace(const std::string& path, std::u16string_view key
 
 kestravon_status unprotectInPlace(const std::string& path, std::u16string_view keyText, FlagAnswers& answers,
                                   const FailureDetails& details) {
-    // A run of this program's own holds its marker too, and is refused as any other.
-    DatabaseRun::Beginning beginning = DatabaseRun::begin(path, keyText, answers);
+    // A run of this program's own holds its marker too, and is refused as any other. The run keeps the path
+    // from the root, since the program may change its current folder before it protects the database.
+    DatabaseRun::Beginning beginning = DatabaseRun::begin(absolutePathOf(path), keyText, answers);
     switch (beginning.outcome) {
         case DatabaseRun::Beginning::Outcome::Started:
             keepRun(std::move(*beginning.run));

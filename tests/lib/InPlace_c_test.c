@@ -7,8 +7,11 @@
 #include <stdlib.h>
 #include <string.h>
 #ifdef _WIN32
+#include <direct.h>
 #include <process.h>
 #include <windows.h>
+#define getcwd _getcwd
+#define chdir _chdir
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -144,6 +147,20 @@ static void check_start_and_end(in_place_fixture* f) {
     CHECK(state == KESTRAVON_FILE_UNCHANGED);
     CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
     free(expected);
+}
+
+/* The application may name the database otherwise at its end, and may have changed its current folder. */
+static void check_other_names(in_place_fixture* f) {
+    char here[512];
+    c_check_case("unprotected by a relative name, protected by the full one from another folder");
+    CHECK(getcwd(here, sizeof here) != NULL && chdir(f->folder.path) == 0);
+    CHECK_STATUS(kestravon_unprotect_utf8("db.mdb", 0, f->strong_key, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL),
+                 KESTRAVON_OK);
+    CHECK(chdir(here) == 0);
+    CHECK(files_equal(f->path, f->plain, f->size));
+    CHECK_STATUS(protect_with(f, 0, f->strong_key, NULL), KESTRAVON_OK);
+    CHECK(files_equal(f->path, f->protected_bytes, f->size));
+    CHECK(!exists(f->marker));
 }
 
 typedef struct question_case {
@@ -392,6 +409,7 @@ void test_in_place(const test_paths* paths) {
     c_check_case("set-up");
     CHECK(set_up(&fixture, paths));
     check_start_and_end(&fixture);
+    check_other_names(&fixture);
     check_questions(&fixture);
     check_interrupted_run(&fixture, paths);
     check_refusals(&fixture);

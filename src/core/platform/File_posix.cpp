@@ -284,6 +284,13 @@ std::string realFileOf(const std::string& path) {
     return resolved.get();
 }
 
+std::string absolutePathOf(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    if (!current) return path;
+    return std::string(current.get()) + "/" + path;
+}
+
 bool isFileHeld(const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
     int descriptor = -1;

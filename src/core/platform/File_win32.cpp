@@ -317,6 +317,17 @@ std::string realFileOf(const std::string& path) {
     return utf8FromWindows(resolved);
 }
 
+std::string absolutePathOf(const std::string& path) {
+    const std::wstring given = windowsPath(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        if (length < full.size()) return utf8FromWindows(full.substr(0, length));
+        full.resize(length);
+    }
+}
+
 // Opening for writing is what the holder's sharing refuses, to this program as to every other.
 bool isFileHeld(const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
