@@ -283,6 +283,9 @@ void frmMain::runHeadCommand(HeadDirection direction) {
         prompter_->tell(QString::fromStdString(unforeseenFailureText(failure)), Prompter::Icon::Critical);
         return;
     }
+    if (result.protectedAfterRun) {
+        prompter_->tell(QString::fromStdString(protectedAfterRunText(path)), Prompter::Icon::Information);
+    }
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None); break;
         case HeadCommandResult::Outcome::Recovered:

@@ -27,6 +27,7 @@ Arguments Arguments::parse(const std::vector<std::string>& arguments, const std:
         }
         if (argument == "--") {
             optionsEnded = true;
+            parsed.operandsBeforeDashes_ = parsed.operands_.size();
             continue;
         }
         const auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;

@@ -29,10 +29,13 @@ public:
     bool has(const std::string& option) const { return given_.count(option) != 0; }
     std::optional<std::string> value(const std::string& option) const;
     const std::vector<std::string>& operands() const { return operands_; }
+    // How many operands came before "--", when it was given.
+    std::optional<std::size_t> operandsBeforeDashes() const { return operandsBeforeDashes_; }
 
 private:
     std::map<std::string, std::string> given_;  // flags with an empty value
     std::vector<std::string> operands_;
+    std::optional<std::size_t> operandsBeforeDashes_;
 };
 
 }  // namespace kestravon::cli

@@ -4,10 +4,14 @@
 #include "CommandFailure.h"
 #include "Console.h"
 #include "KeySource.h"
+#include "TerminalQuestions.h"
 #include "platform/File.h"
 #include "protect/AccessFile.h"
+#include "protect/CommandText.h"
 #include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
+#include "protect/HeadCommand.h"
+#include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
 #include "protect/QuotedText.h"
@@ -20,8 +24,10 @@ const char* const kHelp = R"(Использование: kestravon-cli check [--
 Без ключа говорит, похож ли ФАЙЛ_БД на незашифрованную базу данных Access и какой она
 версии: Jet 3 (Access 97), Jet 4 (Access 2000–2003) или ACE (Access 2007 и новее).
 С ключом говорит, превратит ли расшифровка этим ключом начало файла в такую базу данных,
-то есть подходит ли ключ. Файл только читается. С -q ответ не выводится: его даёт код
-завершения.
+то есть подходит ли ключ. Файл только читается, кроме одного случая: если работа с файлом
+через kestravon-cli run была прервана и файл остался расшифрованным, check с ключом сначала
+снова зашифровывает его этим ключом и говорит об этом (без ключа — только говорит). С -q
+ответ не выводится: его даёт код завершения.
 
 Параметры:
 )";
@@ -103,13 +109,41 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const De
     return ExitStatus::Refused;
 }
 
+// A file that an interrupted run left plain is protected again first with the key, and only told of
+// without one; a run that goes on is told of. Nothing when the check may go on.
+std::optional<ExitStatus> settleOrTellOfARun(const std::string& path, const std::optional<DerivedKey>& key) {
+    switch (runStateOf(path)) {
+        case RunState::None: return std::nullopt;
+        case RunState::GoesOn: printError(headCommandFailureText(RunInProgressError(path)) + "\n"); return std::nullopt;
+        case RunState::LeftPlain: break;
+    }
+    if (!key) {
+        printError(headCommandFailureText(InterruptedRunError(path, std::nullopt)) + "\n");
+        return std::nullopt;
+    }
+    TerminalQuestions questions(TerminalQuestions::modeFor(false));
+    auto settled = protectAfterInterruptedRunOf(path, *key, questions);
+    if (settled && settled->recovery) {
+        // An interrupted command was settled first; the file that the run left plain is protected next.
+        printError(settledCommandText(*settled->recovery, path) + "\n");
+        settled = protectAfterInterruptedRunOf(path, *key, questions);
+    }
+    if (!settled) return std::nullopt;
+    if (settled->protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
+    if (settled->outcome != HeadCommandResult::Outcome::Declined) return std::nullopt;
+    printDeclined(questions);
+    return ExitStatus::Refused;
+}
+
 ExitStatus runCheck(const Arguments& arguments) {
     const std::string& path = arguments.operands().front();
     const std::optional<SecretText> keyText = readOptionalCommandKey(arguments);
     try {
+        const auto key = keyText ? std::optional<DerivedKey>(DerivedKey(keyText->view())) : std::nullopt;
+        if (const auto refused = settleOrTellOfARun(path, key)) return *refused;
         const ReadHead head = readHead(path);
         warnOfJournal(path);
-        return keyText ? answerWithKey(path, head, DerivedKey(keyText->view())) : answerWithoutKey(path, head);
+        return key ? answerWithKey(path, head, *key) : answerWithoutKey(path, head);
     } catch (const FileError& failure) {
         printError(fileErrorText(failure) + "\n");
         return ExitStatus::Failure;

@@ -15,6 +15,9 @@ struct CommandDefinition {
     std::string help;                   // what `kestravon-cli NAME --help` prints
     std::vector<OptionSpec> options;    // besides --help, --version and commonOptionSpecs()
     std::vector<std::string> operands;  // their names as the help writes them; each must be given, none empty
+    // For a command that starts a program: the name that the help gives the program's command line, which
+    // follows "--" and the operands (at least the program's name). Empty for every other command.
+    std::string programCommandLine;
     // May throw UsageError (exit status 2) or KeyFileError (exit status 1).
     ExitStatus (*run)(const Arguments& arguments);
 };
@@ -36,6 +39,7 @@ CommandDefinition encryptFileCommand();
 CommandDefinition decryptFileCommand();
 CommandDefinition keysCommand();
 CommandDefinition mountCommand();
+CommandDefinition runCommand();
 
 // Every command, in the order the tool's help lists them.
 std::vector<CommandDefinition> allCommands();

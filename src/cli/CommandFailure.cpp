@@ -14,7 +14,10 @@ ExitStatus exitStatusOf(HeadCommandError::Kind kind) {
         case Kind::UnusableJournal:
         case Kind::WeakNewKey:
         case Kind::SameKey:
-        case Kind::TooShortToRekey: return ExitStatus::Refused;
+        case Kind::TooShortToRekey:
+        case Kind::RunInProgress:
+        case Kind::InterruptedRun:
+        case Kind::UnusableRunMarker: return ExitStatus::Refused;
         case Kind::MissingKey:
         case Kind::KeyText:
         case Kind::RekeyKey:
@@ -24,7 +27,9 @@ ExitStatus exitStatusOf(HeadCommandError::Kind kind) {
         case Kind::JournalCreate:
         case Kind::HeadWrite:
         case Kind::Recovery:
-        case Kind::JournalRemove: return ExitStatus::Failure;
+        case Kind::JournalRemove:
+        case Kind::RunMarkerCreate:
+        case Kind::RunMarkerRemove: return ExitStatus::Failure;
     }
     return ExitStatus::Failure;
 }

@@ -49,11 +49,14 @@ genkey --store (--key-store ИМЯ). Хранилище ключей — слу�
   1  ошибка: команда не выполнена, сообщение объясняет почему
   2  неверная командная строка
   3  отказ после проверки: вопрос без ответа «да», файл открыт в Access или занят
-     другой программой, журнал прерванной команды непригоден, файл для записи уже
-     существует, под именем уже есть сохранённый ключ, новый ключ rekey слабый или
-     совпадает со старым, ответ check «нет»
+     другой программой, с ним идёт работа через run, журнал прерванной команды или
+     метка прерванной работы непригодны, файл для записи уже существует, под именем
+     уже есть сохранённый ключ, новый ключ rekey слабый или совпадает со старым,
+     ответ check «нет»
   4  команда не выполнялась: вместо неё завершена или отменена прерванная команда над
      тем же файлом, и теперь файл цел; чтобы выполнить команду, запустите её ещё раз
+run завершается с кодом запущенной программы, а свои отказы после её запуска
+и при запуске сообщает кодами 125–127 (kestravon-cli run --help).
 )";
 
 std::string toolHelp(const std::vector<CommandDefinition>& commands) {
@@ -97,13 +100,29 @@ std::string helpWithCommonOptions(const std::string& help) {
     return std::string(help).insert(helpLine + 1, line);
 }
 
+// The command's own operands: for a command that starts a program, those before "--", after which the
+// program's command line follows.
+std::size_t ownOperandCount(const CommandDefinition& command, const Arguments& arguments) {
+    const std::size_t given = arguments.operands().size();
+    if (command.programCommandLine.empty()) return given;
+    const auto beforeDashes = arguments.operandsBeforeDashes();
+    if (!beforeDashes) {
+        if (given < command.operands.size()) return given;
+        throw UsageError("не указана " + command.programCommandLine + ": она идёт после «--»");
+    }
+    if (*beforeDashes == given) throw UsageError("после «--» не указана " + command.programCommandLine);
+    if (arguments.operands()[*beforeDashes].empty()) throw UsageError("имя программы после «--» пусто");
+    return *beforeDashes;
+}
+
 void checkOperands(const CommandDefinition& command, const Arguments& arguments) {
     const auto& given = arguments.operands();
-    if (given.size() < command.operands.size()) throw UsageError("не указан " + command.operands[given.size()]);
-    if (given.size() > command.operands.size()) {
+    const std::size_t own = ownOperandCount(command, arguments);
+    if (own < command.operands.size()) throw UsageError("не указан " + command.operands[own]);
+    if (own > command.operands.size()) {
         throw UsageError("лишний аргумент " + quotedText(given[command.operands.size()]));
     }
-    for (std::size_t i = 0; i < given.size(); ++i) {
+    for (std::size_t i = 0; i < own; ++i) {
         if (given[i].empty()) throw UsageError(command.operands[i] + " пуст");
     }
 }
@@ -148,8 +167,9 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q", false}}; }
 
 std::vector<CommandDefinition> allCommands() {
-    return {genKeyCommand(),      protectCommand(),     unprotectCommand(),   rekeyCommand(), checkCommand(),
-            recoverCommand(),     encryptFileCommand(), decryptFileCommand(), keysCommand(),  mountCommand()};
+    return {genKeyCommand(),      protectCommand(),   unprotectCommand(), rekeyCommand(), checkCommand(),
+            recoverCommand(),     runCommand(),       mountCommand(),     encryptFileCommand(),
+            decryptFileCommand(), keysCommand()};
 }
 
 namespace {

@@ -18,7 +18,9 @@ const char* const kExitStatuses = R"(
   1  ошибка: команда не выполнена (сообщение говорит, изменён ли файл)
   2  неверная командная строка
   3  отказ после проверки: вопрос остался без ответа «да», файл открыт в Access
-     или занят другой программой, журнал прерванной команды непригоден; файл не изменён
+     или занят другой программой, с ним идёт работа через kestravon-cli run, журнал
+     прерванной команды или метка прерванной работы непригодны, unprotect файла,
+     оставшегося расшифрованным после прерванной работы; файл не изменён
   4  команда не выполнялась: вместо неё завершена или отменена прерванная команда над
      этим файлом, и теперь файл цел; чтобы выполнить команду, запустите её ещё раз
 )";
@@ -34,6 +36,8 @@ const char* const kCommonHelp = R"(
 сохраняется в журнале рядом с файлом, пока новое не записано целиком; прерванную команду
 завершает или отменяет следующая команда над файлом (или kestravon-cli recover), и тогда
 запрошенная команда не выполняется (код 4).
+Файл, который остался расшифрованным после прерванной работы с ним (kestravon-cli run),
+protect зашифровывает снова и сообщает об этом, а unprotect отказывается.
 
 Параметры:
 )";
@@ -48,14 +52,13 @@ std::string helpFor(const std::string& name, const std::string& what) {
 }
 
 ExitStatus reportResult(const HeadCommandResult& result, const std::string& path, const TerminalQuestions& questions) {
+    if (result.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: printReport("Готово\n"); return ExitStatus::Success;
         case HeadCommandResult::Outcome::Recovered:
             printError(recoveryReportText(*result.recovery, path) + "\n");
             return ExitStatus::SettledInstead;
-        case HeadCommandResult::Outcome::Declined:
-            printError(questions.leftUnanswered() ? "Файл не изменён.\n" : "Команда отменена. Файл не изменён.\n");
-            return ExitStatus::Refused;
+        case HeadCommandResult::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
     }
     return ExitStatus::Failure;
 }

@@ -49,6 +49,10 @@ bool TerminalQuestions::ask(const std::string& text) {
     return false;
 }
 
+void printDeclined(const TerminalQuestions& questions) {
+    printError(questions.leftUnanswered() ? "Файл не изменён.\n" : "Команда отменена. Файл не изменён.\n");
+}
+
 bool isYesAnswer(const std::string& answer) {
     static constexpr std::array<std::string_view, 10> kYes = {"y", "Y", "yes", "Yes", "YES", "д", "Д", "да", "Да", "ДА"};
     const std::string given = trimmed(answer);

@@ -29,6 +29,9 @@ private:
     bool leftUnanswered_ = false;
 };
 
+// What the tool says when a question left the file as it was.
+void printDeclined(const TerminalQuestions& questions);
+
 // Whether a typed answer means yes: y, yes, д or да in either case.
 bool isYesAnswer(const std::string& answer);
 

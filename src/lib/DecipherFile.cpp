@@ -12,6 +12,7 @@
 #include "platform/File.h"
 #include "platform/ReplacementFile.h"
 #include "protect/DerivedKey.h"
+#include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
 
@@ -35,9 +36,15 @@ void refuseUnlessSafeToWrite(const std::string& input, const std::string& output
 }
 
 // A journal beside the input means that a command on it stopped while writing the head: a copy of that head
-// would be neither the plain one nor the protected one.
+// would be neither the plain one nor the protected one. A run leaves the head plain, which deciphering
+// would turn into noise.
 void refuseAnInterruptedInput(const std::string& input) {
     if (journalBeside(realFileOf(input))) throw Refusal(KESTRAVON_ERROR_INPUT_INTERRUPTED);
+    switch (runStateOf(input)) {
+        case RunState::None: return;
+        case RunState::GoesOn: throw Refusal(KESTRAVON_ERROR_RUN_IN_PROGRESS);
+        case RunState::LeftPlain: throw Refusal(KESTRAVON_ERROR_INTERRUPTED_RUN);
+    }
 }
 
 // A protected file is never shorter than its head, since protecting a shorter file grows it.

@@ -3,6 +3,7 @@
 #include <new>
 #include <variant>
 
+#include "CommandStatus.h"
 #include "Refusal.h"
 #include "platform/FileError.h"
 #include "protect/HexKeyToString.h"
@@ -36,18 +37,27 @@ kestravon_status statusOf(const HeadCommandError& failure, const FailureDetails&
         case Kind::RekeyKey: return rekeyKeyStatus(static_cast<const RekeyKeyError&>(failure), details);
         case Kind::WeakNewKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_WEAK_NEW_KEY, details);
         case Kind::SameKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_SAME_KEY, details);
-        // Only a command that changes a database in place meets these, and the library runs none yet.
-        case Kind::NoDatabasePath:
-        case Kind::MissingDatabase:
-        case Kind::DatabaseInUse:
-        case Kind::DatabaseLocked:
+        case Kind::NoDatabasePath: return KESTRAVON_ERROR_INVALID_ARGUMENT;
+        case Kind::MissingDatabase: return KESTRAVON_ERROR_INPUT_MISSING;
+        case Kind::DatabaseInUse: return KESTRAVON_ERROR_DATABASE_OPEN;
+        case Kind::DatabaseLocked: return KESTRAVON_ERROR_DATABASE_LOCKED;
+        case Kind::RunInProgress: return KESTRAVON_ERROR_RUN_IN_PROGRESS;
+        case Kind::InterruptedRun:
+            return interruptedRunStatus(static_cast<const InterruptedRunError&>(failure), details);
         case Kind::UnusableJournal:
-        case Kind::TooShortToRekey:
+            return unusableJournalStatus(static_cast<const UnusableJournalError&>(failure), details);
+        case Kind::UnusableRunMarker:
+            return unusableRunMarkerStatus(static_cast<const UnusableRunMarkerError&>(failure), details);
+        // Only re-keying a file in place meets it, and the library re-keys buffers alone.
+        case Kind::TooShortToRekey: return KESTRAVON_ERROR_INTERNAL;
         case Kind::DatabaseFile:
         case Kind::JournalCreate:
         case Kind::HeadWrite:
         case Kind::Recovery:
-        case Kind::JournalRemove: return KESTRAVON_ERROR_INTERNAL;
+        case Kind::JournalRemove:
+        case Kind::RunMarkerCreate:
+        case Kind::RunMarkerRemove:
+            return commandFileStatus(static_cast<const CommandFileError&>(failure), details);
     }
     return KESTRAVON_ERROR_INTERNAL;
 }

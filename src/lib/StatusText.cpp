@@ -13,7 +13,7 @@ struct StatusTexts {
 };
 
 // In the order of kestravon_status.
-constexpr std::array<StatusTexts, 15> kTexts = {{
+constexpr std::array<StatusTexts, 28> kTexts = {{
     {"success", "успешно"},
     {"invalid argument", "недопустимый аргумент"},
     {"the key text has a character that is not a hexadecimal digit",
@@ -34,8 +34,32 @@ constexpr std::array<StatusTexts, 15> kTexts = {{
      "that command first",
      "рядом с исходным файлом лежит журнал прерванной команды, и начало файла может быть записано не до конца; "
      "сначала завершите или отмените ту команду"},
+    {"the file does not look like a plain Access database: it may be protected already",
+     "файл не похож на незашифрованную базу данных Access: возможно, он уже зашифрован"},
+    {"the file is shorter than 65,536 bytes and would grow to that length for good",
+     "файл короче 65 536 байт и навсегда вырастет до этой длины"},
+    {"the key is weak: its RC4 key is easy to guess", "ключ слабый: его ключ RC4 легко подобрать"},
+    {"the file already looks like a plain Access database: unprotecting it would encipher it",
+     "файл уже похож на незашифрованную базу данных Access: расшифровка зашифровала бы его"},
+    {"unprotected, the file would not look like an Access database: most likely the key is wrong",
+     "после расшифровки файл не был бы похож на базу данных Access: скорее всего, ключ не тот"},
+    {"the key does not match the file as it was protected before the interrupted run: most likely it is another key",
+     "ключ не совпадает с тем, которым файл был зашифрован до прерванной работы с ним: скорее всего, это другой ключ"},
+    {"an interrupted command was settled instead; call again",
+     "вместо запрошенной команды завершена или отменена прерванная; повторите вызов"},
+    {"the database is open in Access: its lock file lies beside it",
+     "база данных открыта в Access: рядом с ней лежит её файл блокировки"},
+    {"another program holds a lock on the database", "файл базы данных заблокирован другой программой"},
+    {"the journal of an interrupted command lies beside the database but cannot be used",
+     "рядом с базой данных лежит журнал прерванной команды, но применить его нельзя"},
+    {"the marker of an interrupted run lies beside the database but cannot be used",
+     "рядом с базой данных лежит метка прерванной работы с ней, но принять её нельзя"},
+    {"the database is unprotected just now for a program that works with it",
+     "база данных сейчас расшифрована для программы, которая с ней работает"},
+    {"the database lies unprotected after an interrupted run: protect it with its key",
+     "база данных лежит расшифрованной после прерванной работы с ней: зашифруйте её тем же ключом"},
 }};
-static_assert(kTexts.size() == KESTRAVON_ERROR_INPUT_INTERRUPTED + 1, "every status has its texts");
+static_assert(kTexts.size() == KESTRAVON_ERROR_INTERRUPTED_RUN + 1, "every status has its texts");
 
 // The refusals of re-keying, from 30 on, in the order of kestravon_status.
 constexpr std::array<StatusTexts, 2> kRekeyTexts = {{

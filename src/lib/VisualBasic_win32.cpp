@@ -111,6 +111,82 @@ VISUAL_BASIC_ENTRY KestravonDecipherFile(const wchar_t* input_path, const wchar_
     return status;
 }
 
+namespace {
+
+// False when there is no memory for the path's UTF-8.
+bool givenUtf8Path(const wchar_t* path, std::string& utf8) noexcept {
+    try {
+        utf8 = utf8Path(path);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+using InPlaceFunction = kestravon_status (*)(const char*, unsigned, const unsigned short*, size_t,
+                                             kestravon_file_state*, kestravon_journal_problem*, size_t*, int*);
+
+// The details of an in-place call, given back as Longs.
+struct InPlaceDetails {
+    kestravon_file_state fileState = KESTRAVON_FILE_UNCHANGED;
+    kestravon_journal_problem journalProblem = KESTRAVON_JOURNAL_NO_PROBLEM;
+    std::size_t badPosition = 0;
+    int systemError = 0;
+
+    void giveTo(long* file_state, long* journal_problem, long* bad_position, long* system_error) const {
+        give(file_state, static_cast<std::size_t>(fileState));
+        give(journal_problem, static_cast<std::size_t>(journalProblem));
+        give(bad_position, badPosition);
+        if (system_error) *system_error = systemError;
+    }
+};
+
+long inPlace(InPlaceFunction function, const wchar_t* database_path, long flags, const wchar_t* key_text,
+             long key_text_length, long* file_state, long* journal_problem, long* bad_position,
+             long* system_error) noexcept {
+    InPlaceDetails details;
+    details.giveTo(file_state, journal_problem, bad_position, system_error);
+    if (database_path == nullptr || flags < 0 || !usableLength(key_text_length)) {
+        return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    }
+    std::string path;
+    if (!givenUtf8Path(database_path, path)) return KESTRAVON_ERROR_OUT_OF_MEMORY;
+    const kestravon_status status =
+        function(path.c_str(), static_cast<unsigned>(flags), units(key_text), lengthForC(key_text_length),
+                 &details.fileState, &details.journalProblem, &details.badPosition, &details.systemError);
+    details.giveTo(file_state, journal_problem, bad_position, system_error);
+    return status;
+}
+
+}  // namespace
+
+VISUAL_BASIC_ENTRY KestravonProtect(const wchar_t* database_path, long flags, const wchar_t* key_text,
+                                    long key_text_length, long* file_state, long* journal_problem, long* bad_position,
+                                    long* system_error) noexcept {
+    return inPlace(kestravon_protect_utf16, database_path, flags, key_text, key_text_length, file_state,
+                   journal_problem, bad_position, system_error);
+}
+
+VISUAL_BASIC_ENTRY KestravonUnprotect(const wchar_t* database_path, long flags, const wchar_t* key_text,
+                                      long key_text_length, long* file_state, long* journal_problem,
+                                      long* bad_position, long* system_error) noexcept {
+    return inPlace(kestravon_unprotect_utf16, database_path, flags, key_text, key_text_length, file_state,
+                   journal_problem, bad_position, system_error);
+}
+
+VISUAL_BASIC_ENTRY KestravonRecover(const wchar_t* database_path, long* file_state, long* journal_problem,
+                                    long* system_error) noexcept {
+    InPlaceDetails details;
+    details.giveTo(file_state, journal_problem, nullptr, system_error);
+    if (database_path == nullptr) return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    std::string path;
+    if (!givenUtf8Path(database_path, path)) return KESTRAVON_ERROR_OUT_OF_MEMORY;
+    const kestravon_status status =
+        kestravon_recover(path.c_str(), &details.fileState, &details.journalProblem, &details.systemError);
+    details.giveTo(file_state, journal_problem, nullptr, system_error);
+    return status;
+}
+
 VISUAL_BASIC_ENTRY KestravonStatusText(long status, long language, wchar_t* text, long capacity,
                                        long* text_length) noexcept {
     give(text_length, 0);

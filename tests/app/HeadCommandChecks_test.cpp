@@ -15,8 +15,11 @@
 #include "frmMain.h"
 #include "platform/File.h"
 #include "platform/FileCallHook.h"
+#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
+#include "protect/DatabaseRun.h"
 #include "protect/JournalFile.h"
+#include "protect/RunMarkerFile.h"
 
 namespace kestravon {
 namespace {
@@ -329,6 +332,33 @@ TEST_F(HeadCommandChecksWindowTest, AnInterruptedCommandIsSettledAndReportedBefo
     click(path, strongKey(), "CmdDecode");
     expectOnly({{Icon::None, "Готово"}});
     EXPECT_EQ(test::readBytes(path), original);
+}
+
+TEST_F(HeadCommandChecksWindowTest, ARunIsReportedAndItsPlainFileProtectedAgainOnlyWithTheKey) {
+    const std::string path = protectedWith("nwind.mdb", "run.mdb", strongKey());
+    const Bytes plain = test::readBytes(test::testDataPath("nwind.mdb"));
+    const Bytes withWrites = test::withTheProgramsWrites(plain);
+    {
+        test::ScriptedQuestions yes;
+        auto beginning = DatabaseRun::begin(path, DerivedKey(strongKey()), yes);
+        ASSERT_TRUE(beginning.run);
+        for (const char* button : {"cmdEncode", "CmdDecode"}) {
+            click(path, strongKey(), button);
+            expectOnly({{Icon::Critical, "сейчас расшифрован: с ним работает программа"}});
+        }
+        test::writeAsTheProgram(path);
+        // The run goes without protecting the file again, as a killed one does.
+    }
+    click(path, strongKey(), "CmdDecode");
+    expectOnly({{Icon::Critical, "лежит на диске расшифрованным"}});
+    EXPECT_TRUE(prompter.last().text.contains("кнопкой «шифровать»"));
+    EXPECT_EQ(test::readBytes(path), withWrites);
+
+    click(path, strongKey(), "cmdEncode");
+    expectOnly({{Icon::Information, "оставался на диске расшифрованным. Теперь он снова зашифрован этим ключом"},
+                {Icon::None, "Готово"}});
+    EXPECT_EQ(test::readBytes(path), test::completedResult(withWrites, HeadDirection::Protect));
+    EXPECT_FALSE(std::filesystem::exists(runMarkerPathFor(path)));
 }
 
 }  // namespace

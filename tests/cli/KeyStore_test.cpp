@@ -114,6 +114,11 @@ TEST_F(KeyStoreTest, GenKeyStoresANewKeyUnderItsLabelAndShowsNothingOfIt) {
     const std::string database = folder.copyOf("nwind.mdb").string();
     EXPECT_EQ(runCli({"protect", "--key-store", stored, database}).exitCode, kSuccess);
     EXPECT_NE(readBytes(database), readBytes(testDataPath("nwind.mdb")));
+    const Bytes protectedBytes = readBytes(database);
+    const ProcessResult run = runCli({"run", "--key-store", stored, database, "--", KESTRAVON_RUN_TEST_PROGRAM,
+                                      "plain=" + database, "exit=5"});
+    EXPECT_EQ(run.exitCode, 5) << printed(run);
+    EXPECT_EQ(readBytes(database), protectedBytes);
     EXPECT_EQ(runCli({"unprotect", "--key-store", stored, database}).exitCode, kSuccess);
     EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
 }
@@ -313,6 +318,8 @@ TEST_F(KeyStoreTest, ALabelWithoutAKeyIsAFailureThatChangesNothing) {
     std::vector<std::vector<std::string>> commands = {{"protect", "--key-store", missing, database},
                                                       {"unprotect", "--yes", "--key-store", missing, database},
                                                       {"check", "--key-store", missing, database},
+                                                      {"run", "--key-store", missing, database, "--",
+                                                       KESTRAVON_RUN_TEST_PROGRAM},
                                                       {"encrypt-file", "--key-store", missing, database, output},
                                                       {"keys", "--delete", missing, "--yes"}};
 #ifndef _WIN32  // where mount says first that it works on Linux only

@@ -18,6 +18,7 @@ static const test_group kGroups[] = {
     {"fixture-round-trip", test_fixture_round_trip},
     {"decipher-refusals", test_decipher_file_refusals},
     {"document-example", test_document_example},
+    {"in-place", test_in_place},
     {"rekey-head", test_rekey_head},
 #ifdef _WIN32
     {"visual-basic", test_visual_basic_entries},
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: %s GROUP DATA-FOLDER KEY-DERIVATION-DOCUMENT\n", argv[0]);
         return 2;
     }
+    if (strcmp(argv[1], "leave-unprotected") == 0) return leave_unprotected(argv[2], argv[3]);
+    paths.program = argv[0];
     paths.data_folder = argv[2];
     paths.document = argv[3];
     for (i = 0; i < sizeof kGroups / sizeof kGroups[0]; ++i) {

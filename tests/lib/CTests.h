@@ -3,6 +3,7 @@
 #define KESTRAVON_C_TESTS_H
 
 typedef struct test_paths {
+    const char* program;      /* this test program */
     const char* data_folder;  /* tests/data */
     const char* document;     /* docs/key-derivation.md */
 } test_paths;
@@ -14,6 +15,11 @@ void test_status_texts_and_version(const test_paths* paths);
 void test_fixture_round_trip(const test_paths* paths);
 void test_decipher_file_refusals(const test_paths* paths);
 void test_document_example(const test_paths* paths);
+void test_in_place(const test_paths* paths);
+
+/* What an application that ends without protecting its database again leaves: run in a process of its
+   own, as "kestravon_c_tests leave-unprotected DATABASE KEY-TEXT". 0 when done. */
+int leave_unprotected(const char* path, const char* key_text);
 void test_rekey_head(const test_paths* paths);
 #ifdef _WIN32
 void test_visual_basic_entries(const test_paths* paths);

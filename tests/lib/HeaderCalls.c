@@ -38,6 +38,20 @@ int main(void) {
                                              NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += kestravon_decipher_file_utf16("missing.mdb", "plain.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED,
                                               NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_protect_utf8("missing.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL) !=
+                KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_protect_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL,
+                                        NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_unprotect_utf8("missing.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL,
+                                         NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_unprotect_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL,
+                                          NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_recover("missing.mdb", NULL, NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += KestravonProtect(L"missing.mdb", 0, wide_key_text, -1, NULL, NULL, NULL, NULL) !=
+                KESTRAVON_ERROR_INPUT_MISSING;
+    failures += KestravonUnprotect(L"missing.mdb", 0, wide_key_text, -1, NULL, NULL, NULL, NULL) !=
+                KESTRAVON_ERROR_INPUT_MISSING;
+    failures += KestravonRecover(L"missing.mdb", NULL, NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += KestravonDeriveKey(wide_key_text, -1, key_bytes, (long)sizeof key_bytes, &long_key_length, NULL) !=
                 KESTRAVON_OK;
     failures += KestravonCipherHead(head, (long)sizeof head, 0, wide_key_text, -1, NULL) != KESTRAVON_OK;

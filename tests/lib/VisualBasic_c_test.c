@@ -19,6 +19,8 @@ typedef long(__stdcall* rekey_head_entry)(unsigned char*, long, long, const wcha
                                          long*, long*);
 typedef long(__stdcall* decipher_file_entry)(const wchar_t*, const wchar_t*, long, const wchar_t*, long, long*, long*);
 typedef long(__stdcall* status_text_entry)(long, long, wchar_t*, long, long*);
+typedef long(__stdcall* in_place_entry)(const wchar_t*, long, const wchar_t*, long, long*, long*, long*, long*);
+typedef long(__stdcall* recover_entry)(const wchar_t*, long*, long*, long*);
 
 typedef struct visual_basic_entries {
     derive_key_entry derive_key;
@@ -26,6 +28,9 @@ typedef struct visual_basic_entries {
     rekey_head_entry rekey_head;
     decipher_file_entry decipher_file;
     status_text_entry status_text;
+    in_place_entry protect;
+    in_place_entry unprotect;
+    recover_entry recover;
 } visual_basic_entries;
 
 static FARPROC entry(const char* name) {
@@ -46,6 +51,9 @@ static visual_basic_entries find_entries(void) {
     entries.rekey_head = ENTRY(rekey_head_entry, "KestravonRekeyHead");
     entries.decipher_file = ENTRY(decipher_file_entry, "KestravonDecipherFile");
     entries.status_text = ENTRY(status_text_entry, "KestravonStatusText");
+    entries.protect = ENTRY(in_place_entry, "KestravonProtect");
+    entries.unprotect = ENTRY(in_place_entry, "KestravonUnprotect");
+    entries.recover = ENTRY(recover_entry, "KestravonRecover");
     return entries;
 }
 
@@ -229,6 +237,90 @@ static void check_plain_copy(const visual_basic_entries* vb, const test_paths* p
     free(protected_bytes);
 }
 
+static int file_holds(const wchar_t* path, const unsigned char* bytes, size_t size) {
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, NULL);
+    unsigned char* content = malloc(size + 1);
+    DWORD read = 0;
+    int holds = 0;
+    if (file != INVALID_HANDLE_VALUE && content && ReadFile(file, content, (DWORD)size + 1, &read, NULL)) {
+        holds = read == size && memcmp(content, bytes, size) == 0;
+    }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    free(content);
+    return holds;
+}
+
+/* An application's start and end under a Cyrillic name, as the C functions do them. */
+static void check_in_place(const visual_basic_entries* vb, const test_paths* paths) {
+    enum { kUnits = 256 };
+    wchar_t key[4 * kUnits + 1];
+    wchar_t folder[kWidePathSize / 2];
+    wchar_t database[kWidePathSize];
+    char path[512];
+    scratch_folder scratch;
+    size_t size = 0;
+    size_t i;
+    unsigned char* plain;
+    unsigned char* protected_bytes;
+    long state = -1, problem = -1, bad_position = -1, system_error = -1;
+    HANDLE file;
+    DWORD written = 0;
+
+    /* Units that all have a byte of their own: a strong key. */
+    for (i = 0; i < kUnits; ++i) {
+        const unsigned unit = 0x41 + (unsigned)(i % 26);
+        key[4 * i] = L"0123456789ABCDEF"[unit >> 4];
+        key[4 * i + 1] = L"0123456789ABCDEF"[unit & 15];
+        key[4 * i + 2] = L'0';
+        key[4 * i + 3] = L'0';
+    }
+    key[4 * kUnits] = L'\0';
+    snprintf(path, sizeof path, "%s/%s", paths->data_folder, "nwind.mdb");
+    plain = read_whole_file(path, &size);
+    protected_bytes = plain ? malloc(size) : NULL;
+    CHECK(protected_bytes != NULL && make_scratch_folder(&scratch));
+    if (!protected_bytes) return;
+    memcpy(protected_bytes, plain, size);
+    CHECK_STATUS(kestravon_cipher_head_utf16(protected_bytes, KESTRAVON_HEAD_SIZE, 0, (const unsigned short*)key,
+                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+    CHECK(MultiByteToWideChar(CP_UTF8, 0, scratch.path, -1, folder, kWidePathSize / 2) > 0);
+    wide_path(database, folder, L"Склад.mdb");
+    file = CreateFileW(database, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    CHECK(file != INVALID_HANDLE_VALUE);
+    CHECK(WriteFile(file, protected_bytes, (DWORD)size, &written, NULL) && written == size);
+    CloseHandle(file);
+
+    c_check_case("KestravonUnprotect at the application's start");
+    CHECK_STATUS(vb->unprotect(database, 0, key, -1, &state, &problem, &bad_position, &system_error), KESTRAVON_OK);
+    CHECK(state == KESTRAVON_FILE_PLAIN && problem == 0 && bad_position == 0 && system_error == 0);
+    CHECK(file_holds(database, plain, size));
+    CHECK_STATUS(vb->recover(database, &state, &problem, &system_error), KESTRAVON_ERROR_RUN_IN_PROGRESS);
+    CHECK_STATUS(vb->unprotect(database, 0, key, -1, &state, NULL, NULL, NULL), KESTRAVON_ERROR_RUN_IN_PROGRESS);
+
+    c_check_case("KestravonProtect at its end");
+    CHECK_STATUS(vb->protect(database, -1, key, -1, &state, NULL, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->protect(NULL, 0, key, -1, &state, NULL, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->protect(database, 0, key, (long)wcslen(key), &state, &problem, &bad_position, &system_error),
+                 KESTRAVON_OK);
+    CHECK(state == KESTRAVON_FILE_PROTECTED);
+    CHECK(file_holds(database, protected_bytes, size));
+    CHECK_STATUS(vb->recover(database, &state, &problem, &system_error), KESTRAVON_OK);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED);
+
+    c_check_case("KestravonProtect asks as kestravon_protect_utf16 does");
+    CHECK_STATUS(vb->protect(database, 0, key, -1, &state, NULL, NULL, NULL), KESTRAVON_QUESTION_UNUSUAL_FILE);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED);
+    CHECK_STATUS(vb->unprotect(database, 0, L"12x4", 4, &state, NULL, &bad_position, NULL),
+                 KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
+    CHECK(bad_position == 3);
+    CHECK(file_holds(database, protected_bytes, size));
+
+    remove_scratch_folder(&scratch);
+    free(plain);
+    free(protected_bytes);
+}
+
 static void check_status_texts(const visual_basic_entries* vb) {
     wchar_t text[64];
     long length = -1;
@@ -262,12 +354,13 @@ static void check_status_texts(const visual_basic_entries* vb) {
 void test_visual_basic_entries(const test_paths* paths) {
     const visual_basic_entries entries = find_entries();
     if (!entries.derive_key || !entries.cipher_head || !entries.rekey_head || !entries.decipher_file ||
-        !entries.status_text) {
+        !entries.status_text || !entries.protect || !entries.unprotect || !entries.recover) {
         return;
     }
     check_key_derivation(&entries);
     check_head_transform(&entries);
     check_rekey(&entries);
     check_plain_copy(&entries, paths);
+    check_in_place(&entries, paths);
     check_status_texts(&entries);
 }

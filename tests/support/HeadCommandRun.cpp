@@ -1,12 +1,18 @@
 #include "HeadCommandRun.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "KeyVectors.h"
 #include "ScriptedQuestions.h"
 #include "platform/File.h"
+#include "protect/DerivedKey.h"
+#include "protect/DatabaseRun.h"
 #include "protect/FailureText.h"
+#include "protect/HeadCommandError.h"
+#include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
 
 namespace kestravon::test {
@@ -75,6 +81,59 @@ void interruptCommandOf(const std::string& path, const Bytes& original, HeadDire
     std::copy_n(completed.begin(), writtenBytes, now.begin());
     // Written in place, as the interrupted command did: the file keeps its identity.
     writeBytes(pathFromUtf8(path), now);
+}
+
+namespace {
+
+struct ProgramWrite {
+    std::size_t offset;
+    const char* text;
+};
+
+constexpr ProgramWrite kProgramWrites[] = {{200, "a page in the head"}, {kProtectedHeadSize + 40, "a page after it"}};
+
+}  // namespace
+
+void writeAsTheProgram(const std::string& path) {
+    std::fstream file(pathFromUtf8(path), std::ios::binary | std::ios::in | std::ios::out);
+    for (const ProgramWrite& write : kProgramWrites) {
+        file.seekp(static_cast<std::streamoff>(write.offset));
+        file.write(write.text, static_cast<std::streamsize>(std::strlen(write.text)));
+    }
+    file.flush();
+    if (!file) throw std::runtime_error("the program's writes failed");
+}
+
+Bytes withTheProgramsWrites(Bytes bytes) {
+    for (const ProgramWrite& write : kProgramWrites) {
+        const std::size_t length = std::strlen(write.text);
+        if (bytes.size() < write.offset + length) bytes.resize(write.offset + length);
+        std::copy_n(write.text, length, bytes.begin() + static_cast<std::ptrdiff_t>(write.offset));
+    }
+    return bytes;
+}
+
+void interruptRunOf(const std::string& path) {
+    ScriptedQuestions yes(true);
+    auto beginning = DatabaseRun::begin(path, DerivedKey(faultTestKey()), yes);
+    if (!beginning.run) throw std::runtime_error("the run did not begin");
+    writeAsTheProgram(path);
+    // The run goes without finishing, as a killed one does: its marker stays, and nobody holds it.
+}
+
+std::optional<Bytes> settleAsTheCommandsDo(const std::string& path) {
+    try {
+        recoverDatabase(path);
+        return std::nullopt;
+    } catch (const InterruptedRunError&) {
+        const Bytes plain = readBytes(pathFromUtf8(path));
+        ScriptedQuestions yes(true);
+        const auto settled = protectAfterInterruptedRunOf(path, DerivedKey(faultTestKey()), yes);
+        if (!settled || !settled->protectedAfterRun || !yes.asked().empty()) {
+            throw std::runtime_error("the protect with the run's key did not settle the interrupted run");
+        }
+        return plain;
+    }
 }
 
 void interruptProtectOf(const std::string& path, const Bytes& original, std::size_t writtenBytes) {

@@ -42,4 +42,20 @@ void interruptCommandOf(const std::string& path, const Bytes& original, HeadDire
                         std::size_t writtenBytes);
 void interruptProtectOf(const std::string& path, const Bytes& original, std::size_t writtenBytes);
 
+// What the program of a run does in the fault and crash tests: it writes into the plain file in place,
+// in the head and after it, as a database program would, and past the file layer (its hook sees none of
+// it).
+void writeAsTheProgram(const std::string& path);
+// The bytes after writeAsTheProgram on a file of these bytes.
+Bytes withTheProgramsWrites(Bytes bytes);
+
+// The file at path (holding `plain` protected) as a run leaves it when it was interrupted while its program
+// ran: plain, with the program's writes, and the marker beside it, which nobody holds.
+void interruptRunOf(const std::string& path);
+
+// Settles the file as the commands do after an interrupted command or run: recovery without the key, which
+// settles a journal and either leaves the file protected or says that an interrupted run left it plain;
+// then, if it said so, a protect with the key. What the file held when recovery said it lay plain.
+std::optional<Bytes> settleAsTheCommandsDo(const std::string& path);
+
 }  // namespace kestravon::test

@@ -36,7 +36,7 @@ void cipherFile(const FileCipherJob& job, RC4Keystream keystream, const FileCiph
 
 // While it lives, blocks have this size (a size of 0 counts as 1), so that tests put block edges
 // everywhere; the size it hid is back when it goes.
-class FileBlockSizeScope {
+class [[nodiscard]] FileBlockSizeScope {
 public:
     explicit FileBlockSizeScope(std::size_t bytes);
     FileBlockSizeScope(const FileBlockSizeScope&) = delete;

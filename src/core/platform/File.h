@@ -44,6 +44,12 @@ public:
     // Creates a new file that must not exist yet, with these Win32 attributes (FILE_ATTRIBUTE_HIDDEN ...).
     static File createNewWithAttributes(const std::string& path, unsigned long attributes);
 #endif
+    // Creates a new file as createNew does, held for as long as it stays open here, or in a program
+    // started after shareWithStartedPrograms(): until then isFileHeld tells every process so. On POSIX
+    // systems the hold is the exclusive lock of tryLockExclusive, which a started program inherits with
+    // the descriptor; on Windows, where a lock ends with the process that took it, it is the file's
+    // sharing: other programs may read it, rename and remove it, but not open it for writing.
+    static File createNewHeld(const std::string& path, unsigned permissions);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -75,6 +81,9 @@ public:
     bool tryLockExclusive();
     // Closes now and reports a failure, unlike the destructor.
     void close();
+    // Programs started from now on get this file open too, and with it what holds the file (see
+    // createNewHeld). Every other file stays closed to them.
+    void shareWithStartedPrograms();
 #ifndef _WIN32
     // The permission bits the file has now.
     unsigned permissions();
@@ -118,6 +127,13 @@ bool entryExists(const std::string& path);
 // links): where the file's neighbours lie. Any other path comes back as it is. Passes the hook as an
 // Inspect; throws FileError when a link cannot be followed.
 std::string realFileOf(const std::string& path);
+// The path from the root, a relative one taken from the current folder as it is now; the path as it is
+// when the current folder cannot be told.
+std::string absolutePathOf(const std::string& path);
+// Whether a file made by File::createNewHeld is still held, here or by any other process; false for a
+// file that is not there. Passes the hook as a Lock; throws FileError as File::open does, for a path
+// that is no ordinary file (or a symbolic link: ELOOP) or cannot be opened.
+bool isFileHeld(const std::string& path);
 // Whether the running program acts as the file's owner (on Windows also as the owner that its new files
 // get, which for an administrator is the administrators' group).
 bool ownedByRunningUser(const FileOwner& owner);

@@ -14,7 +14,7 @@ using FileCallHook = std::function<int(FileOperation, const std::string& path)>;
 
 // While it lives, the hook stands in front of every call of the whole process (an empty one lets every
 // call go on); the hook it hid is back when it goes, so that no test leaves its hook to the next.
-class FileCallHookScope {
+class [[nodiscard]] FileCallHookScope {
 public:
     explicit FileCallHookScope(FileCallHook hook);
     FileCallHookScope(const FileCallHookScope&) = delete;

@@ -103,6 +103,18 @@ File File::createNew(const std::string& path, unsigned permissions) {
     return file;
 }
 
+File File::createNewHeld(const std::string& path, unsigned permissions) {
+    File file = createNew(path, permissions);
+    try {
+        // Nobody else can know the new file yet, unless it was removed and made again under its name.
+        if (!file.tryLockExclusive()) throw FileError(FileOperation::Lock, path, EAGAIN);
+    } catch (const FileError&) {
+        ::unlink(path.c_str());
+        throw;
+    }
+    return file;
+}
+
 void File::release(Handle handle) noexcept { ::close(handle); }
 
 std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
@@ -204,6 +216,12 @@ void File::close() {
     if (result != 0 && errno != EINTR) fail(FileOperation::Close, path_);
 }
 
+void File::shareWithStartedPrograms() {
+    passFileCallHook(FileOperation::SetAttributes, path_);
+    const int flags = ::fcntl(handle_, F_GETFD);
+    if (flags < 0 || ::fcntl(handle_, F_SETFD, flags & ~FD_CLOEXEC) != 0) fail(FileOperation::SetAttributes, path_);
+}
+
 unsigned File::permissions() {
     passFileCallHook(FileOperation::Inspect, path_);
     struct stat status {};
@@ -264,6 +282,33 @@ std::string realFileOf(const std::string& path) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     if (!resolved) fail(FileOperation::Inspect, path);
     return resolved.get();
+}
+
+std::string absolutePathOf(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    if (!current) return path;
+    return std::string(current.get()) + "/" + path;
+}
+
+bool isFileHeld(const std::string& path) {
+    passFileCallHook(FileOperation::Lock, path);
+    int descriptor = -1;
+    try {
+        descriptor = openOrdinary(path, O_RDONLY | O_NOFOLLOW);
+    } catch (const FileError& failure) {
+        if (failure.errorCode() == ENOENT) return false;
+        throw;
+    }
+    // The holder's flock keeps every other open file description from taking one, in this process too.
+    int result = 0;
+    while ((result = ::flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const int errorCode = errno;
+    ::close(descriptor);
+    if (result == 0) return false;
+    if (errorCode == EWOULDBLOCK) return true;
+    throw FileError(FileOperation::Lock, path, errorCode);
 }
 
 bool ownedByRunningUser(const FileOwner& owner) { return owner.id == std::to_string(::geteuid()); }

@@ -151,6 +151,17 @@ File File::createNewWithAttributes(const std::string& path, unsigned long attrib
     return File(handle, path);
 }
 
+// Held by its sharing, which lasts as long as any handle to the file is open, also one that a started
+// program inherited after this program ended; a lock would end with the process that took it.
+File File::createNewHeld(const std::string& path, unsigned permissions) {
+    passFileCallHook(FileOperation::Open, path);
+    const DWORD attributes = (permissions & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) failWithLastWindowsError(FileOperation::Open, path);
+    return File(handle, path);
+}
+
 std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     passFileCallHook(FileOperation::Read, path_);
     std::size_t done = 0;
@@ -245,6 +256,13 @@ void File::close() {
     if (!::CloseHandle(std::exchange(handle_, kClosed))) failWithLastWindowsError(FileOperation::Close, path_);
 }
 
+void File::shareWithStartedPrograms() {
+    passFileCallHook(FileOperation::SetAttributes, path_);
+    if (!::SetHandleInformation(handle_, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+        failWithLastWindowsError(FileOperation::SetAttributes, path_);
+    }
+}
+
 std::size_t fileNameOffset(std::string_view path) {
     const auto separator = path.find_last_of("\\/");
     if (separator != std::string_view::npos) return separator + 1;
@@ -297,6 +315,30 @@ std::string realFileOf(const std::string& path) {
     if (resolved.starts_with(L"\\\\?\\UNC\\")) return utf8FromWindows(L"\\\\" + resolved.substr(8));
     if (resolved.starts_with(L"\\\\?\\")) return utf8FromWindows(resolved.substr(4));
     return utf8FromWindows(resolved);
+}
+
+std::string absolutePathOf(const std::string& path) {
+    const std::wstring given = windowsPath(path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        if (length < full.size()) return utf8FromWindows(full.substr(0, length));
+        full.resize(length);
+    }
+}
+
+// Opening for writing is what the holder's sharing refuses, to this program as to every other.
+bool isFileHeld(const std::string& path) {
+    passFileCallHook(FileOperation::Lock, path);
+    try {
+        ::CloseHandle(openOrdinary(path, FILE_WRITE_DATA, File::Links::Refuse));
+        return false;
+    } catch (const FileError& failure) {
+        if (failure.errorCode() == ENOENT) return false;
+        if (failure.errorCode() == EBUSY) return true;
+        throw;
+    }
 }
 
 bool ownedByRunningUser(const FileOwner& owner) {

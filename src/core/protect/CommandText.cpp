@@ -74,6 +74,12 @@ std::string headQuestionText(const HeadQuestion& question) {
                    " не будет похож на базу данных Access: скорее всего, старый ключ не тот, которым файл "
                    "зашифрован, и после смены ключа файл не расшифрует ни один из двух ключей. Всё равно сменить "
                    "ключ?";
+        case HeadQuestion::Kind::ProtectAfterRunWithUnconfirmedKey:
+            return file +
+                   " лежит расшифрованным после прерванной работы с ним, но зашифрованное этим ключом начало файла "
+                   "ни в одном месте не совпало бы с тем, каким оно было до этой работы: скорее всего, это не тот "
+                   "ключ, которым файл был зашифрован, и приложение, которое знает прежний ключ, файл не откроет. "
+                   "Всё равно зашифровать этим ключом?";
     }
     return {};
 }
@@ -88,6 +94,12 @@ std::string settledCommandText(const RecoveryReport& report, const std::string& 
                (protecting ? "зашифрован" : "расшифрован") + " полностью.";
     }
     return text + ". Файл возвращён в точности в то состояние, в котором был до " + (protecting ? "него." : "неё.");
+}
+
+std::string protectedAfterRunText(const std::string& databasePath) {
+    return "Работа с файлом " + quotedText(databasePath) +
+           " (через kestravon-cli run или в приложении с библиотекой Kestravon) была прервана, и он оставался на "
+           "диске расшифрованным. Теперь он снова зашифрован этим ключом.";
 }
 
 std::string recoveryReportText(const RecoveryReport& report, const std::string& databasePath) {

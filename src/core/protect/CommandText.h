@@ -22,6 +22,9 @@ std::string weakKeyExplanation(std::size_t ownByteUnits);
 // What settling an interrupted command did to the database.
 std::string settledCommandText(const RecoveryReport& report, const std::string& databasePath);
 
+// What a command given the key did first for a file that an interrupted run left plain.
+std::string protectedAfterRunText(const std::string& databasePath);
+
 // The same, for a command that settled an interrupted one instead of doing its own work.
 std::string recoveryReportText(const RecoveryReport& report, const std::string& databasePath);
 

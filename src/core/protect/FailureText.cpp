@@ -213,6 +213,56 @@ std::string journalRemoveErrorText(const JournalRemoveError& failure) {
            fileErrorText(failure.cause()) + " Следующая команда над этим файлом только удалит журнал.";
 }
 
+// How a database is worked with in a run.
+const char* const kInARun = "через kestravon-cli run или в приложении с библиотекой Kestravon";
+
+std::string runInProgressText(const RunInProgressError& failure) {
+    return "Файл БД " + quotedText(failure.path()) + " сейчас расшифрован: с ним работает программа (" + kInARun +
+           "). Дождитесь, пока она завершится, и повторите команду: обычно файл к тому времени снова зашифрован, а "
+           "если работу прервали, его зашифрует команда с ключом." + kFileUnchanged;
+}
+
+std::string interruptedRunText(const InterruptedRunError& failure) {
+    const std::string settled = failure.recovery() ? settledCommandText(*failure.recovery(), failure.path()) + " " : "";
+    return settled + "Файл БД " + quotedText(failure.path()) + " лежит на диске расшифрованным: работа с ним (" + kInARun +
+           ") была прервана прежде, чем он был снова зашифрован. Зашифруйте его тем же ключом, которым он был "
+           "зашифрован: кнопкой «шифровать» или командой kestravon-cli protect." +
+           (failure.recovery() ? "" : kFileUnchanged);
+}
+
+const char* const kCheckThenRemoveMarker =
+    "проверьте, зашифрован ли файл БД (kestravon-cli check скажет, похож ли он на незашифрованную базу данных "
+    "Access), удалите служебный файл и, если файл не зашифрован, зашифруйте его тем же ключом, что и прежде.";
+
+std::string unusableRunMarkerText(const UnusableRunMarkerError& failure) {
+    using Reason = UnusableRunMarkerError::Reason;
+    const std::string marker = quotedText(failure.path());
+    switch (failure.reason()) {
+        case Reason::Damaged:
+        case Reason::OtherFile:
+            return "Рядом с файлом БД лежит служебный файл метки " + marker +
+                   ", оставшейся от прерванной работы с ним (" + kInARun + "), " +
+                   (failure.reason() == Reason::Damaged
+                        ? "но она повреждена"
+                        : "но она записана для другого файла: файл под этим именем с тех пор заменён (например, "
+                          "программа сжала базу данных в новый файл, или поверх неё восстановлена резервная копия), "
+                          "или метка перенесена сюда от другого файла") +
+                   ". По такой метке нельзя узнать, зашифрован ли файл." + kFileUnchanged +
+                   " Метка оставлена на месте: " + kCheckThenRemoveMarker;
+        case Reason::NotOrdinaryFile:
+        case Reason::SymbolicLink:
+        case Reason::ForeignOwner: break;
+    }
+    const char* what = failure.reason() == Reason::SymbolicLink ? "символическая ссылка"
+                       : failure.reason() == Reason::ForeignOwner
+                           ? "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)"
+                           : "не обычный файл (а папка, устройство или канал)";
+    return "Рядом с файлом БД под именем метки прерванной работы с ним лежит " + marker + ", но это " + what +
+           ". Такую метку программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой "
+           "папке." + kFileUnchanged + " Если с файлом не работали " + kInARun + ", удалите её; если работали, " +
+           kCheckThenRemoveMarker;
+}
+
 }  // namespace
 
 std::string systemReasonText(int errorCode) {
@@ -337,6 +387,19 @@ std::string headCommandFailureText(const HeadCommandError& failure) {
                    "следующая команда над этим файлом попробует ещё раз; если это не поможет, восстановите файл из "
                    "резервной копии.";
         case Kind::JournalRemove: return journalRemoveErrorText(static_cast<const JournalRemoveError&>(failure));
+        case Kind::RunInProgress: return runInProgressText(static_cast<const RunInProgressError&>(failure));
+        case Kind::InterruptedRun: return interruptedRunText(static_cast<const InterruptedRunError&>(failure));
+        case Kind::UnusableRunMarker:
+            return unusableRunMarkerText(static_cast<const UnusableRunMarkerError&>(failure));
+        case Kind::RunMarkerCreate:
+            return "Рядом с файлом БД не удалось создать служебный файл метки работы с ним. " +
+                   fileErrorText(static_cast<const RunMarkerCreateError&>(failure).cause()) +
+                   " Без метки программа не расшифровывает файл БД: если работа прервётся, по метке следующая "
+                   "команда узнает, что файл остался расшифрованным." + kFileUnchanged;
+        case Kind::RunMarkerRemove:
+            return "Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. " +
+                   fileErrorText(static_cast<const RunMarkerRemoveError&>(failure).cause()) +
+                   " Следующая команда над этим файлом только удалит метку и журнал.";
     }
     return failure.what();
 }

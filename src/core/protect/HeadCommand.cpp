@@ -1,56 +1,35 @@
 #include "protect/HeadCommand.h"
 
-#include <span>
-
-#include "protect/AccessFile.h"
+#include "platform/File.h"
 #include "protect/DatabaseHead.h"
+#include "protect/HeadCommandChecks.h"
+#include "protect/InterruptedRun.h"
 #include "protect/JournaledHeadWrite.h"
 #include "protect/OpenDatabase.h"
 
 namespace kestravon {
-namespace {
 
-class Asking {
-public:
-    Asking(HeadCommandQuestions& questions, const std::string& path) : questions_(questions), path_(path) {}
-
-    bool confirm(HeadQuestion question) {
-        question.databasePath = path_;
-        return questions_.confirm(question);
-    }
-
-private:
-    HeadCommandQuestions& questions_;
-    const std::string& path_;
-};
-
-bool protectConfirmed(Asking& asking, const DatabaseHead& original, const DerivedKey& key) {
-    using Kind = HeadQuestion::Kind;
-    if (!looksLikePlainAccessFile(original.read()) && !asking.confirm({.kind = Kind::ProtectUnusualFile})) return false;
-    if (original.fileLength < kProtectedHeadSize &&
-        !asking.confirm({.kind = Kind::ProtectShortFile, .fileLength = original.fileLength})) {
-        return false;
-    }
-    return !key.isWeak() || asking.confirm({.kind = Kind::ProtectWithWeakKey, .ownByteUnits = key.ownByteUnits()});
+std::optional<HeadCommandResult> settleFirst(File& database, const std::string& path, const DerivedKey& key,
+                                             RunLeftPlain leftPlain, HeadCommandQuestions& questions) {
+    using Outcome = HeadCommandResult::Outcome;
+    const LeftByInterruptions left = settleWhatNeedsNoKey(database, &key);
+    if (left.leftPlainBy && leftPlain == RunLeftPlain::Refuse) throw InterruptedRunError(path, left.recovery);
+    // A command that settled a journal does only that; the next one protects a file left plain again.
+    if (left.recovery) return HeadCommandResult{.outcome = Outcome::Recovered, .recovery = left.recovery};
+    if (!left.leftPlainBy) return std::nullopt;
+    Asking asking(questions, path);
+    const bool done = protectAfterInterruptedRun(database, *left.leftPlainBy, key, asking);
+    return HeadCommandResult{.outcome = done ? Outcome::Completed : Outcome::Declined, .protectedAfterRun = done};
 }
-
-// Unprotecting never questions the key's strength, so that files protected with old keys stay readable.
-bool unprotectConfirmed(Asking& asking, const DatabaseHead& original, const ProtectedHead& result) {
-    using Kind = HeadQuestion::Kind;
-    if (looksLikePlainAccessFile(original.read())) return asking.confirm({.kind = Kind::UnprotectPlainFile});
-    if (!looksLikePlainAccessFile(result)) return asking.confirm({.kind = Kind::UnprotectGivesUnusualFile});
-    return true;
-}
-
-}  // namespace
 
 HeadCommandResult runHeadCommand(const std::string& path, const DerivedKey& key, HeadDirection direction,
                                  HeadCommandQuestions& questions) {
     key.requireKey();
     File database = openDatabaseForCommand(path);
-    if (auto report = recoverInterruptedCommand(database)) {
-        return {.outcome = HeadCommandResult::Outcome::Recovered, .recovery = report};
-    }
+    // Unprotecting a file that a run left plain would encipher it; protecting it is what the run left undone.
+    const RunLeftPlain leftPlain =
+        direction == HeadDirection::Protect ? RunLeftPlain::ProtectAgain : RunLeftPlain::Refuse;
+    if (auto settled = settleFirst(database, path, key, leftPlain, questions)) return *settled;
 
     const DatabaseHead original = changingNothing([&] { return readDatabaseHead(database); });
     ProtectedHead head = original.bytes;
@@ -63,6 +42,13 @@ HeadCommandResult runHeadCommand(const std::string& path, const DerivedKey& key,
 
     writeHeadJournaled(database, direction, original, head);
     return {.outcome = HeadCommandResult::Outcome::Completed};
+}
+
+std::optional<HeadCommandResult> protectAfterInterruptedRunOf(const std::string& path, const DerivedKey& key,
+                                                              HeadCommandQuestions& questions) {
+    key.requireKey();
+    File database = openDatabaseForCommand(path);
+    return settleFirst(database, path, key, RunLeftPlain::ProtectAgain, questions);
 }
 
 }  // namespace kestravon

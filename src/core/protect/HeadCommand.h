@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/File.h"
 #include "protect/DerivedKey.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadQuestion.h"
@@ -26,13 +27,34 @@ struct HeadCommandResult {
     };
     Outcome outcome;
     std::optional<RecoveryReport> recovery;
+    // The file lay plain after an interrupted run and was protected again with the key given.
+    bool protectedAfterRun = false;
 };
 
-// direction is Protect or Unprotect (re-keying is runRekeyCommand). Throws a HeadCommandError, which says
-// what the file holds: MissingKeyError before anything else, then NoDatabasePathError, MissingDatabaseError,
-// DatabaseInUseError, DatabaseLockedError, UnusableJournalError, DatabaseFileError or JournalCreateError with
-// the file unchanged, or HeadWriteError, RecoveryError or JournalRemoveError.
+// direction is Protect or Unprotect (re-keying is runRekeyCommand). A database that an interrupted run left
+// plain (see InterruptedRun) is protected again by a protect, with the key given; an unprotect refuses it.
+//
+// Throws a HeadCommandError, which says what the file holds: MissingKeyError before anything else, then
+// NoDatabasePathError, MissingDatabaseError, DatabaseInUseError, DatabaseLockedError, RunInProgressError,
+// UnusableJournalError, UnusableRunMarkerError, InterruptedRunError, DatabaseFileError or JournalCreateError
+// with the file unchanged, or HeadWriteError, RecoveryError, JournalRemoveError or RunMarkerRemoveError.
 HeadCommandResult runHeadCommand(const std::string& path, const DerivedKey& key, HeadDirection direction,
                                  HeadCommandQuestions& questions);
+
+// What a command does with a database that an interrupted run left plain: protects it again with its
+// key (the protect itself, or any command given the key before its own work), or refuses it.
+enum class RunLeftPlain { ProtectAgain, Refuse };
+
+// For a database opened with openDatabaseForCommand under the path given: settles what an interrupted
+// command left beside it (its journal: Recovered) or else, as asked, what an interrupted run left
+// (Completed when the file was protected again). Nothing when neither left anything to do. Throws as
+// runHeadCommand does.
+std::optional<HeadCommandResult> settleFirst(File& database, const std::string& path, const DerivedKey& key,
+                                             RunLeftPlain leftPlain, HeadCommandQuestions& questions);
+
+// For a command that only reads the database (check) but was given the key: protects the file again
+// first when an interrupted run left it plain, as settleFirst does; nothing when there was nothing to do.
+std::optional<HeadCommandResult> protectAfterInterruptedRunOf(const std::string& path, const DerivedKey& key,
+                                                              HeadCommandQuestions& questions);
 
 }  // namespace kestravon

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FileError.h"
+#include "protect/HeadRecovery.h"
 #include "protect/ProtectedHead.h"
 
 namespace kestravon {
@@ -21,6 +22,8 @@ enum class DatabaseState {
                   // original head back
     Settled,      // a settled head (the completed result, or the original one), and a journal beside it
                   // that the next command only removes
+    Recovered,    // what an interrupted command left was settled first (its journal applied and removed),
+                  // and then the command stopped
 };
 
 class HeadCommandError : public std::runtime_error {
@@ -42,6 +45,11 @@ public:
         HeadWrite,        // HeadWriteError
         Recovery,         // RecoveryError
         JournalRemove,    // JournalRemoveError
+        RunInProgress,    // RunInProgressError
+        InterruptedRun,   // InterruptedRunError
+        UnusableRunMarker,  // UnusableRunMarkerError
+        RunMarkerCreate,  // RunMarkerCreateError
+        RunMarkerRemove,  // RunMarkerRemoveError
     };
 
     Kind kind() const { return kind_; }
@@ -187,6 +195,70 @@ public:
 private:
     HeadDirection direction_;
     Settled settled_;
+};
+
+// A run keeps the database plain just now: a program started to work with it (by kestravon-cli run, or an
+// application through the library) has not ended, and the database is protected again when it does. The
+// path is the database's.
+class RunInProgressError : public PathError {
+public:
+    explicit RunInProgressError(std::string path)
+        : PathError(Kind::RunInProgress, "the database is unprotected for a program that still runs",
+                    std::move(path)) {}
+};
+
+// The database lies plain: a run was interrupted before it could protect the database again, and only a
+// command given the key protects it. When a journal beside it was settled first, what that did. The path
+// is the database's.
+class InterruptedRunError : public HeadCommandError {
+public:
+    InterruptedRunError(std::string path, std::optional<RecoveryReport> recovery)
+        : HeadCommandError(Kind::InterruptedRun, recovery ? DatabaseState::Recovered : DatabaseState::Unchanged,
+                           "the database lies unprotected after an interrupted run: " + path),
+          path_(std::move(path)),
+          recovery_(recovery) {}
+    const std::string& path() const { return path_; }
+    const std::optional<RecoveryReport>& recovery() const { return recovery_; }
+
+private:
+    std::string path_;
+    std::optional<RecoveryReport> recovery_;
+};
+
+// The marker of a run lies beside the database but is not taken for one: it fails its own checks, is not
+// an ordinary file of its own, belongs to another user, or was written for another file. Nothing was
+// changed and the marker stays. The path is the marker's.
+class UnusableRunMarkerError : public PathError {
+public:
+    enum class Reason {
+        Damaged,          // fails its own checks
+        NotOrdinaryFile,  // a folder, a device, a FIFO ...
+        SymbolicLink,     // a link, followed nowhere
+        ForeignOwner,     // owned by neither the database's owner nor the running user
+        OtherFile,        // written for another file: the database was replaced since, or the marker copied
+    };
+    UnusableRunMarkerError(std::string markerPath, Reason reason)
+        : PathError(Kind::UnusableRunMarker, "the marker of a run cannot be used", std::move(markerPath)),
+          reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// The marker of a run could not be written beside the database, so the run did not touch the database.
+class RunMarkerCreateError : public CommandFileError {
+public:
+    explicit RunMarkerCreateError(FileError cause)
+        : CommandFileError(Kind::RunMarkerCreate, DatabaseState::Unchanged, std::move(cause)) {}
+};
+
+// The database is protected again, but the marker of its run could not be removed; the journal stays
+// beside it too, so that the next command knows the file to be protected and removes both.
+class RunMarkerRemoveError : public CommandFileError {
+public:
+    explicit RunMarkerRemoveError(FileError cause)
+        : CommandFileError(Kind::RunMarkerRemove, DatabaseState::Settled, std::move(cause)) {}
 };
 
 // Runs a part of a command that changes nothing, naming a failure of the file layer in it as one that

@@ -4,6 +4,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "protect/RecordBytes.h"
+
 namespace kestravon {
 namespace {
 
@@ -20,16 +22,6 @@ constexpr std::size_t kDeviceOffset = 24;
 constexpr std::size_t kFileNumberOffset = 32;
 constexpr std::size_t kHeadLengthOffset = 40;
 constexpr std::size_t kPieceDigestsOffset = kJournalFixedFieldsSize;
-
-void appendLittleEndian(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t littleEndianAt(std::span<const std::uint8_t> bytes, std::size_t offset, int size) {
-    std::uint64_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[offset + static_cast<std::size_t>(i)];
-    return value;
-}
 
 std::size_t savedHeadLength(std::uint64_t originalLength) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(originalLength, kProtectedHeadSize));
@@ -59,18 +51,6 @@ std::uint32_t codeOf(HeadDirection direction) {
         case HeadDirection::Rekey: return kRekeyCode;
     }
     throw std::invalid_argument("no such head command");
-}
-
-bool startsWithMagic(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= kMagic.size() && std::equal(kMagic.begin(), kMagic.end(), bytes.begin());
-}
-
-// Whether the last 32 bytes are the SHA-256 of all bytes before them.
-bool checksumHolds(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kJournalChecksumSize) return false;
-    const auto body = bytes.first(bytes.size() - kJournalChecksumSize);
-    const Sha256Digest checksum = sha256(body);
-    return std::equal(checksum.begin(), checksum.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body.size()));
 }
 
 }  // namespace
@@ -130,15 +110,14 @@ std::vector<std::uint8_t> encodeJournal(const HeadJournal& journal) {
     appendLittleEndian(bytes, journal.originalHead.size(), 4);
     for (const Sha256Digest& digest : journal.newHeadPieces) bytes.insert(bytes.end(), digest.begin(), digest.end());
     bytes.insert(bytes.end(), journal.originalHead.begin(), journal.originalHead.end());
-    const Sha256Digest checksum = sha256(bytes);
-    bytes.insert(bytes.end(), checksum.begin(), checksum.end());
+    appendChecksum(bytes);
     return bytes;
 }
 
 std::optional<HeadJournal> decodeJournal(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kSmallestJournalSize || bytes.size() > kLargestJournalSize) return std::nullopt;
     // The cheap checks come first; none of the fields counts until the checksum has held too.
-    if (!startsWithMagic(bytes)) return std::nullopt;
+    if (!startsWith(bytes, kMagic)) return std::nullopt;
     if (littleEndianAt(bytes, kVersionOffset, 4) != kVersion) return std::nullopt;
     const auto direction = directionFromCode(littleEndianAt(bytes, kDirectionOffset, 4));
     if (!direction) return std::nullopt;
@@ -164,7 +143,7 @@ std::optional<HeadJournal> decodeJournal(std::span<const std::uint8_t> bytes) {
 }
 
 bool isEarlierVersionJournal(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kVersionOffset + 4 + kJournalChecksumSize || !startsWithMagic(bytes)) return false;
+    if (bytes.size() < kVersionOffset + 4 + kJournalChecksumSize || !startsWith(bytes, kMagic)) return false;
     const std::uint64_t version = littleEndianAt(bytes, kVersionOffset, 4);
     return version >= 1 && version < kVersion && checksumHolds(bytes);
 }

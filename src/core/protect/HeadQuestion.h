@@ -16,6 +16,9 @@ struct HeadQuestion {
         UnprotectGivesUnusualFile,  // the result would not start like one: most likely the wrong key
         RekeyPlainFile,             // the file starts like a plain Access database: it is not protected
         RekeyGivesUnusualFile,      // deciphered with the old key it would not start like one: the wrong key?
+        // protecting again a file that an interrupted run left plain, with a key that enciphers no part of
+        // its head as the run found it: most likely not the run's key
+        ProtectAfterRunWithUnconfirmedKey,
     };
 
     Kind kind;

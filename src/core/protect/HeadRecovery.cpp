@@ -5,6 +5,7 @@
 #include "protect/DatabaseHead.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadState.h"
+#include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/OpenDatabase.h"
 
@@ -30,13 +31,23 @@ HeadState headStateBeside(File& database, const HeadJournal& journal) {
 
 }  // namespace
 
+bool leavesProtected(const RecoveryReport& report) {
+    const bool finished = report.outcome == RecoveryOutcome::Finished;
+    switch (report.interrupted) {
+        case HeadDirection::Protect: return finished;
+        case HeadDirection::Unprotect: return !finished;
+        case HeadDirection::Rekey: return true;  // with the old key or the new one
+    }
+    return false;
+}
+
 void putBackOriginalHead(File& database, std::span<const std::uint8_t> originalHead, std::uint64_t originalLength) {
     database.writeAt(0, originalHead);
     if (originalLength < kProtectedHeadSize) database.truncate(originalLength);
     database.flush();
 }
 
-std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
+std::optional<RecoveryReport> settleInterruptedJournal(File& database) {
     const std::string& path = database.path();
     const auto journal = changingNothing([&] {
         removeUnfinishedJournal(path);
@@ -62,6 +73,12 @@ std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
                                                                              : JournalRemoveError::Settled::Original);
     }
     return report;
+}
+
+std::optional<RecoveryReport> recoverInterruptedCommand(File& database) {
+    const LeftByInterruptions left = settleWhatNeedsNoKey(database, nullptr);
+    if (left.leftPlainBy) throw InterruptedRunError(database.path(), left.recovery);
+    return left.recovery;
 }
 
 std::optional<RecoveryReport> recoverDatabase(const std::string& path) {

@@ -25,9 +25,17 @@ struct RecoveryReport {
     RecoveryOutcome outcome;
 };
 
+// Whether settling left the file protected: an interrupted protect finished, an interrupted unprotect
+// undone, or either of a re-keying. Else it is plain (as before a protect, or after an unprotect).
+bool leavesProtected(const RecoveryReport& report);
+
 // For a database opened with openDatabaseForCommand: nothing when it has no journal. Throws
 // UnusableJournalError or DatabaseFileError with nothing changed, RecoveryError when putting the original
 // head back failed (the journal stays for another attempt), or JournalRemoveError once the head is settled.
+std::optional<RecoveryReport> settleInterruptedJournal(File& database);
+
+// The same, and then what an interrupted run left (see InterruptedRun): a database that lies plain
+// because of it is refused with InterruptedRunError, since only a command given the key may settle that.
 std::optional<RecoveryReport> recoverInterruptedCommand(File& database);
 
 // Opens and locks the database, then recovers as above.

@@ -31,8 +31,10 @@ std::string hexDigits(const Sha256Digest& digest, std::size_t count) {
     return text;
 }
 
+}  // namespace
+
 // The database path, or for a name too long to take the longest suffix, the shortened form.
-std::string journalStemFor(const std::string& databasePath) {
+std::string companionStemFor(const std::string& databasePath) {
     const std::size_t nameStart = fileNameOffset(databasePath);
     const std::string_view name = std::string_view(databasePath).substr(nameStart);
     const std::size_t longestSuffix = kJournalSuffix.size() + kUnfinishedSuffix.size();
@@ -44,6 +46,8 @@ std::string journalStemFor(const std::string& databasePath) {
     return databasePath.substr(0, nameStart) + std::string(name.substr(0, kept)) + "~" +
            hexDigits(sha256(nameBytes), kNameDigestDigits);
 }
+
+namespace {
 
 void writeUnfinishedJournal(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     File file = File::createNew(path, kJournalPermissions);
@@ -78,7 +82,7 @@ std::optional<File> openJournal(const std::string& path) {
 }  // namespace
 
 std::string journalPathFor(const std::string& databasePath) {
-    return journalStemFor(databasePath) + std::string(kJournalSuffix);
+    return companionStemFor(databasePath) + std::string(kJournalSuffix);
 }
 
 std::string unfinishedJournalPathFor(const std::string& databasePath) {

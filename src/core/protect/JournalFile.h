@@ -15,6 +15,11 @@
 
 namespace kestravon {
 
+// What the files that a command keeps beside the database are named after: the database path, or for a
+// name too long to take the journal's suffixes, its shortened form (see journalPathFor). A suffix no
+// longer than the journal's ones still fits.
+std::string companionStemFor(const std::string& databasePath);
+
 // "<database>.kestravon-journal", beside the database. A name too long to take the suffixes is cut, at
 // a character's boundary, and followed by "~" and 16 hexadecimal digits of its SHA-256, so that the
 // journal's names fit the 255 bytes that file systems allow for a name.

@@ -34,7 +34,8 @@ void removeJournalQuietly(const std::string& path) {
     }
 }
 
-void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& original, const ProtectedHead& head) {
+void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& original, const ProtectedHead& head,
+                  const std::function<void()>& onceDurable) {
     const std::string& path = database.path();
     try {
         database.writeAt(0, head);
@@ -45,6 +46,7 @@ void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& o
         if (restored) removeJournalQuietly(path);
         throw HeadWriteError(failure, restored);
     }
+    if (onceDurable) onceDurable();
     try {
         removeJournal(path);
     } catch (const FileError& failure) {
@@ -55,9 +57,9 @@ void writeNewHead(File& database, HeadDirection direction, const DatabaseHead& o
 }  // namespace
 
 void writeHeadJournaled(File& database, HeadDirection direction, const DatabaseHead& original,
-                        const ProtectedHead& newHead) {
+                        const ProtectedHead& newHead, const std::function<void()>& onceDurable) {
     changingNothing([&] { writeJournal(database.path(), journalOf(database, direction, original, newHead)); });
-    writeNewHead(database, direction, original, newHead);
+    writeNewHead(database, direction, original, newHead, onceDurable);
 }
 
 }  // namespace kestravon

@@ -1,16 +1,20 @@
 #pragma once
 // Opening a database for a command that may change it: only an existing file, not while Access has it
-// open, and with an exclusive lock that lasts as long as the returned File is open.
+// open or a run keeps it plain for a program, and with an exclusive lock that lasts as long as the
+// returned File is open.
 #include <string>
 
 #include "platform/File.h"
 
 namespace kestravon {
 
-// Throws NoDatabasePathError, MissingDatabaseError, DatabaseInUseError, DatabaseLockedError or
-// DatabaseFileError; nothing is changed in any of these cases. A path that is a symbolic link opens the file
-// it leads to, under that file's own path (File::path), beside which its journal lies; the lock files of
-// Access count beside either name.
+// Throws NoDatabasePathError, MissingDatabaseError, DatabaseInUseError, DatabaseLockedError,
+// RunInProgressError, UnusableRunMarkerError or DatabaseFileError; nothing is changed in any of these cases.
+// A path that is a symbolic link opens the file it leads to, under that file's own path (File::path),
+// beside which its journal and marker lie; the lock files of Access count beside either name.
 File openDatabaseForCommand(const std::string& path);
+
+// The same for the run that holds the database's marker itself, which it does not refuse.
+File openDatabaseForItsRun(const std::string& path);
 
 }  // namespace kestravon

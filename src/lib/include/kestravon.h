@@ -66,6 +66,23 @@ extern "C" {
 #define KESTRAVON_OLD_KEY 1
 #define KESTRAVON_NEW_KEY 2
 
+/* Flags of kestravon_protect_* and kestravon_unprotect_*: the answer "yes" to a question, which the call
+   otherwise refuses with the status of the same name (KESTRAVON_QUESTION_...), writing nothing. */
+/* protect: the file does not start like a plain Access database (it may be protected already, and
+   protecting it again with the same key would unprotect it) */
+#define KESTRAVON_ACCEPT_UNUSUAL_FILE 2u
+/* protect: the file is shorter than the head; it grows to 65,536 bytes for good */
+#define KESTRAVON_ACCEPT_SHORT_FILE 4u
+/* protect: the key is weak (its RC4 key is easy to guess) */
+#define KESTRAVON_ACCEPT_WEAK_KEY 8u
+/* unprotect: the file already looks like a plain Access database (unprotecting would encipher it) */
+#define KESTRAVON_ACCEPT_PLAIN_FILE 16u
+/* unprotect: the result would not look like a plain Access database (most likely the wrong key) */
+#define KESTRAVON_ACCEPT_UNUSUAL_RESULT 32u
+/* protect after an interrupted run: the key enciphers no part of the head as the run found it (most
+   likely it is not the key the file was protected with) */
+#define KESTRAVON_ACCEPT_UNCONFIRMED_KEY 64u
+
 typedef enum kestravon_status {
     KESTRAVON_OK = 0,
     /* A required pointer is null, a length or offset lies beyond the head, or a flag is unknown. */
@@ -101,6 +118,35 @@ typedef enum kestravon_status {
        or those of two keys). Settle that command first (kestravon-cli recover, or any command of Kestravon
        on that file), then copy. */
     KESTRAVON_ERROR_INPUT_INTERRUPTED = 14,
+    /* Questions of kestravon_protect_* and kestravon_unprotect_*, which wrote nothing: answer one with its
+       flag (KESTRAVON_ACCEPT_...) in a new call, or leave the file as it is. */
+    KESTRAVON_QUESTION_UNUSUAL_FILE = 15,
+    KESTRAVON_QUESTION_SHORT_FILE = 16,
+    KESTRAVON_QUESTION_WEAK_KEY = 17,
+    KESTRAVON_QUESTION_PLAIN_FILE = 18,
+    KESTRAVON_QUESTION_UNUSUAL_RESULT = 19,
+    KESTRAVON_QUESTION_UNCONFIRMED_KEY = 20,
+    /* An interrupted protect or unprotect (its journal beside the database) was settled instead of the
+       call's own work, which did not run: *file_state says what the file is now. Call again. */
+    KESTRAVON_SETTLED_INTERRUPTED = 21,
+    /* Access has the database open: its lock file (.ldb, .laccdb) lies beside it. */
+    KESTRAVON_ERROR_DATABASE_OPEN = 22,
+    /* Another process holds a lock on the database. */
+    KESTRAVON_ERROR_DATABASE_LOCKED = 23,
+    /* The journal of an interrupted command lies beside the database but is not applied;
+       *journal_problem says why. Nothing was changed and the journal stays. */
+    KESTRAVON_ERROR_JOURNAL_UNUSABLE = 24,
+    /* The run marker beside the database (<database>.kestravon-run) is not taken for one;
+       *journal_problem says why. Nothing was changed and the marker stays. */
+    KESTRAVON_ERROR_MARKER_UNUSABLE = 25,
+    /* The database is unprotected just now for a program that works with it (one started by
+       kestravon-cli run, or an application, this one included, between kestravon_unprotect_* and
+       kestravon_protect_*). Nothing was changed. */
+    KESTRAVON_ERROR_RUN_IN_PROGRESS = 26,
+    /* The database lies plain: a run (kestravon-cli run, or an application between kestravon_unprotect_*
+       and kestravon_protect_*) was interrupted before it protected the database again. Only a call given
+       the key settles it: kestravon_protect_*, or kestravon_unprotect_*, which then unprotects it anew. */
+    KESTRAVON_ERROR_INTERRUPTED_RUN = 27,
     /* The new key of a re-keying is weak: fewer than 20 of the first 256 characters of its key string
        have a byte of their own in code page 1251, so the RC4 key derived from it is easy to guess. */
     KESTRAVON_ERROR_WEAK_NEW_KEY = 30,
@@ -109,6 +155,42 @@ typedef enum kestravon_status {
        key), so re-keying would change nothing. */
     KESTRAVON_ERROR_SAME_KEY = 31
 } kestravon_status;
+
+/* What a call of kestravon_protect_*, kestravon_unprotect_* or kestravon_recover did to the file, also
+   when it failed. */
+typedef enum kestravon_file_state {
+    /* The call wrote nothing. */
+    KESTRAVON_FILE_UNCHANGED = 0,
+    /* The file is protected: its whole head enciphered. */
+    KESTRAVON_FILE_PROTECTED = 1,
+    /* The file is plain. */
+    KESTRAVON_FILE_PLAIN = 2,
+    /* The head may be half written: the journal beside the file lets the next call (kestravon_recover)
+       put it back or complete it. */
+    KESTRAVON_FILE_INTERRUPTED = 3
+} kestravon_file_state;
+
+/* Why a journal (KESTRAVON_ERROR_JOURNAL_UNUSABLE) or a run marker (KESTRAVON_ERROR_MARKER_UNUSABLE) was
+   not used. */
+typedef enum kestravon_journal_problem {
+    KESTRAVON_JOURNAL_NO_PROBLEM = 0,
+    /* It fails its own checks. */
+    KESTRAVON_JOURNAL_DAMAGED = 1,
+    /* A journal written by an earlier version, which does not name its file. */
+    KESTRAVON_JOURNAL_EARLIER_VERSION = 2,
+    /* A folder, a device, a FIFO ... */
+    KESTRAVON_JOURNAL_NOT_ORDINARY_FILE = 3,
+    /* A symbolic link, never followed. */
+    KESTRAVON_JOURNAL_SYMBOLIC_LINK = 4,
+    /* Owned by neither the database's owner nor the running user. */
+    KESTRAVON_JOURNAL_FOREIGN_OWNER = 5,
+    /* Written for another file: the database was replaced since, or it was copied from elsewhere. */
+    KESTRAVON_JOURNAL_OTHER_FILE = 6,
+    /* The database's length is not one the interrupted command can have left. */
+    KESTRAVON_JOURNAL_DOES_NOT_FIT = 7,
+    /* A part of the head is neither the original nor the new one: the database was changed since. */
+    KESTRAVON_JOURNAL_HEAD_CHANGED = 8
+} kestravon_journal_problem;
 
 typedef enum kestravon_language {
     KESTRAVON_LANGUAGE_ENGLISH = 0,
@@ -190,7 +272,9 @@ KESTRAVON_API kestravon_status kestravon_rekey_head_utf16(unsigned char* buffer,
  *
  * flags: 0, or KESTRAVON_OVERWRITE to replace an existing output file. The input is refused when it is
  * shorter than the head or when an interrupted command left its journal beside it
- * (KESTRAVON_ERROR_INPUT_INTERRUPTED: its head may be half written), and the output when it is the
+ * (KESTRAVON_ERROR_INPUT_INTERRUPTED: its head may be half written) or when a run keeps it plain
+ * (KESTRAVON_ERROR_RUN_IN_PROGRESS, or KESTRAVON_ERROR_INTERRUPTED_RUN once the run was interrupted), and
+ * the output when it is the
  * input itself. bad_position as for kestravon_derive_key_*; system_error (may be null) receives the
  * system's error number (errno) for KESTRAVON_ERROR_IO, else 0. */
 KESTRAVON_API kestravon_status kestravon_decipher_file_utf8(const char* input_path, const char* output_path,
@@ -201,6 +285,54 @@ KESTRAVON_API kestravon_status kestravon_decipher_file_utf16(const char* input_p
                                                              unsigned flags, const unsigned short* key_text,
                                                              size_t key_text_length, size_t* bad_position,
                                                              int* system_error) KESTRAVON_NOTHROW;
+
+/* Protect and unprotect a database file in place, as Kestravon's own tools do: with the journal that
+ * lets an interrupted call be settled (the next call on the file, or kestravon_recover, does so before
+ * anything else), the refusal of a database that Access has open or another process holds locked, and
+ * the tools' questions, which become statuses (KESTRAVON_QUESTION_...) that a flag answers.
+ *
+ * kestravon_unprotect_* leaves a run marker beside the database (<database>.kestravon-run) and keeps it
+ * open in this program until kestravon_protect_* on the same database protects it again: meanwhile
+ * every other command refuses the database (KESTRAVON_ERROR_RUN_IN_PROGRESS), and if this program ends
+ * before, the marker tells every later command that the database lies plain
+ * (KESTRAVON_ERROR_INTERRUPTED_RUN), until a call given the key protects it again: kestravon_protect_*,
+ * or kestravon_unprotect_*, which then unprotects it anew. An application unprotects at its start and
+ * protects at its end; docs/key-derivation.md shows the pattern, with what to do for each status. The
+ * program's own locks on the database are its own: the library holds none between the calls. Call them
+ * while the database is closed in this program: on POSIX systems, the library's closing of its own
+ * descriptor of the file drops every record lock that this program holds on it.
+ *
+ * database_path: NUL-terminated UTF-8. flags: 0 or KESTRAVON_ACCEPT_... flags; any other bit is an
+ * invalid argument. file_state (may be null) receives what became of the file, journal_problem (may be
+ * null) why a journal or marker was not used; bad_position and system_error as for
+ * kestravon_decipher_file_*. */
+KESTRAVON_API kestravon_status kestravon_protect_utf8(const char* database_path, unsigned flags, const char* key_text,
+                                                      size_t key_text_length, kestravon_file_state* file_state,
+                                                      kestravon_journal_problem* journal_problem,
+                                                      size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_protect_utf16(const char* database_path, unsigned flags,
+                                                       const unsigned short* key_text, size_t key_text_length,
+                                                       kestravon_file_state* file_state,
+                                                       kestravon_journal_problem* journal_problem,
+                                                       size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_unprotect_utf8(const char* database_path, unsigned flags,
+                                                        const char* key_text, size_t key_text_length,
+                                                        kestravon_file_state* file_state,
+                                                        kestravon_journal_problem* journal_problem,
+                                                        size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_unprotect_utf16(const char* database_path, unsigned flags,
+                                                         const unsigned short* key_text, size_t key_text_length,
+                                                         kestravon_file_state* file_state,
+                                                         kestravon_journal_problem* journal_problem,
+                                                         size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
+
+/* Settles what an interrupted protect or unprotect left beside the database (its journal), as
+ * kestravon-cli recover does: KESTRAVON_OK with *file_state KESTRAVON_FILE_UNCHANGED when there was
+ * nothing to settle, else the state it left. A database that an interrupted run left plain is refused
+ * with KESTRAVON_ERROR_INTERRUPTED_RUN, since only a call given the key settles that. */
+KESTRAVON_API kestravon_status kestravon_recover(const char* database_path, kestravon_file_state* file_state,
+                                                 kestravon_journal_problem* journal_problem,
+                                                 int* system_error) KESTRAVON_NOTHROW;
 
 #if defined(_WIN32)
 /* For Visual Basic (VBA in Office, VB6): the same functions as __stdcall entry points with the names
@@ -229,6 +361,17 @@ KESTRAVON_VB_API KestravonRekeyHead(unsigned char* buffer, long size, long file_
 KESTRAVON_VB_API KestravonDecipherFile(const wchar_t* input_path, const wchar_t* output_path, long flags,
                                        const wchar_t* key_text, long key_text_length, long* bad_position,
                                        long* system_error) KESTRAVON_NOTHROW;
+/* kestravon_protect_utf16 and kestravon_unprotect_utf16 with a UTF-16 path; *file_state and
+   *journal_problem as there. */
+KESTRAVON_VB_API KestravonProtect(const wchar_t* database_path, long flags, const wchar_t* key_text,
+                                  long key_text_length, long* file_state, long* journal_problem, long* bad_position,
+                                  long* system_error) KESTRAVON_NOTHROW;
+KESTRAVON_VB_API KestravonUnprotect(const wchar_t* database_path, long flags, const wchar_t* key_text,
+                                    long key_text_length, long* file_state, long* journal_problem, long* bad_position,
+                                    long* system_error) KESTRAVON_NOTHROW;
+/* kestravon_recover with a UTF-16 path. */
+KESTRAVON_VB_API KestravonRecover(const wchar_t* database_path, long* file_state, long* journal_problem,
+                                  long* system_error) KESTRAVON_NOTHROW;
 /* kestravon_status_text as UTF-16 into text (StrPtr of a String of capacity units), followed by a zero
    when there is room; *text_length receives the text's length in units. A text longer than capacity
    is cut to it and gives KESTRAVON_ERROR_BUFFER_TOO_SMALL. */

@@ -10,6 +10,8 @@
 #include "KeyVectors.h"
 #include "MountedTestFiles.h"
 #include "ScriptedQuestions.h"
+#include "protect/DerivedKey.h"
+#include "protect/DatabaseRun.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
@@ -122,6 +124,21 @@ TEST_F(MountPreparationTest, TheServedDatabaseStaysLocked) {
 TEST_F(MountPreparationTest, ABadKeyTextIsRefused) {
     const std::string path = protectedCopyOf("nwind.mdb");
     EXPECT_THROW(prepareMount(path, DerivedKey(u"12 34"), yes), KeyTextError);
+    EXPECT_TRUE(yes.asked.empty());
+}
+
+// A database that a run keeps plain for its program, or that an interrupted run left plain, is never served:
+// its plain head would be deciphered into noise, and its writes enciphered into a plain file.
+TEST_F(MountPreparationTest, ADatabaseThatARunLeftPlainIsNotServed) {
+    const std::string path = protectedCopyOf("DateTestDatabase.mdb");
+    {
+        test::ScriptedQuestions answers(true);
+        auto beginning = DatabaseRun::begin(path, DerivedKey(test::mountTestKey()), answers);
+        ASSERT_TRUE(beginning.run);
+        EXPECT_THROW(prepareMount(path, DerivedKey(test::mountTestKey()), yes), RunInProgressError);
+    }
+    EXPECT_THROW(prepareMount(path, DerivedKey(test::mountTestKey()), yes), InterruptedRunError);
+    EXPECT_EQ(test::readBytes(path), plain);
     EXPECT_TRUE(yes.asked.empty());
 }
 

@@ -22,6 +22,8 @@ TEST(CommandText, EveryQuestionNamesTheFileAndAsksWhetherToGoOn) {
         {Kind::UnprotectGivesUnusualFile, {"ключ не тот", "Всё равно расшифровать?"}},
         {Kind::RekeyPlainFile, {"выглядит как незашифрованная", "испортит его начало", "Всё равно сменить ключ?"}},
         {Kind::RekeyGivesUnusualFile, {"расшифровки старым ключом", "старый ключ не тот", "Всё равно сменить ключ?"}},
+        {Kind::ProtectAfterRunWithUnconfirmedKey,
+         {"лежит расшифрованным после прерванной работы", "не тот ключ", "Всё равно зашифровать этим ключом?"}},
     };
     for (const auto& c : cases) {
         const std::string text =

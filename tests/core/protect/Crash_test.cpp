@@ -2,7 +2,8 @@
 // each of its file-layer calls in turn; whatever the moment, recovery must leave either the original or the
 // completed file, byte for byte, also when the command went through a symbolic link or under the longest
 // name, and say which. Recovery itself is killed at each of its calls too, and recovered again. A re-key
-// never puts a sector of the plain head on the disk, at any moment.
+// never puts a sector of the plain head on the disk, at any moment. A run killed at any of its calls leaves
+// the file protected, or plain with its marker, which the key settles; so does a killed settling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "protect/CommandText.h"
 #include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
+#include "protect/RunMarkerFile.h"
 
 namespace kestravon {
 namespace {
@@ -179,6 +181,61 @@ TEST_F(CrashTest, AKilledRecoveryIsRecoveredAgain) {
                 recoverAndExpectTheTruth(c.command, path, c.original, c.completed);
             }
         }
+    }
+}
+
+class RunCrashTest : public CrashTest {
+protected:
+    // Settles the file as every command would: without the key, recovery either leaves it protected or
+    // says that it lies plain, which must then be true; with the key it is protected again.
+    void settle() {
+        const bool markerBefore = std::filesystem::exists(runMarkerPathFor(path));
+        if (const auto plainBefore = test::settleAsTheCommandsDo(path)) {
+            EXPECT_TRUE(*plainBefore == plain || *plainBefore == withWrites) << "the file that lies plain is neither";
+            EXPECT_TRUE(markerBefore);
+        }
+        expectSettled(path, protectedStart, protectedEnd);
+        EXPECT_FALSE(std::filesystem::exists(runMarkerPathFor(path)));
+        EXPECT_FALSE(std::filesystem::exists(unfinishedRunMarkerPathFor(path)));
+    }
+
+    const Bytes plain = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
+    const Bytes withWrites = test::withTheProgramsWrites(plain);
+    const Bytes protectedStart = test::completedResult(plain, HeadDirection::Protect);
+    const Bytes protectedEnd = test::completedResult(withWrites, HeadDirection::Protect);
+};
+
+TEST_F(RunCrashTest, AKilledRunLeavesTheFileProtectedOrPlainWithItsMarker) {
+    test::writeBytes(path, protectedStart);
+    const int calls = callsOf("run", path);
+    ASSERT_EQ(test::readBytes(path), protectedEnd);
+    std::vector<bool> endedWithWrites;
+    for (int killAt = 1; killAt <= calls; ++killAt) {
+        SCOPED_TRACE(testing::Message() << "run killed at call " << killAt << " of " << calls);
+        test::writeBytes(path, protectedStart);
+        ASSERT_TRUE(runCrasher("run", path, killAt).killed);
+        settle();
+        endedWithWrites.push_back(test::readBytes(path) == protectedEnd);
+    }
+    EXPECT_FALSE(endedWithWrites.front());
+    EXPECT_TRUE(endedWithWrites.back());
+    EXPECT_TRUE(std::is_sorted(endedWithWrites.begin(), endedWithWrites.end()));
+}
+
+TEST_F(RunCrashTest, AKilledSettlingOfAnInterruptedRunIsSettledAgain) {
+    const auto interrupt = [&] {
+        test::writeBytes(path, protectedStart);
+        test::interruptRunOf(path);
+    };
+    interrupt();
+    const int calls = callsOf("settle", path);
+    ASSERT_EQ(test::readBytes(path), protectedEnd);
+    for (int killAt = 1; killAt <= calls; ++killAt) {
+        SCOPED_TRACE(testing::Message() << "settling killed at call " << killAt << " of " << calls);
+        interrupt();
+        ASSERT_TRUE(runCrasher("settle", path, killAt).killed);
+        settle();
+        EXPECT_EQ(test::readBytes(path), protectedEnd);
     }
 }
 

@@ -83,6 +83,21 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         {TooShortToRekeyError("/data/db.mdb", 4096), true,
          {"«/data/db.mdb» короче 65 536 байт: в нём 4 096 байт", "не бывает короче", "Файл не изменён."}},
         {TooShortToRekeyError("/data/db.mdb", 0), true, {"«/data/db.mdb» пуст.", "Файл не изменён."}},
+        {RunInProgressError("/data/db.mdb"), true,
+         {"«/data/db.mdb» сейчас расшифрован", "Дождитесь", "Файл не изменён."}},
+        {InterruptedRunError("/data/db.mdb", std::nullopt), true,
+         {"«/data/db.mdb» лежит на диске расшифрованным", "kestravon-cli protect", "Файл не изменён."}},
+        {InterruptedRunError("/data/db.mdb", RecoveryReport{HeadDirection::Protect, RecoveryOutcome::RolledBack}),
+         false,
+         {"Предыдущее шифрование", "возвращён в точности", "лежит на диске расшифрованным"}},
+        {UnusableRunMarkerError("/data/db.mdb.kestravon-run", UnusableRunMarkerError::Reason::OtherFile), true,
+         {"«/data/db.mdb.kestravon-run»", "для другого файла", "Метка оставлена", "Файл не изменён."}},
+        {UnusableRunMarkerError("/data/db.mdb.kestravon-run", UnusableRunMarkerError::Reason::ForeignOwner), true,
+         {"файл другого пользователя", "Файл не изменён.", "удалите её"}},
+        {RunMarkerCreateError(FileError(FileOperation::Open, "/data/db.mdb.kestravon-run-unfinished", EROFS)), true,
+         {"служебный файл метки", "только для чтения", "Файл не изменён."}},
+        {RunMarkerRemoveError(FileError(FileOperation::Remove, "/data/db.mdb.kestravon-run", EIO)), false,
+         {"снова зашифрован полностью", "только удалит метку и журнал"}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure);

@@ -10,9 +10,15 @@
 #include "HeadCommandRun.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#include "ScriptedQuestions.h"
+#include "protect/DerivedKey.h"
+#include "protect/DatabaseRun.h"
+#include "protect/FailureText.h"
+#include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
+#include "protect/RunMarkerFile.h"
 
 namespace kestravon {
 namespace {
@@ -149,6 +155,107 @@ TEST_F(FaultInjectionTest, NoFailedCallDuringRecoveryLosesOrGarblesTheFile) {
                 EXPECT_TRUE(settled == scenario.original || settled == completed);
                 EXPECT_FALSE(test::anyJournalBeside(path));
             }
+        }
+    }
+}
+
+// A run whose calls fail: its beginning leaves the file protected as it was, or plain with the marker; the
+// end of a run leaves it plain and held, for another attempt or, once the run is gone, the key to settle.
+class RunFaultInjectionTest : public FaultInjectionTest {
+protected:
+    void SetUp() override { test::writeBytes(path, protectedStart); }
+
+    // The settled file: protected as the run began, or with the program's writes once it ran.
+    void expectSettledTo(const Bytes& expected) {
+        test::settleAsTheCommandsDo(path);
+        EXPECT_EQ(test::readBytes(path), expected);
+        EXPECT_FALSE(std::filesystem::exists(runMarkerPathFor(path)));
+        EXPECT_FALSE(test::anyJournalBeside(path));
+    }
+
+    const Bytes plain = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
+    const Bytes protectedStart = test::completedResult(plain, HeadDirection::Protect);
+    const Bytes protectedEnd = test::completedResult(test::withTheProgramsWrites(plain), HeadDirection::Protect);
+    test::ScriptedQuestions yes{true};
+};
+
+TEST_F(RunFaultInjectionTest, NoFailedCallAtTheBeginningLosesTheFileOrHidesThatItIsPlain) {
+    const int calls = countFileCalls([&] { DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes); });
+    ASSERT_GT(calls, 10);
+    for (const auto mode : test::kEveryFailureMode) {
+        for (int failing = 1; failing <= calls; ++failing) {
+            SCOPED_TRACE(testing::Message() << "beginning, call " << failing << " of " << calls
+                                            << test::describe(mode));
+            test::writeBytes(path, protectedStart);
+            std::string failure;
+            try {
+                const auto failingHook = failCall(failing, mode);
+                DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes);
+                ADD_FAILURE() << "a failed call was reported as success";
+            } catch (const HeadCommandError& caught) {
+                failure = headCommandFailureText(caught);
+            }
+            if (says(failure, "Файл не изменён")) {
+                EXPECT_EQ(test::readBytes(path), protectedStart) << failure;
+            }
+            expectSettledTo(protectedStart);
+        }
+    }
+}
+
+TEST_F(RunFaultInjectionTest, NoFailedCallAtTheEndLosesTheProgramsWritesOrLetsGoOfTheRun) {
+    const auto begin = [&] {
+        auto beginning = DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes);
+        test::writeAsTheProgram(path);
+        return std::move(*beginning.run);
+    };
+    int calls = 0;
+    {
+        DatabaseRun run = begin();
+        calls = countFileCalls([&] { run.finish(DerivedKey(test::faultTestKey()), yes); });
+    }
+    ASSERT_EQ(test::readBytes(path), protectedEnd);
+    for (const auto mode : test::kEveryFailureMode) {
+        for (int failing = 1; failing <= calls; ++failing) {
+            SCOPED_TRACE(testing::Message() << "end, call " << failing << " of " << calls << test::describe(mode));
+            for (const bool tryAgain : {true, false}) {
+                test::writeBytes(path, protectedStart);
+                std::optional<DatabaseRun> run = begin();
+                {
+                    const auto failingHook = failCall(failing, mode);
+                    EXPECT_THROW(run->finish(DerivedKey(test::faultTestKey()), yes), HeadCommandError)
+                        << "a failed call was reported as success";
+                }
+                if (tryAgain) {
+                    // As the library's next protect does: the same run, still held.
+                    EXPECT_EQ(run->finish(DerivedKey(test::faultTestKey()), yes), DatabaseRun::Ending::Protected);
+                    EXPECT_EQ(test::readBytes(path), protectedEnd);
+                    EXPECT_FALSE(std::filesystem::exists(runMarkerPathFor(path)));
+                    EXPECT_FALSE(test::anyJournalBeside(path));
+                } else {
+                    run.reset();  // as a killed tool leaves it
+                    expectSettledTo(protectedEnd);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RunFaultInjectionTest, NoFailedCallOfTheProtectAfterAnInterruptedRunLosesTheProgramsWrites) {
+    test::interruptRunOf(path);
+    const int calls = countFileCalls([&] { protectAfterInterruptedRunOf(path, DerivedKey(test::faultTestKey()), yes); });
+    ASSERT_EQ(test::readBytes(path), protectedEnd);
+    for (const auto mode : test::kEveryFailureMode) {
+        for (int failing = 1; failing <= calls; ++failing) {
+            SCOPED_TRACE(testing::Message() << "call " << failing << " of " << calls << test::describe(mode));
+            test::writeBytes(path, protectedStart);
+            test::interruptRunOf(path);
+            {
+                const auto failingHook = failCall(failing, mode);
+                EXPECT_THROW(protectAfterInterruptedRunOf(path, DerivedKey(test::faultTestKey()), yes),
+                             HeadCommandError);
+            }
+            expectSettledTo(protectedEnd);
         }
     }
 }

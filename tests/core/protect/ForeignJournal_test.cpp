@@ -17,6 +17,7 @@
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
+#include "protect/RunMarkerFile.h"
 
 namespace kestravon {
 namespace {
@@ -133,6 +134,42 @@ TEST_F(ForeignJournalTest, ALinkThatAnotherUserPlantsIsNeverFollowed) {
     std::filesystem::rename(journalPathFor(database), hidden);
     plantAsOtherUser(database, [&] { return ::symlink(hidden.c_str(), journalPathFor(database).c_str()); });
     expectRefused(database, Reason::SymbolicLink);
+}
+
+// A marker that calls root's protected database plain would have it enciphered twice, which unprotects it.
+TEST_F(ForeignJournalTest, AMarkerThatAnotherUserPlantsIsNeverTaken) {
+    const std::string database = shared + "/db.mdb";
+    const std::string marker = runMarkerPathFor(database);
+    const Bytes protectedDatabase = test::completedResult(test::patternBytes(70000, 5), HeadDirection::Protect);
+    test::writeBytes(database, protectedDatabase);
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    const RunMarker planted = runMarkerFor(File::open(database, File::Access::Read).identity(), 70000,
+                                           ProtectedHead{});
+    const struct {
+        const char* what;
+        std::function<int()> plant;
+        UnusableRunMarkerError::Reason reason;
+    } cases[] = {
+        {"a marker", [&] { return plantFile(marker, encodeRunMarker(planted)); },
+         UnusableRunMarkerError::Reason::ForeignOwner},
+        {"a link", [&] { return ::symlink("/dev/null", marker.c_str()); },
+         UnusableRunMarkerError::Reason::SymbolicLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plantAsOtherUser(database, c.plant);
+        const test::HeadCommandRun run = test::runAnsweringYes(database, HeadDirection::Protect);
+        EXPECT_FALSE(run.result);
+        EXPECT_NE(run.failureText.find("Файл не изменён."), std::string::npos) << run.failureText;
+        try {
+            recoverDatabase(database);
+            ADD_FAILURE() << "the marker was taken";
+        } catch (const UnusableRunMarkerError& failure) {
+            EXPECT_EQ(failure.reason(), c.reason);
+        }
+        EXPECT_EQ(test::readBytes(database), protectedDatabase);
+        std::filesystem::remove(marker);
+    }
 }
 
 // The owner of a database may leave a journal beside it that root then settles: the rule is about who

@@ -1,8 +1,10 @@
 // Runs one protect, unprotect, re-key (from the fault tests' key to their new key) or recovery on a
 // database and kills itself (SIGKILL, TerminateProcess) right at its Nth file-layer call, before that call
-// reaches the system. With N = 0 it runs to the end and prints how many file-layer calls it made.
+// reaches the system. With N = 0 it runs to the end and prints how many file-layer calls it made. A run
+// unprotects the database, writes to it as its program would, and protects it again; settle protects again
+// a database that an interrupted run left plain.
 //
-//   head_command_crasher protect|unprotect|rekey|recover DATABASE N
+//   head_command_crasher protect|unprotect|rekey|recover|run|settle DATABASE N
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +13,16 @@
 #include "ChildProcess.h"
 #include "HeadCommandRun.h"
 #include "platform/FileCallHook.h"
+#include "ScriptedQuestions.h"
+#include "protect/DerivedKey.h"
+#include "protect/DatabaseRun.h"
+#include "protect/HeadCommand.h"
 #include "protect/HeadRecovery.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|rekey|recover DATABASE N\n");
+    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|rekey|recover|run|settle DATABASE N\n");
     return 2;
 }
 
@@ -35,9 +41,20 @@ int main(int argc, char** argv) {
     });
 
     bool completed = false;
+    kestravon::test::ScriptedQuestions yes(true);
     if (command == "recover") {
         kestravon::recoverDatabase(path);
         completed = true;
+    } else if (command == "run") {
+        auto beginning = kestravon::DatabaseRun::begin(path, kestravon::DerivedKey(kestravon::test::faultTestKey()), yes);
+        if (beginning.run) {
+            kestravon::test::writeAsTheProgram(path);
+            completed = beginning.run->finish(kestravon::DerivedKey(kestravon::test::faultTestKey()), yes) ==
+                        kestravon::DatabaseRun::Ending::Protected;
+        }
+    } else if (command == "settle") {
+        const auto settled = kestravon::protectAfterInterruptedRunOf(path, kestravon::DerivedKey(kestravon::test::faultTestKey()), yes);
+        completed = settled && settled->protectedAfterRun;
     } else if (command == "protect" || command == "unprotect" || command == "rekey") {
         using kestravon::HeadDirection;
         const auto direction = command == "protect"     ? HeadDirection::Protect

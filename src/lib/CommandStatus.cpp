@@ -1,0 +1,81 @@
+#include "CommandStatus.h"
+
+namespace kestravon::lib {
+namespace {
+
+kestravon_journal_problem problemOf(UnusableJournalError::Reason reason) {
+    using Reason = UnusableJournalError::Reason;
+    switch (reason) {
+        case Reason::Damaged: return KESTRAVON_JOURNAL_DAMAGED;
+        case Reason::EarlierVersion: return KESTRAVON_JOURNAL_EARLIER_VERSION;
+        case Reason::NotOrdinaryFile: return KESTRAVON_JOURNAL_NOT_ORDINARY_FILE;
+        case Reason::SymbolicLink: return KESTRAVON_JOURNAL_SYMBOLIC_LINK;
+        case Reason::ForeignOwner: return KESTRAVON_JOURNAL_FOREIGN_OWNER;
+        case Reason::OtherFile: return KESTRAVON_JOURNAL_OTHER_FILE;
+        case Reason::DoesNotFit: return KESTRAVON_JOURNAL_DOES_NOT_FIT;
+        case Reason::HeadChanged: return KESTRAVON_JOURNAL_HEAD_CHANGED;
+    }
+    return KESTRAVON_JOURNAL_NO_PROBLEM;
+}
+
+kestravon_journal_problem problemOf(UnusableRunMarkerError::Reason reason) {
+    using Reason = UnusableRunMarkerError::Reason;
+    switch (reason) {
+        case Reason::Damaged: return KESTRAVON_JOURNAL_DAMAGED;
+        case Reason::NotOrdinaryFile: return KESTRAVON_JOURNAL_NOT_ORDINARY_FILE;
+        case Reason::SymbolicLink: return KESTRAVON_JOURNAL_SYMBOLIC_LINK;
+        case Reason::ForeignOwner: return KESTRAVON_JOURNAL_FOREIGN_OWNER;
+        case Reason::OtherFile: return KESTRAVON_JOURNAL_OTHER_FILE;
+    }
+    return KESTRAVON_JOURNAL_NO_PROBLEM;
+}
+
+kestravon_status withProblem(kestravon_journal_problem problem, kestravon_status status, const FailureDetails& details) {
+    if (details.journalProblem) *details.journalProblem = problem;
+    return status;
+}
+
+// A settled head beside a journal or a marker that could not be removed.
+kestravon_file_state settledFileState(const CommandFileError& failure) {
+    if (failure.kind() != HeadCommandError::Kind::JournalRemove) return KESTRAVON_FILE_PROTECTED;  // after a run
+    const auto& remove = static_cast<const JournalRemoveError&>(failure);
+    const bool finished = remove.settled() == JournalRemoveError::Settled::Completed;
+    return fileStateAfter({remove.direction(), finished ? RecoveryOutcome::Finished : RecoveryOutcome::RolledBack});
+}
+
+kestravon_file_state fileStateAfterFailure(const CommandFileError& failure) {
+    switch (failure.databaseState()) {
+        case DatabaseState::Unchanged: return KESTRAVON_FILE_UNCHANGED;
+        case DatabaseState::JournalKept: return KESTRAVON_FILE_INTERRUPTED;
+        case DatabaseState::Settled: return settledFileState(failure);
+        case DatabaseState::Recovered: break;  // no failure of the file layer says so
+    }
+    return KESTRAVON_FILE_UNCHANGED;
+}
+
+}  // namespace
+
+kestravon_file_state fileStateAfter(const RecoveryReport& report) {
+    return leavesProtected(report) ? KESTRAVON_FILE_PROTECTED : KESTRAVON_FILE_PLAIN;
+}
+
+kestravon_status unusableJournalStatus(const UnusableJournalError& failure, const FailureDetails& details) {
+    return withProblem(problemOf(failure.reason()), KESTRAVON_ERROR_JOURNAL_UNUSABLE, details);
+}
+
+kestravon_status unusableRunMarkerStatus(const UnusableRunMarkerError& failure, const FailureDetails& details) {
+    return withProblem(problemOf(failure.reason()), KESTRAVON_ERROR_MARKER_UNUSABLE, details);
+}
+
+kestravon_status interruptedRunStatus(const InterruptedRunError& failure, const FailureDetails& details) {
+    if (details.fileState && failure.recovery()) *details.fileState = fileStateAfter(*failure.recovery());
+    return KESTRAVON_ERROR_INTERRUPTED_RUN;
+}
+
+kestravon_status commandFileStatus(const CommandFileError& failure, const FailureDetails& details) {
+    if (details.systemError) *details.systemError = failure.cause().errorCode();
+    if (details.fileState) *details.fileState = fileStateAfterFailure(failure);
+    return KESTRAVON_ERROR_IO;
+}
+
+}  // namespace kestravon::lib

@@ -1,0 +1,304 @@
+// run from the command line: the real tool unprotects a copy of a fixture, starts a real program that works
+// with the plain file, and protects the file again with the program's writes in it, whatever ends the
+// program; a tool killed meanwhile leaves a marker that every later command obeys.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "CliRun.h"
+#include "HeadCommandRun.h"
+#include "platform/File.h"
+#include "protect/JournalFile.h"
+#include "protect/RunMarkerFile.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <csignal>
+#endif
+
+namespace kestravon::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Write {
+    std::size_t offset;
+    std::string text;
+};
+
+Bytes withWrites(Bytes bytes, const std::vector<Write>& writes) {
+    for (const Write& write : writes) std::copy(write.text.begin(), write.text.end(), bytes.begin() + write.offset);
+    return bytes;
+}
+
+std::string writeStep(const std::string& database, const Write& write) {
+    return "write=" + database + ":" + std::to_string(write.offset) + ":" + write.text;
+}
+
+class CliRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { writeBytes(database, protectedPlain()); }
+
+    Bytes protectedPlain() const { return completedResult(plain, HeadDirection::Protect); }
+    Bytes protectedWith(const std::vector<Write>& writes) const {
+        return completedResult(withWrites(plain, writes), HeadDirection::Protect);
+    }
+
+    // run with the key file on the database, the test program taking the steps.
+    ProcessResult run(const std::vector<std::string>& steps, const std::vector<std::string>& options = {}) {
+        std::vector<std::string> arguments = {"run", "--key-file", key};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(database);
+        arguments.push_back("--");
+        arguments.push_back(KESTRAVON_RUN_TEST_PROGRAM);
+        arguments.insert(arguments.end(), steps.begin(), steps.end());
+        return runCli(arguments);
+    }
+
+    bool markerBeside() const { return std::filesystem::exists(runMarkerPathFor(database)); }
+
+    void expectProtectedAgain(const Bytes& expected) {
+        EXPECT_EQ(readBytes(database), expected);
+        EXPECT_FALSE(markerBeside());
+        EXPECT_FALSE(anyJournalBeside(database));
+    }
+
+    TemporaryFolder folder;
+    const std::string key = writeKeyFile(folder, strongKeyText());
+    const Bytes plain = readBytes(testDataPath("nwind.mdb"));
+    const std::string database = (folder / "nwind.mdb").string();
+    const std::string ran = (folder / "ran").string();
+};
+
+TEST_F(CliRunTest, TheProgramWorksOnThePlainFileWhichIsProtectedAgainWithItsWrites) {
+    const std::vector<Write> writes = {{100, "in the head"}, {65530, "across the head's end"}, {900000, "after it"}};
+    const ProcessResult result =
+        run({"plain=" + database, writeStep(database, writes[0]), writeStep(database, writes[1]),
+             writeStep(database, writes[2]), "lock=" + database, "exit=7"});
+    EXPECT_EQ(result.exitCode, 7) << printed(result);
+    EXPECT_TRUE(result.output.empty() && result.errors.empty()) << printed(result);
+    expectProtectedAgain(protectedWith(writes));
+}
+
+TEST_F(CliRunTest, TheProgramsExitStatusBecomesTheTools) {
+    for (const int status : {0, 1, 3, 42, 125, 255}) {
+        const ProcessResult result = run({"print=out", "exit=" + std::to_string(status)});
+        EXPECT_EQ(result.exitCode, status) << printed(result);
+        EXPECT_EQ(result.output, "out\n") << "the program writes to the tool's standard output";
+        expectProtectedAgain(protectedPlain());
+    }
+}
+
+TEST_F(CliRunTest, TheProgramGetsItsArgumentsExactly) {
+    const std::string argument = "a \"quoted\" word, a tab\t, \\\"a backslash before a quote and one at the end\\";
+    const ProcessResult result = run({"print=" + argument, "print="});
+    EXPECT_EQ(result.exitCode, 0) << printed(result);
+    EXPECT_EQ(result.output, argument + "\n\n");
+    expectProtectedAgain(protectedPlain());
+}
+
+TEST_F(CliRunTest, AProgramThatCannotBeStartedLeavesTheFileAlone) {
+    const Bytes before = readBytes(database);
+    const struct {
+        std::string program;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {(folder / "missing-program").string(), 127, "не найдена"},
+        {"kestravon-no-such-program", 127, "не найдена"},
+        {folder.path().string(), 126, "папка, а не программа"},
+#ifdef _WIN32
+        {writeKeyFile(folder, "@echo off", "script.bat"), 126, "пакетный файл Windows"},
+#else
+        {writeKeyFile(folder, "text", "notes.txt"), 126, "не удалось запустить"},
+#endif
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = runCli({"run", "--key-file", key, database, "--", c.program});
+        EXPECT_EQ(result.exitCode, c.exitCode) << printed(result);
+        EXPECT_TRUE(contains(result.errors, c.says)) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "Файл БД не расшифровывался")) << printed(result);
+        EXPECT_EQ(readBytes(database), before);
+        EXPECT_FALSE(markerBeside());
+    }
+}
+
+TEST_F(CliRunTest, WhatUnprotectRefusesIsRefusedBeforeTheProgramRuns) {
+    const std::string touchRan = "touch=" + ran;
+    const ProcessResult noDashes = runCli({"run", "--key-file", key, database, KESTRAVON_RUN_TEST_PROGRAM});
+    EXPECT_EQ(noDashes.exitCode, kUsage) << printed(noDashes);
+    EXPECT_TRUE(contains(noDashes.errors, "ПРОГРАММА")) << printed(noDashes);
+    const ProcessResult noProgram = runCli({"run", "--key-file", key, database, "--"});
+    EXPECT_EQ(noProgram.exitCode, kUsage) << printed(noProgram);
+
+    writeBytes(folder / "nwind.ldb", {});
+    const ProcessResult open = run({touchRan});
+    EXPECT_EQ(open.exitCode, kRefused) << printed(open);
+    EXPECT_TRUE(contains(open.errors, "файл блокировки Access")) << printed(open);
+    std::filesystem::remove(folder / "nwind.ldb");
+
+    writeBytes(database, plain);
+    const ProcessResult alreadyPlain = run({touchRan});
+    EXPECT_EQ(alreadyPlain.exitCode, kRefused) << printed(alreadyPlain);
+    EXPECT_TRUE(contains(alreadyPlain.errors, "уже выглядит как незашифрованная")) << printed(alreadyPlain);
+    EXPECT_EQ(readBytes(database), plain);
+
+    interruptProtectOf(database, plain, 4096);
+    const ProcessResult interrupted = run({touchRan});
+    EXPECT_EQ(interrupted.exitCode, kSettledInstead) << printed(interrupted);
+    EXPECT_TRUE(contains(interrupted.errors, "Запрошенная команда не выполнялась")) << printed(interrupted);
+    EXPECT_EQ(readBytes(database), plain);
+
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "the program ran";
+    EXPECT_FALSE(markerBeside());
+}
+
+TEST_F(CliRunTest, TheFinalProtectIsRefusedWhileAccessStillHasTheFileOpen) {
+    const std::string lockFile = (folder / "nwind.ldb").string();
+    const ProcessResult result = run({"touch=" + lockFile, "exit=0"});
+    EXPECT_EQ(result.exitCode, 125) << printed(result);
+    EXPECT_TRUE(contains(result.errors, "файл блокировки Access")) << printed(result);
+    EXPECT_TRUE(contains(result.errors, "остался на диске расшифрованным, метка работы с ним лежит рядом"))
+        << printed(result);
+    EXPECT_EQ(readBytes(database), plain);
+    EXPECT_TRUE(markerBeside());
+
+    std::filesystem::remove(lockFile);
+    const ProcessResult protect = runCli({"protect", "--key-file", key, database});
+    EXPECT_EQ(protect.exitCode, kSuccess) << printed(protect);
+    expectProtectedAgain(protectedPlain());
+}
+
+#ifndef _WIN32
+TEST_F(CliRunTest, AProgramEndedByASignalGivesWhatAShellReports) {
+    for (const auto& [name, signal] : {std::pair{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}}) {
+        const ProcessResult result = run({writeStep(database, {2000, "before"}), std::string("raise=") + name});
+        EXPECT_EQ(result.exitCode, 128 + signal) << printed(result);
+        expectProtectedAgain(protectedWith({{2000, "before"}}));
+    }
+}
+
+TEST_F(CliRunTest, TheToolsInterruptionsArePassedOnAndTheFileIsProtectedAfterTheProgram) {
+    for (const auto& [name, signal] : {std::pair{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}}) {
+        SCOPED_TRACE(name);
+        // The program catches it once, and ends.
+        const ProcessResult caught = run({"catch", std::string("signal-parent=") + name, "wait-signal"});
+        EXPECT_EQ(caught.exitCode, signal * 10 + 1) << printed(caught);
+        expectProtectedAgain(protectedPlain());
+        // The program ends by it.
+        const ProcessResult ended = run({std::string("signal-parent=") + name, "await=" + ran});
+        EXPECT_EQ(ended.exitCode, 128 + signal) << printed(ended);
+        expectProtectedAgain(protectedPlain());
+    }
+}
+
+TEST_F(CliRunTest, CtrlCOnTheTerminalReachesTheProgramOnce) {
+    const TerminalResult result = runCliOnTerminal(
+        {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "catch", "print=ready", "wait-signal"},
+        {{"ready", "\x03"}});
+    EXPECT_EQ(result.exitCode, SIGINT * 10 + 1) << result.screen;
+    expectProtectedAgain(protectedPlain());
+}
+
+TEST_F(CliRunTest, AProgramThatPutsAnotherFileInTheDatabasesPlaceHasThatOneProtected) {
+    const std::string copy = database + ".compacted";
+    const ProcessResult result = runCli({"run", "--key-file", key, database, "--", "/bin/sh", "-c",
+                                         "cp \"$0\" \"$1\" && printf compacted | dd of=\"$1\" bs=1 seek=3000 "
+                                         "conv=notrunc 2>/dev/null && mv \"$1\" \"$0\"",
+                                         database, copy});
+    EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+    expectProtectedAgain(protectedWith({{3000, "compacted"}}));
+}
+
+TEST_F(CliRunTest, AProgramThatRemovesTheDatabaseIsToldOf) {
+    const ProcessResult result = runCli({"run", "--key-file", key, database, "--", "/bin/rm", database});
+    EXPECT_EQ(result.exitCode, 125) << printed(result);
+    EXPECT_TRUE(contains(result.errors, "больше нет")) << printed(result);
+    EXPECT_FALSE(markerBeside());
+}
+
+class CliRunKilledTest : public CliRunTest {
+protected:
+    // The tool is killed while its program works with the plain file, and the program writes on after
+    // that until `released` appears.
+    void killTheToolWhileItsProgramRuns() {
+        std::filesystem::remove(released);
+        const ProcessResult killed = run({writeStep(database, writes[0]), "kill-parent", "detach", "await=" + released,
+                                          writeStep(database, writes[1])});
+        ASSERT_EQ(killed.exitCode, -1) << printed(killed);
+        ASSERT_TRUE(markerBeside());
+    }
+
+    void letTheProgramEnd() {
+        writeBytes(released, {});
+        const std::string marker = runMarkerPathFor(database);
+        for (auto waited = 0ms; isFileHeld(marker); waited += 10ms) {
+            ASSERT_LT(waited, 60s) << "the program does not end";
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    void expectTold(const ProcessResult& result, int exitCode, const std::string& says) {
+        EXPECT_EQ(result.exitCode, exitCode) << printed(result);
+        EXPECT_TRUE(contains(result.errors, says)) << printed(result) << "\nlacks: " << says;
+    }
+
+    const std::vector<Write> writes = {{300, "before the kill"}, {5000, "after the kill"}};
+    const std::string released = (folder / "released").string();
+};
+
+TEST_F(CliRunKilledTest, EveryCommandWaitsForTheProgramThatStillRuns) {
+    killTheToolWhileItsProgramRuns();
+    const std::string inUse = "сейчас расшифрован: с ним работает программа";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"protect", "--key-file", key, database},
+          {"unprotect", "--key-file", key, database},
+          {"recover", database},
+          {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "touch=" + ran}}) {
+        expectTold(runCli(command), kRefused, inUse);
+    }
+    expectTold(runCli({"check", database}), kSuccess, inUse);
+    EXPECT_FALSE(std::filesystem::exists(ran));
+    letTheProgramEnd();
+    EXPECT_EQ(readBytes(database), withWrites(plain, writes));
+}
+
+TEST_F(CliRunKilledTest, CommandsWithoutTheKeySayThatTheFileLiesPlain) {
+    killTheToolWhileItsProgramRuns();
+    letTheProgramEnd();
+    const std::string liesPlain = "лежит на диске расшифрованным";
+    expectTold(runCli({"recover", database}), kRefused, liesPlain);
+    expectTold(runCli({"unprotect", "--key-file", key, database}), kRefused, liesPlain);
+    const ProcessResult check = runCli({"check", database});
+    expectTold(check, kSuccess, liesPlain);
+    EXPECT_TRUE(contains(check.output, "похож на незашифрованную базу данных Access")) << printed(check);
+    EXPECT_EQ(readBytes(database), withWrites(plain, writes));
+    EXPECT_TRUE(markerBeside());
+}
+
+TEST_F(CliRunKilledTest, ACommandGivenTheKeyProtectsTheFileAgainFirst) {
+    const std::string protectedAgain = "оставался на диске расшифрованным. Теперь он снова зашифрован этим ключом";
+    const struct {
+        std::vector<std::string> command;
+        std::string output;
+    } cases[] = {
+        {{"protect", "--key-file", key, database}, "Готово\n"},
+        {{"check", "--key-file", key, database}, "Ключ подходит"},
+        {{"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "plain=" + database, "print=ran"},
+         "ran\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.front());
+        writeBytes(database, protectedPlain());
+        killTheToolWhileItsProgramRuns();
+        letTheProgramEnd();
+        const ProcessResult result = runCli(c.command);
+        expectTold(result, kSuccess, protectedAgain);
+        EXPECT_TRUE(contains(result.output, c.output)) << printed(result);
+        expectProtectedAgain(protectedWith(writes));
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace kestravon::test
