@@ -115,6 +115,56 @@ File File::createNewHeld(const std::string& path, unsigned permissions) {
     return file;
 }
 
+namespace {
+
+// Linux names an unnamed file by linking its descriptor's entry in /proc, which a process that is not
+// privileged may do too; without /proc mounted there, such a file could never get its name.
+bool unnamedFilesCanBeNamed() {
+#ifdef O_TMPFILE
+    static const bool canBeNamed = ::access("/proc/self/fd", X_OK) == 0;
+    return canBeNamed;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+std::optional<File> File::createUnnamed(const std::string& path, unsigned permissions) {
+    if (!unnamedFilesCanBeNamed()) return std::nullopt;
+#ifdef O_TMPFILE
+    int descriptor = -1;
+    try {
+        passFileCallHook(FileOperation::Open, path);
+        descriptor = ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
+        if (descriptor < 0) fail(FileOperation::Open, path);
+    } catch (const FileError& failure) {
+        // The file system's answer, or that of a kernel that does not know the flag and takes the folder.
+        const int errorCode = failure.errorCode();
+        if (errorCode == EOPNOTSUPP || errorCode == EISDIR || errorCode == EINVAL) return std::nullopt;
+        throw;
+    }
+    File file(descriptor, path);
+    // The creation mask must not narrow the permissions asked for; a failure leaves nothing, as the file
+    // goes with its descriptor.
+    file.setPermissions(permissions);
+    return file;
+#else
+    (void)path;
+    (void)permissions;
+    return std::nullopt;
+#endif
+}
+
+void File::nameAs(const std::string& name) {
+    passFileCallHook(FileOperation::Rename, name);
+    const std::string entry = "/proc/self/fd/" + std::to_string(handle_);
+    if (::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        fail(FileOperation::Rename, name);
+    }
+    path_ = name;
+}
+
 void File::release(Handle handle) noexcept { ::close(handle); }
 
 std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {

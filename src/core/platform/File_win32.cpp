@@ -133,6 +133,14 @@ std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(const std::string& path) {
 
 void File::release(Handle handle) noexcept { ::CloseHandle(handle); }
 
+// Windows has no files without a name; callers write under another name and rename instead.
+std::optional<File> File::createUnnamed(const std::string&, unsigned) { return std::nullopt; }
+
+void File::nameAs(const std::string& name) {
+    passFileCallHook(FileOperation::Rename, name);
+    throw FileError(FileOperation::Rename, name, ENOSYS);
+}
+
 File File::open(const std::string& path, Access access, Links links) {
     passFileCallHook(FileOperation::Open, path);
     const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
