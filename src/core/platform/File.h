@@ -86,8 +86,9 @@ public:
     // Until it ends with the file's closing, POSIX systems refuse it to other lockers only; Windows also
     // refuses other programs every read and write, so none can change the file under a command.
     bool tryLockExclusive();
-    // Gives a file made by createUnnamed this name in its folder, where nothing may stand under it yet; the
-    // file stays open and is known by the name from then on. Passes the hook as a Rename. Throws FileError.
+    // Gives a file made by createUnnamed this name in its folder, where nothing may stand under it yet
+    // (EEXIST); the file stays open, still called by the path it was made with. Passes the hook as a
+    // Rename. Throws FileError.
     void nameAs(const std::string& name);
     // Closes now and reports a failure, unlike the destructor.
     void close();

@@ -162,7 +162,6 @@ void File::nameAs(const std::string& name) {
     if (::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         fail(FileOperation::Rename, name);
     }
-    path_ = name;
 }
 
 void File::release(Handle handle) noexcept { ::close(handle); }

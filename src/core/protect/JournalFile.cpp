@@ -62,6 +62,19 @@ void removeQuietly(const std::string& path) {
     }
 }
 
+// A journal that stands under the name already is replaced in one step, as a rename would.
+void nameReplacing(File& file, const std::string& databasePath) {
+    const std::string finished = journalPathFor(databasePath);
+    try {
+        file.nameAs(finished);
+    } catch (const FileError& failure) {
+        if (failure.errorCode() != EEXIST) throw;
+        removeUnfinishedJournal(databasePath);
+        file.nameAs(unfinishedJournalPathFor(databasePath));
+        replaceFile(unfinishedJournalPathFor(databasePath), finished);
+    }
+}
+
 // Where the system makes files without a name, the journal gets its name once it is complete and
 // durable, in one step in the folder; elsewhere it is written under the unfinished name and renamed.
 // A failure leaves nothing under the journal's name.
@@ -70,7 +83,7 @@ void writeCompleteJournal(const std::string& databasePath, const std::vector<std
     const std::string finished = journalPathFor(databasePath);
     if (std::optional<File> file = File::createUnnamed(unfinished, kJournalPermissions)) {
         writeDurably(*file, bytes);
-        file->nameAs(finished);
+        nameReplacing(*file, databasePath);
         try {
             file->close();
         } catch (const FileError&) {
