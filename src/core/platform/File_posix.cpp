@@ -115,24 +115,20 @@ File File::createNewHeld(const std::string& path, unsigned permissions) {
     return file;
 }
 
+#ifdef O_TMPFILE
 namespace {
 
 // Linux names an unnamed file by linking its descriptor's entry in /proc, which a process that is not
 // privileged may do too; without /proc mounted there, such a file could never get its name.
 bool unnamedFilesCanBeNamed() {
-#ifdef O_TMPFILE
     static const bool canBeNamed = ::access("/proc/self/fd", X_OK) == 0;
     return canBeNamed;
-#else
-    return false;
-#endif
 }
 
 }  // namespace
 
 std::optional<File> File::createUnnamed(const std::string& path, unsigned permissions) {
     if (!unnamedFilesCanBeNamed()) return std::nullopt;
-#ifdef O_TMPFILE
     int descriptor = -1;
     try {
         passFileCallHook(FileOperation::Open, path);
@@ -149,12 +145,10 @@ std::optional<File> File::createUnnamed(const std::string& path, unsigned permis
     // goes with its descriptor.
     file.setPermissions(permissions);
     return file;
-#else
-    (void)path;
-    (void)permissions;
-    return std::nullopt;
-#endif
 }
+#else
+std::optional<File> File::createUnnamed(const std::string&, unsigned) { return std::nullopt; }
+#endif
 
 void File::nameAs(const std::string& name) {
     passFileCallHook(FileOperation::Rename, name);

@@ -69,15 +69,16 @@ void nameReplacing(File& file, const std::string& databasePath) {
         file.nameAs(finished);
     } catch (const FileError& failure) {
         if (failure.errorCode() != EEXIST) throw;
+        const std::string unfinished = unfinishedJournalPathFor(databasePath);
         removeUnfinishedJournal(databasePath);
-        file.nameAs(unfinishedJournalPathFor(databasePath));
-        replaceFile(unfinishedJournalPathFor(databasePath), finished);
+        file.nameAs(unfinished);
+        replaceFile(unfinished, finished);
     }
 }
 
 // Where the system makes files without a name, the journal gets its name once it is complete and
 // durable, in one step in the folder; elsewhere it is written under the unfinished name and renamed.
-// A failure leaves nothing under the journal's name.
+// A failure puts nothing under the journal's name.
 void writeCompleteJournal(const std::string& databasePath, const std::vector<std::uint8_t>& bytes) {
     const std::string unfinished = unfinishedJournalPathFor(databasePath);
     const std::string finished = journalPathFor(databasePath);

@@ -345,12 +345,18 @@ TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
         const Bytes original = test::patternBytes(70000, 4);
         test::writeBytes(path, original);
         const auto unfinished = unfinishedJournalPathFor(path);
+#ifdef __linux__
+        const bool refuseUnnamedFile = !unnamedFilesMade;
+#else
+        // The system makes no files without a name: the journal's first opening is that of its unfinished name.
+        const bool refuseUnnamedFile = false;
+#endif
         std::vector<std::pair<FileOperation, std::string>> calls;
         bool checkedAtHeadWrite = false;
         std::optional<FileCallHookScope> recording(std::in_place, [&](FileOperation operation,
                                                                       const std::string& called) {
             calls.emplace_back(operation, called);
-            if (!unnamedFilesMade && operation == FileOperation::Open && called == unfinished &&
+            if (refuseUnnamedFile && operation == FileOperation::Open && called == unfinished &&
                 std::count(calls.begin(), calls.end(), std::pair(FileOperation::Open, unfinished)) == 1) {
                 return EOPNOTSUPP;
             }
