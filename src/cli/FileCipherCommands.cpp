@@ -91,7 +91,7 @@ void refuseKeyAndInputFromStandardInput(const FileCipherJob& job, const Argument
     }
 }
 
-// Bytes that are no text garble a terminal and may change its settings, as gpg also holds.
+// Bytes that are no text garble a terminal and may change its settings.
 bool rawBytesToTerminal(const FileCipherJob& job) {
     const bool raw = job.direction == CipherDirection::Decipher || !job.base64;
     return job.outputIsStandardOutput && raw && outputIsTerminal();
