@@ -34,7 +34,8 @@ constexpr std::string_view kStandardStream = "-";
 
 std::string helpFor(const std::string& name, const std::string& what, const std::string& base64) {
     return "Использование: kestravon-cli " + name +
-           " (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] [--yes] ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n" + what +
+           " (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] [--yes] ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n" +
+           what +
            "\nВЫХОДНОЙ_ФАЙЛ записывается во временный файл рядом и заменяет прежний только целиком,\n"
            "с его владельцем и правами доступа; он может совпадать с ВХОДНЫМ_ФАЙЛОМ (при --overwrite).\n"
            "Пока временный файл пишется, читать его может только владелец; после сбоя или прерывания\n"

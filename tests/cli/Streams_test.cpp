@@ -96,7 +96,10 @@ TEST_F(CliStreamsTest, AFailureSaysWhatBecameOfTheOutput) {
          kFailure,
          {"Файл «" + fresh + "» не создан."}},
         {{"encrypt-file", "--key-file", key, "-", "-"}, "", kFailure, {"На стандартном вводе ничего нет"}},
-        {{"encrypt-file", "--overwrite", "--key-file", key, "-", kept}, "", kFailure, {"На стандартном вводе ничего нет"}},
+        {{"encrypt-file", "--overwrite", "--key-file", key, "-", kept},
+         "",
+         kFailure,
+         {"На стандартном вводе ничего нет"}},
         // Both cannot come from one stream.
         {{"encrypt-file", "--key-file", "-", "-", fresh},
          strongKeyText(),
@@ -115,30 +118,19 @@ TEST_F(CliStreamsTest, AFailureSaysWhatBecameOfTheOutput) {
     }
 }
 
-#ifndef _WIN32
-// Runs the tool through the shell: `shell` is a command line in which "$@" stands for the tool and its
-// arguments.
-ProcessResult runCliInShell(const std::string& shell, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"-c", shell, "sh", KESTRAVON_CLI});
-    return runProcess("/bin/sh", arguments);
-}
-#endif
-
 TEST_F(CliStreamsTest, AReaderThatGoesAwayIsAFailureThatCannotBeTakenBack) {
-#ifdef _WIN32
-    GTEST_SKIP() << "no shell here to close a pipe's reading end while the tool writes into it";
-#else
     // More than a pipe holds, so that the tool still writes when the reader has gone.
     const std::string input = testDataPath("nwind.mdb").string();
     for (const char* form : {"--yes", "--base64"}) {
-        const ProcessResult result =
-            runCliInShell(R"({ "$@"; echo " status $?" >&2; } | true)", {"encrypt-file", form, "--key-file", key, input, "-"});
-        EXPECT_TRUE(contains(result.errors, "на стандартный вывод: стандартный вывод не удалось записать (")) << result.errors;
-        EXPECT_TRUE(contains(result.errors, "Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть"))
+        const std::vector<std::string> arguments = {"encrypt-file", form, "--key-file", key, input, "-"};
+        const ProcessResult result = runProcess(KESTRAVON_CLI, arguments, {}, OutputReader::GoneAtOnce);
+        EXPECT_EQ(result.exitCode, kFailure) << result.errors;
+        EXPECT_TRUE(contains(result.errors, "на стандартный вывод: стандартный вывод не удалось записать ("))
             << result.errors;
-        EXPECT_TRUE(contains(result.errors, " status 1\n")) << result.errors;
+        EXPECT_TRUE(
+            contains(result.errors, "Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть"))
+            << result.errors;
     }
-#endif
 }
 
 TEST_F(CliStreamsTest, WithoutStandardOutputNothingIsCiphered) {
@@ -146,7 +138,8 @@ TEST_F(CliStreamsTest, WithoutStandardOutputNothingIsCiphered) {
     GTEST_SKIP() << "no shell here to start the tool without standard output";
 #else
     const ProcessResult result =
-        runCliInShell(R"("$@" >&-)", {"encrypt-file", "--key-file", key, testDataPath("DateTestDatabase.mdb").string(), "-"});
+        runProcess("/bin/sh", {"-c", R"("$@" >&-)", "sh", KESTRAVON_CLI, "encrypt-file", "--key-file", key,
+                               testDataPath("DateTestDatabase.mdb").string(), "-"});
     EXPECT_EQ(result.exitCode, kFailure) << result.errors;
     EXPECT_TRUE(contains(result.errors, "без стандартного вывода")) << result.errors;
 #endif

@@ -218,8 +218,8 @@ private:
             static_cast<std::size_t>(std::min<std::uint64_t>(blockSize(), length.value_or(blockSize()))));
         std::uint64_t done = 0;
         for (;;) {
-            const std::size_t wanted =
-                length ? static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), *length - done)) : buffer.size();
+            std::size_t wanted = buffer.size();
+            if (length) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, *length - done));
             if (wanted == 0) break;
             const std::size_t count = input.read(std::span(buffer.data(), wanted));
             if (length && count != wanted) throw failure(Kind::InputChanged, job_.inFile);
