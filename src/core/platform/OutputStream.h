@@ -16,10 +16,6 @@ public:
     // Standard output, which stays open when the stream goes.
     static OutputStream standardOutput();
 
-    // Nothing for anything else, such as a socket, or a standard output that the program was started without.
-    std::optional<StreamKind> kind() const { return kind_; }
-    const std::string& path() const { return path_; }  // "-"
-
     // Writes every byte. Throws FileError (Write), EPIPE where the reader has gone.
     void write(std::span<const std::uint8_t> bytes);
     // Puts what was written on the disk where the stream is an ordinary file, as a replaced file is.
@@ -30,8 +26,8 @@ private:
     OutputStream(SystemHandle handle, std::optional<StreamKind> kind);
 
     SystemHandle handle_;
-    std::optional<StreamKind> kind_;
-    std::string path_ = "-";
+    std::optional<StreamKind> kind_;  // nothing for a socket, or a standard output the program was started without
+    std::string path_ = "-";          // as failures name it
 };
 
 }  // namespace kestravon
