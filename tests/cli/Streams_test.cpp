@@ -121,7 +121,7 @@ TEST_F(CliStreamsTest, AFailureSaysWhatBecameOfTheOutput) {
 TEST_F(CliStreamsTest, AReaderThatGoesAwayIsAFailureThatCannotBeTakenBack) {
     // More than a pipe holds, so that the tool still writes when the reader has gone.
     const std::string input = testDataPath("nwind.mdb").string();
-    for (const char* form : {"--yes", "--base64"}) {
+    for (const char* form : {"--yes", "--base64"}) {  // raw bytes (--yes changes nothing for a pipe), and text
         const std::vector<std::string> arguments = {"encrypt-file", form, "--key-file", key, input, "-"};
         const ProcessResult result = runProcess(KESTRAVON_CLI, arguments, {}, OutputReader::GoneAtOnce);
         EXPECT_EQ(result.exitCode, kFailure) << result.errors;
