@@ -545,7 +545,8 @@ static void check_rekey_key_refusals(in_place_fixture* f) {
     }
     {
         const rekey_key_case cases[] = {
-            {"a weak new key", f->strong_key, all, f->weak_key, all, KESTRAVON_ERROR_WEAK_NEW_KEY, KESTRAVON_NEW_KEY, 0},
+            {"a weak new key", f->strong_key, all, f->weak_key, all, KESTRAVON_ERROR_WEAK_NEW_KEY, KESTRAVON_NEW_KEY,
+             0},
             {"the old key again", f->strong_key, all, f->strong_key, all, KESTRAVON_ERROR_SAME_KEY, KESTRAVON_NEW_KEY,
              0},
             {"the old key in other letters", f->strong_key, all, lower_case, all, KESTRAVON_ERROR_SAME_KEY,
@@ -606,7 +607,8 @@ static void check_rekey_refusals(in_place_fixture* f) {
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK_STATUS(kestravon_rekey_utf16("", 0, utf16_of_ascii("414141", 6), 6, NULL, 0, NULL, NULL, NULL, NULL, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(rekey_with(f, KESTRAVON_OVERWRITE, f->strong_key, f->other_key, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(rekey_with(f, KESTRAVON_OVERWRITE, f->strong_key, f->other_key, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK_STATUS(rekey_with(f, 128u, f->strong_key, f->other_key, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK(files_equal(f->path, f->protected_bytes, f->size));
 
