@@ -108,6 +108,23 @@ static kestravon_status rekey_with(const in_place_fixture* f, unsigned flags, co
                                 state, NULL, NULL, NULL, NULL);
 }
 
+/* The key to which the questions' re-keying changes from the key given: one of the fixture's strong keys. */
+static const char* new_key_after(const in_place_fixture* f, const char* key) {
+    return key == f->strong_key ? f->other_key : f->strong_key;
+}
+
+static kestravon_status rekey_away_from(const in_place_fixture* f, unsigned flags, const char* key,
+                                        kestravon_file_state* state) {
+    return rekey_with(f, flags, key, new_key_after(f, key), state);
+}
+
+/* The file's head as re-keying it from one key to another gives it. */
+static void rekey_bytes(unsigned char* bytes, const char* old_key, const char* new_key) {
+    CHECK_STATUS(kestravon_rekey_head_utf8(bytes, KESTRAVON_HEAD_SIZE, 0, old_key, KESTRAVON_NUL_TERMINATED, new_key,
+                                           KESTRAVON_NUL_TERMINATED, NULL, NULL),
+                 KESTRAVON_OK);
+}
+
 /* What an application does while the database is plain: it writes a page in the head. */
 static void write_as_the_application(const char* path, unsigned char* expected) {
     static const char kText[] = "written by the application";
@@ -174,9 +191,11 @@ static void check_other_names(in_place_fixture* f) {
     CHECK(!exists(f->marker));
 }
 
+typedef enum in_place_command { kProtect, kUnprotect, kRekey } in_place_command;
+
 typedef struct question_case {
     const char* what;
-    int unprotecting;
+    in_place_command command;
     const unsigned char* content;
     size_t size;
     const char* key;
@@ -187,42 +206,59 @@ typedef struct question_case {
 /* Each question refuses with nothing written, and its flag alone answers it. */
 static void check_questions(in_place_fixture* f) {
     size_t i;
+    unsigned char* rekeyed = malloc(f->size);
     const question_case cases[] = {
-        {"protecting a file that looks protected", 0, f->protected_bytes, f->size, f->strong_key,
+        {"protecting a file that looks protected", kProtect, f->protected_bytes, f->size, f->strong_key,
          KESTRAVON_QUESTION_UNUSUAL_FILE, KESTRAVON_ACCEPT_UNUSUAL_FILE},
-        {"protecting a short file", 0, f->plain, 1000, f->strong_key, KESTRAVON_QUESTION_SHORT_FILE,
+        {"protecting a short file", kProtect, f->plain, 1000, f->strong_key, KESTRAVON_QUESTION_SHORT_FILE,
          KESTRAVON_ACCEPT_SHORT_FILE},
-        {"protecting with a weak key", 0, f->plain, f->size, f->weak_key, KESTRAVON_QUESTION_WEAK_KEY,
+        {"protecting with a weak key", kProtect, f->plain, f->size, f->weak_key, KESTRAVON_QUESTION_WEAK_KEY,
          KESTRAVON_ACCEPT_WEAK_KEY},
-        {"unprotecting a plain file", 1, f->plain, f->size, f->strong_key, KESTRAVON_QUESTION_PLAIN_FILE,
+        {"unprotecting a plain file", kUnprotect, f->plain, f->size, f->strong_key, KESTRAVON_QUESTION_PLAIN_FILE,
          KESTRAVON_ACCEPT_PLAIN_FILE},
-        {"unprotecting with another key", 1, f->protected_bytes, f->size, f->other_key,
+        {"unprotecting with another key", kUnprotect, f->protected_bytes, f->size, f->other_key,
+         KESTRAVON_QUESTION_UNUSUAL_RESULT, KESTRAVON_ACCEPT_UNUSUAL_RESULT},
+        {"re-keying a plain file", kRekey, f->plain, f->size, f->strong_key, KESTRAVON_QUESTION_PLAIN_FILE,
+         KESTRAVON_ACCEPT_PLAIN_FILE},
+        {"re-keying with an old key other than the file's", kRekey, f->protected_bytes, f->size, f->other_key,
          KESTRAVON_QUESTION_UNUSUAL_RESULT, KESTRAVON_ACCEPT_UNUSUAL_RESULT},
     };
+    CHECK(rekeyed != NULL);
+    if (!rekeyed) return;
     for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const question_case* c = &cases[i];
         kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
         const unsigned every_other = KESTRAVON_ACCEPT_UNUSUAL_FILE | KESTRAVON_ACCEPT_SHORT_FILE |
                                      KESTRAVON_ACCEPT_WEAK_KEY | KESTRAVON_ACCEPT_PLAIN_FILE |
                                      KESTRAVON_ACCEPT_UNUSUAL_RESULT | KESTRAVON_ACCEPT_UNCONFIRMED_KEY;
-        kestravon_status (*const call)(const in_place_fixture*, unsigned, const char*, kestravon_file_state*) =
-            c->unprotecting ? unprotect_with : protect_with;
+        kestravon_status (*const calls[])(const in_place_fixture*, unsigned, const char*, kestravon_file_state*) = {
+            protect_with, unprotect_with, rekey_away_from};
+        const kestravon_file_state answered[] = {KESTRAVON_FILE_PROTECTED, KESTRAVON_FILE_PLAIN,
+                                                 KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY};
         c_check_case("%s", c->what);
         CHECK(write_whole_file(f->path, c->content, c->size));
-        CHECK_STATUS(call(f, 0, c->key, &state), c->question);
+        CHECK_STATUS(calls[c->command](f, 0, c->key, &state), c->question);
         CHECK(state == KESTRAVON_FILE_UNCHANGED);
-        CHECK_STATUS(call(f, every_other & ~c->answer, c->key, &state), c->question);
+        CHECK_STATUS(calls[c->command](f, every_other & ~c->answer, c->key, &state), c->question);
         CHECK(files_equal(f->path, c->content, c->size));
         CHECK(scratch_entries(&f->folder) == 1);
-        CHECK_STATUS(call(f, c->answer, c->key, &state), KESTRAVON_OK);
-        CHECK(state == (c->unprotecting ? KESTRAVON_FILE_PLAIN : KESTRAVON_FILE_PROTECTED));
+        CHECK_STATUS(calls[c->command](f, c->answer, c->key, &state), KESTRAVON_OK);
+        CHECK(state == answered[c->command]);
         /* An unprotected file is protected again as the application would at its end, which gives it back. */
-        if (c->unprotecting) {
+        if (c->command == kUnprotect) {
             CHECK_STATUS(protect_with(f, 0, c->key, &state), KESTRAVON_OK);
             CHECK(files_equal(f->path, c->content, c->size));
         }
+        /* A re-keyed file is exactly its bytes re-keyed, whatever they were. */
+        if (c->command == kRekey) {
+            memcpy(rekeyed, c->content, c->size);
+            rekey_bytes(rekeyed, c->key, new_key_after(f, c->key));
+            CHECK(files_equal(f->path, rekeyed, c->size));
+        }
         CHECK(!exists(f->marker));
+        CHECK(scratch_entries(&f->folder) == 1);
     }
+    free(rekeyed);
 
     c_check_case("protecting with a key other than the one that unprotected the file");
     CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
@@ -424,13 +460,6 @@ static void check_status_texts(void) {
                  "unknown status") == 0);
 }
 
-/* The file's head as re-keying it from one key to another gives it. */
-static void rekey_bytes(unsigned char* bytes, const char* old_key, const char* new_key) {
-    CHECK_STATUS(kestravon_rekey_head_utf8(bytes, KESTRAVON_HEAD_SIZE, 0, old_key, KESTRAVON_NUL_TERMINATED, new_key,
-                                           KESTRAVON_NUL_TERMINATED, NULL, NULL),
-                 KESTRAVON_OK);
-}
-
 static const unsigned short* units_of(const char* text, unsigned short* units) {
     size_t i;
     for (i = 0; text[i] != '\0'; ++i) units[i] = (unsigned char)text[i];
@@ -475,51 +504,6 @@ static void check_rekey_of_protected_file(in_place_fixture* f) {
     CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY);
     CHECK(files_equal(f->path, f->protected_bytes, f->size));
     CHECK(scratch_entries(&f->folder) == 1);
-    free(expected);
-}
-
-typedef struct rekey_question_case {
-    const char* what;
-    int plain_file; /* else the file protected with the strong key */
-    const char* old_key;
-    kestravon_status question;
-    unsigned answer;
-} rekey_question_case;
-
-/* Each question refuses with nothing written, and its flag alone answers it. */
-static void check_rekey_questions(in_place_fixture* f) {
-    size_t i;
-    const rekey_question_case cases[] = {
-        {"re-keying a plain file", 1, f->strong_key, KESTRAVON_QUESTION_PLAIN_FILE, KESTRAVON_ACCEPT_PLAIN_FILE},
-        {"re-keying with an old key other than the file's", 0, f->other_key, KESTRAVON_QUESTION_UNUSUAL_RESULT,
-         KESTRAVON_ACCEPT_UNUSUAL_RESULT},
-    };
-    unsigned char* expected = malloc(f->size);
-    CHECK(expected != NULL);
-    if (!expected) return;
-    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        const rekey_question_case* c = &cases[i];
-        const unsigned char* content = c->plain_file ? f->plain : f->protected_bytes;
-        /* Whichever the old key, the new one differs from it. */
-        const char* new_key = c->old_key == f->strong_key ? f->other_key : f->strong_key;
-        kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
-        const unsigned every_other = KESTRAVON_ACCEPT_UNUSUAL_FILE | KESTRAVON_ACCEPT_SHORT_FILE |
-                                     KESTRAVON_ACCEPT_WEAK_KEY | KESTRAVON_ACCEPT_PLAIN_FILE |
-                                     KESTRAVON_ACCEPT_UNUSUAL_RESULT | KESTRAVON_ACCEPT_UNCONFIRMED_KEY;
-        c_check_case("%s", c->what);
-        CHECK(write_whole_file(f->path, content, f->size));
-        CHECK_STATUS(rekey_with(f, 0, c->old_key, new_key, &state), c->question);
-        CHECK(state == KESTRAVON_FILE_UNCHANGED);
-        CHECK_STATUS(rekey_with(f, every_other & ~c->answer, c->old_key, new_key, &state), c->question);
-        CHECK(files_equal(f->path, content, f->size));
-        CHECK(scratch_entries(&f->folder) == 1);
-        CHECK_STATUS(rekey_with(f, c->answer, c->old_key, new_key, &state), KESTRAVON_OK);
-        CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY);
-        memcpy(expected, content, f->size);
-        rekey_bytes(expected, c->old_key, new_key);
-        CHECK(files_equal(f->path, expected, f->size));
-        CHECK(scratch_entries(&f->folder) == 1);
-    }
     free(expected);
 }
 
@@ -636,7 +620,6 @@ void test_rekey_in_place(const test_paths* paths) {
     c_check_case("set-up");
     CHECK(set_up(&fixture, paths));
     check_rekey_of_protected_file(&fixture);
-    check_rekey_questions(&fixture);
     check_rekey_key_refusals(&fixture);
     check_rekey_refusals(&fixture);
     tear_down(&fixture);
