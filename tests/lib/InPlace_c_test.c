@@ -366,6 +366,7 @@ static void check_refusals(in_place_fixture* f) {
     char beside[600];
     size_t bad_position = 0;
     int system_error = 0;
+    kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
 
     c_check_case("Access has the database open");
     CHECK(write_whole_file(scratch_path(&f->folder, "db.ldb"), (const unsigned char*)"", 0));
@@ -436,6 +437,11 @@ static void check_refusals(in_place_fixture* f) {
                                           &system_error),
                  KESTRAVON_ERROR_IO);
     CHECK(system_error == EACCES);
+    system_error = 0;
+    CHECK_STATUS(kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
+                                      KESTRAVON_NUL_TERMINATED, &state, NULL, NULL, NULL, &system_error),
+                 KESTRAVON_ERROR_IO);
+    CHECK(system_error == EACCES && state == KESTRAVON_FILE_UNCHANGED);
 #ifdef _WIN32
     CHECK(SetFileAttributesA(f->path, FILE_ATTRIBUTE_NORMAL));
 #else
@@ -568,7 +574,7 @@ static void check_rekey_key_refusals(in_place_fixture* f) {
 }
 
 static void check_rekey_refusals(in_place_fixture* f) {
-    int system_error = 0, bad_key = 99;
+    int bad_key = 99;
     kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
 
     c_check_case("re-keying a file shorter than the head, which was never protected");
@@ -594,23 +600,6 @@ static void check_rekey_refusals(in_place_fixture* f) {
     CHECK_STATUS(rekey_with(f, KESTRAVON_OVERWRITE, f->strong_key, f->other_key, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK_STATUS(rekey_with(f, 128u, f->strong_key, f->other_key, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK(files_equal(f->path, f->protected_bytes, f->size));
-
-    c_check_case("re-keying a file that nobody may write");
-#ifdef _WIN32
-    CHECK(SetFileAttributesA(f->path, FILE_ATTRIBUTE_READONLY));
-#else
-    CHECK(chmod(f->path, 0444) == 0);
-#endif
-    CHECK_STATUS(kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
-                                      KESTRAVON_NUL_TERMINATED, &state, NULL, NULL, NULL, &system_error),
-                 KESTRAVON_ERROR_IO);
-    CHECK(system_error == EACCES && state == KESTRAVON_FILE_UNCHANGED);
-#ifdef _WIN32
-    CHECK(SetFileAttributesA(f->path, FILE_ATTRIBUTE_NORMAL));
-#else
-    CHECK(chmod(f->path, 0644) == 0);
-#endif
     CHECK(files_equal(f->path, f->protected_bytes, f->size));
     CHECK(scratch_entries(&f->folder) == 1);
 }
