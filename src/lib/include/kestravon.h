@@ -338,12 +338,14 @@ KESTRAVON_API kestravon_status kestravon_unprotect_utf16(const char* database_pa
                                                          size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
 
 /* Changes the key of a protected database file in place, as kestravon-cli rekey does: the head protected
- * with the old key text becomes the head protected with the new one in one journaled step, with the locks,
- * the refusals and the settling of an interrupted command first of kestravon_protect_*. The plain head is
- * formed in no file and in no buffer of the caller: the journal holds the head as it was and the digests of
- * the new one, so an interruption at any moment leaves the file, once settled (by the next call on it, or
- * kestravon_recover), protected with the old key or with the new key, byte for byte, and *file_state of the
- * settling call says which (KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY or _WITH_NEW_KEY).
+ * with the old key text becomes the head protected with the new one in one journaled step, with the same
+ * locks, refusals and settling of an interrupted command first as kestravon_protect_*; call it, as that,
+ * while the database is closed in this program. The plain head is formed in no file and in no buffer of
+ * the caller: the journal holds the head as it was and the digests of the new one, so an interruption at
+ * any moment leaves the file, once settled (by the next call on it, or kestravon_recover), protected with
+ * the old key or with the new key, byte for byte, and *file_state of the settling call says which
+ * (KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY or _WITH_NEW_KEY). The library wipes its copies of both key texts
+ * before it returns.
  *
  * Before anything is touched, both key texts must give a key, the new one must not be weak
  * (KESTRAVON_ERROR_WEAK_NEW_KEY) and must not be the old one (KESTRAVON_ERROR_SAME_KEY), as for
