@@ -344,8 +344,7 @@ KESTRAVON_API kestravon_status kestravon_unprotect_utf16(const char* database_pa
  * the caller: the journal holds the head as it was and the digests of the new one, so an interruption at
  * any moment leaves the file, once settled (by the next call on it, or kestravon_recover), protected with
  * the old key or with the new key, byte for byte, and *file_state of the settling call says which
- * (KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY or _WITH_NEW_KEY). The library wipes its copies of both key texts
- * before it returns.
+ * (KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY or _WITH_NEW_KEY).
  *
  * Before anything is touched, both key texts must give a key, the new one must not be weak
  * (KESTRAVON_ERROR_WEAK_NEW_KEY) and must not be the old one (KESTRAVON_ERROR_SAME_KEY), as for
