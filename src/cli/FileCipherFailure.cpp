@@ -28,6 +28,7 @@ bool readsTheInput(const FileError& failure, const FileCipherJob& job) {
 
 std::string inputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
+    if (job.inputIsStandardInput) return "стандартный ввод не удалось прочитать (" + systemReasonText(code) + ")";
     if (code == EACCES || code == EPERM) return "нет прав на чтение входного файла " + quotedText(job.inFile);
     return std::string("входной файл ") + quotedText(job.inFile) + " не удалось " +
            (failure.operation() == FileOperation::Open ? "открыть" : "прочитать") + " (" + systemReasonText(code) + ")";
@@ -52,6 +53,7 @@ std::string creationCause(int code, const FileCipherJob& job) {
 
 std::string outputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
+    if (job.outputIsStandardOutput) return "стандартный вывод не удалось записать (" + systemReasonText(code) + ")";
     const std::string out = quotedText(job.outFile);
     if (code == ENOSPC) return "на диске нет места для файла " + out;
 #ifdef EDQUOT
@@ -76,13 +78,37 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
     }
 }
 
+std::string inputNamed(const FileCipherJob& job) {
+    return job.inputIsStandardInput ? "стандартный ввод" : "файл " + quotedText(job.inFile);
+}
+
+// Where the input is read, as a message places what it holds.
+std::string inputPlace(const FileCipherJob& job) {
+    return job.inputIsStandardInput ? "на стандартном вводе" : "во входном файле " + quotedText(job.inFile);
+}
+
+std::string outputNamed(const FileCipherJob& job) {
+    return job.outputIsStandardOutput ? "на стандартный вывод" : "в " + quotedText(job.outFile);
+}
+
+std::string whatBecameOfTheOutput(const FileCipherJob& job, FileCipherError::Output output) {
+    using Output = FileCipherError::Output;
+    switch (output) {
+        case Output::Unchanged: return "Файл " + quotedText(job.outFile) + " не изменён.";
+        case Output::NotCreated: return "Файл " + quotedText(job.outFile) + " не создан.";
+        case Output::NothingStreamed: return "На стандартный вывод ничего не выведено.";
+        case Output::PartStreamed:
+            return "Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть: не используйте "
+                   "его.";
+    }
+    return {};
+}
+
 // A failure while the files were ciphered, after the job's checks.
 std::string notWrittenText(const FileCipherJob& job, const FileCipherError& failure, const std::string& cause) {
     const bool encrypting = job.direction == CipherDirection::Encipher;
-    const bool outputExisted = failure.output() == FileCipherError::Output::Unchanged;
-    return std::string("Не удалось ") + (encrypting ? "зашифровать" : "расшифровать") + " файл " +
-           quotedText(job.inFile) + " в " + quotedText(job.outFile) + ": " + cause + ". Файл " +
-           quotedText(job.outFile) + (outputExisted ? " не изменён." : " не создан.") + "\n";
+    return std::string("Не удалось ") + (encrypting ? "зашифровать " : "расшифровать ") + inputNamed(job) + " " +
+           outputNamed(job) + ": " + cause + ". " + whatBecameOfTheOutput(job, failure.output()) + "\n";
 }
 
 std::string failureText(const FileCipherJob& job, const FileCipherError& failure) {
@@ -90,7 +116,9 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
     switch (failure.kind()) {
         case Kind::InputMissing: return "Входной файл " + quotedText(job.inFile) + " не найден.\n";
         case Kind::InputNotOrdinaryFile: return "Входной файл " + quotedText(job.inFile) + " — не обычный файл.\n";
-        case Kind::InputEmpty: return "Входной файл " + quotedText(job.inFile) + " пуст: шифровать нечего.\n";
+        case Kind::InputEmpty:
+            if (job.inputIsStandardInput) return "На стандартном вводе ничего нет: шифровать нечего.\n";
+            return "Входной файл " + quotedText(job.inFile) + " пуст: шифровать нечего.\n";
         case Kind::OutputIsFolder: return quotedText(job.outFile) + " — папка, а не файл.\n";
         case Kind::OutputNotOrdinaryFile:
             return quotedText(job.outFile) +
@@ -105,7 +133,7 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
                                       " стал короче, пока его читали: его меняет другая программа. Дождитесь, пока "
                                       "она закончит, и повторите команду");
         case Kind::NoBase64Text:
-            return notWrittenText(job, failure, "во входном файле " + quotedText(job.inFile) + " нет текста Base64");
+            return notWrittenText(job, failure, inputPlace(job) + " нет текста Base64");
         case Kind::FileAccess: {
             const FileError& cause = *failure.cause();
             return notWrittenText(job, failure,
