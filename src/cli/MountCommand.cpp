@@ -5,6 +5,7 @@
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
+#include "ToolLanguage.h"
 #include "KeySource.h"
 #include "TerminalQuestions.h"
 #include "mount/MountPreparation.h"
@@ -71,7 +72,7 @@ const char* const kUnavailable =
 class MountTerminalQuestions final : public MountQuestions {
 public:
     explicit MountTerminalQuestions(TerminalQuestions& terminal) : terminal_(terminal) {}
-    bool confirm(const MountQuestion& question) override { return terminal_.ask(mountQuestionText(question)); }
+    bool confirm(const MountQuestion& question) override { return terminal_.ask(mountQuestionText(question, toolLanguage())); }
 
 private:
     TerminalQuestions& terminal_;
@@ -116,7 +117,7 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
                          printOutput(mountedText(path, mountPoint, prepared.databaseName, foreground));
                      }});
     } catch (const FileError& failure) {
-        printError(fileErrorText(failure) + " Файл БД не подключён.\n");
+        printError(fileErrorText(failure, toolLanguage()) + " Файл БД не подключён.\n");
         return ExitStatus::Failure;
     } catch (const FolderMountError& failure) {
         if (mounted) {
@@ -158,7 +159,7 @@ ExitStatus runMount(const Arguments& arguments) {
         }
     }
     if (prepared->outcome == MountPreparation::Outcome::Recovered) {
-        printError(recoveryReportText(*prepared->recovery, path) + "\n");
+        printError(recoveryReportText(*prepared->recovery, path, toolLanguage()) + "\n");
         return ExitStatus::SettledInstead;
     }
     return serve(*prepared, path, mountPoint, arguments.has("-f"));
@@ -177,7 +178,7 @@ CommandDefinition mountCommand() {
     return {.name = "mount",
             .summary = kFolderMountAvailable ? "подключить файл БД к папке, где он виден расшифрованным"
                                              : "подключить файл БД к папке (только в Linux)",
-            .help = std::string(kUsage) + kHelp + kKeySourceHelp + kOtherOptions,
+            .help = std::string(kUsage) + kHelp + say(kKeySourceHelp) + kOtherOptions,
             .options = options(),
             .operands = {"ФАЙЛ_БД", "ПАПКА"},
             .run = runMount};

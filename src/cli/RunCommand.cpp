@@ -5,6 +5,7 @@
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
+#include "ToolLanguage.h"
 #include "KeySource.h"
 #include "TerminalQuestions.h"
 #include "platform/ChildProgram.h"
@@ -78,7 +79,7 @@ std::string startFailureText(const ProgramStartError& failure) {
                    "правилам, и по ним он мог бы выполнить другие команды. Если аргументам можно доверять, "
                    "запустите его явно: -- cmd.exe /c ИМЯ_ФАЙЛА АРГУМЕНТЫ.";
         default:
-            return "Программу " + program + " не удалось запустить: " + systemReasonText(failure.errorCode()) + ".";
+            return "Программу " + program + " не удалось запустить: " + systemReasonText(failure.errorCode(), toolLanguage()) + ".";
     }
 }
 
@@ -108,16 +109,16 @@ std::optional<ExitStatus> protectAgain(DatabaseRun& run, const DerivedKey& key) 
                    " больше нет: программа удалила или переименовала его, и метка работы с ним удалена. Если файл "
                    "лежит где-то ещё, он не зашифрован: зашифруйте его тем же ключом (kestravon-cli protect).\n");
     } catch (const HeadCommandError& failure) {
-        printError(headCommandFailureText(failure) + "\n" + stillPlainText(run.path()) + "\n");
+        printError(headCommandFailureText(failure, toolLanguage()) + "\n" + stillPlainText(run.path()) + "\n");
     } catch (const std::exception& failure) {
-        printError(unforeseenFailureText(failure) + "\n" + stillPlainText(run.path()) + "\n");
+        printError(unforeseenFailureText(failure, toolLanguage()) + "\n" + stillPlainText(run.path()) + "\n");
     }
     return ExitStatus::NotProtectedAgain;
 }
 
 void printWhatWasSettled(const DatabaseRun::Beginning& beginning, const std::string& path) {
-    if (beginning.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
-    if (beginning.recovery) printError(recoveryReportText(*beginning.recovery, path) + "\n");
+    if (beginning.protectedAfterRun) printError(protectedAfterRunText(path, toolLanguage()) + "\n");
+    if (beginning.recovery) printError(recoveryReportText(*beginning.recovery, path, toolLanguage()) + "\n");
 }
 
 // With the database plain for it: the program's run, and the database protected again after it.
@@ -138,7 +139,7 @@ ExitStatus runProgramOnPlainFile(DatabaseRun& run, const std::string& program,
         printError(startFailureText(failure) + "\n");
         status = statusOf(failure);
     } catch (const FileError& failure) {
-        printError(fileErrorText(failure) + " Программа не запускалась.\n");
+        printError(fileErrorText(failure, toolLanguage()) + " Программа не запускалась.\n");
         status = ExitStatus::Failure;
     }
     if (const auto notProtected = protectAgain(run, key)) return *notProtected;
@@ -189,7 +190,7 @@ std::vector<OptionSpec> runOptions() {
 CommandDefinition runCommand() {
     return {.name = "run",
             .summary = "расшифровать файл БД на время работы программы и снова зашифровать после неё",
-            .help = std::string(kHelp) + kKeySourceHelp + kAfterOptions,
+            .help = std::string(kHelp) + say(kKeySourceHelp) + kAfterOptions,
             .options = runOptions(),
             .operands = {"ФАЙЛ_БД"},
             .programCommandLine = "ПРОГРАММА",
