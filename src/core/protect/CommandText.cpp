@@ -59,8 +59,8 @@ std::string weakKeyExplanation(std::size_t ownByteUnits, Language language) {
                   "только у {} ключевой строки, а нужен не меньше чем у {}.",
                   "the RC4 key derived from it is easy to guess. Only {} of the key string have a byte of their own "
                   "in code page 1251, and at least {} need one."}
-        .in(language, {counted(ownByteUnits, kCharactersAfterPrepositionOrEnglish, language),
-                       counted(kStrongKeyOwnByteUnits, kCharactersAfterPrepositionOrEnglish, language)});
+        .in(language, {counted(ownByteUnits, kCharactersAfterAPreposition, language),
+                       counted(kStrongKeyOwnByteUnits, kCharactersAfterAPreposition, language)});
 }
 
 std::string headQuestionText(const HeadQuestion& question, Language language) {

@@ -17,7 +17,7 @@ struct CountedNoun {
 };
 
 inline constexpr CountedNoun kCharacters{kCharactersCounted, "character", "characters"};
-inline constexpr CountedNoun kCharactersAfterPrepositionOrEnglish{kCharactersAfterPreposition, "character",
+inline constexpr CountedNoun kCharactersAfterAPreposition{kCharactersAfterPreposition, "character",
                                                                   "characters"};
 inline constexpr CountedNoun kBytes{kBytesCounted, "byte", "bytes"};
 
