@@ -1,16 +1,15 @@
 // The journal reader on any bytes: it accepts exactly the journals that the writer makes, byte for byte,
 // never takes one for a journal of an earlier version, and refuses everything else without reading past
-// its input. An input that starts like a journal is read once more with a valid checksum put in its last
-// 32 bytes, so that the fuzzer can get past the checksum to every other check; hashing only those keeps
-// the runs fast.
+// its input (see FuzzSealed.h for how it gets past the checksum; hashing only inputs that start like a
+// journal keeps the runs fast).
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "FuzzSealed.h"
 #include "protect/HeadJournal.h"
 
 namespace {
@@ -28,16 +27,8 @@ void checkBytes(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> input(data, size);
-    checkBytes(input);
     static constexpr std::uint8_t kMagic[] = {'K', 'S', 'T', 'V', 'J', 'R', 'N', 'L'};
-    if (size >= kestravon::kSmallestJournalSize &&
-        std::equal(std::begin(kMagic), std::end(kMagic), data)) {
-        std::vector<std::uint8_t> sealed(input.begin(), input.end());
-        const auto body = std::span<const std::uint8_t>(sealed).first(size - kestravon::kJournalChecksumSize);
-        const kestravon::Sha256Digest checksum = kestravon::sha256(body);
-        std::copy(checksum.begin(), checksum.end(), sealed.end() - kestravon::kJournalChecksumSize);
-        checkBytes(sealed);
-    }
+    static_assert(kestravon::kJournalChecksumSize == kestravon::fuzz::kChecksumSize);
+    kestravon::fuzz::checkAsGivenAndSealed(std::span(data, size), kMagic, kestravon::kSmallestJournalSize, checkBytes);
     return 0;
 }
