@@ -278,14 +278,17 @@ void frmMain::runHeadCommand(HeadDirection direction) {
     try {
         result = kestravon::runHeadCommand(path, DerivedKey(keyText), direction, questions);
     } catch (const HeadCommandError& failure) {
-        prompter_->tell(QString::fromStdString(headCommandFailureText(failure, kWindowLanguage)), Prompter::Icon::Critical);
+        prompter_->tell(QString::fromStdString(headCommandFailureText(failure, kWindowLanguage)),
+                        Prompter::Icon::Critical);
         return;
     } catch (const std::exception& failure) {
-        prompter_->tell(QString::fromStdString(unforeseenFailureText(failure, kWindowLanguage)), Prompter::Icon::Critical);
+        prompter_->tell(QString::fromStdString(unforeseenFailureText(failure, kWindowLanguage)),
+                        Prompter::Icon::Critical);
         return;
     }
     if (result.protectedAfterRun) {
-        prompter_->tell(QString::fromStdString(protectedAfterRunText(path, kWindowLanguage)), Prompter::Icon::Information);
+        prompter_->tell(QString::fromStdString(protectedAfterRunText(path, kWindowLanguage)),
+                        Prompter::Icon::Information);
     }
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None); break;

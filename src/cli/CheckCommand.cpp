@@ -122,10 +122,11 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const De
     ProtectedHead deciphered = head.bytes;
     cipherHead(deciphered, key, HeadDirection::Unprotect);
     if (const auto format = plainAccessFormat(deciphered)) {
-        printAnswer(say({"Ключ подходит: после расшифровки этим ключом файл {} будет похож на базу данных Access: {}.\n",
-                         "The key fits: unprotected with this key, the file {} will look like an Access database: "
-                         "{}.\n"},
-                        {quotedText(path), formatName(*format)}));
+        printAnswer(
+            say({"Ключ подходит: после расшифровки этим ключом файл {} будет похож на базу данных Access: {}.\n",
+                 "The key fits: unprotected with this key, the file {} will look like an Access database: "
+                 "{}.\n"},
+                {quotedText(path), formatName(*format)}));
         return ExitStatus::Success;
     }
     std::string answer = say({"Ключ не подходит: после расшифровки этим ключом файл {} не будет похож на базу данных "

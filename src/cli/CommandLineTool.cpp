@@ -17,14 +17,15 @@ namespace {
 
 const char* const kToolName = "kestravon-cli";
 
-constexpr Phrase kToolDescription{R"(kestravon-cli — защита баз данных Microsoft Access (.mdb, .accdb): шифрует первые 65 536 байт
+constexpr Phrase kToolDescription{
+    R"(kestravon-cli — защита баз данных Microsoft Access (.mdb, .accdb): шифрует первые 65 536 байт
 файла алгоритмом RC4 длинным ключом и расшифровывает их тем же ключом, как окно программы.
 
 Использование: kestravon-cli КОМАНДА [ПАРАМЕТРЫ] [ФАЙЛЫ]
 
 Команды:
 )",
-                                  R"(kestravon-cli — protection of Microsoft Access databases (.mdb, .accdb): enciphers the first
+    R"(kestravon-cli — protection of Microsoft Access databases (.mdb, .accdb): enciphers the first
 65,536 bytes of the file with RC4 under a long key and deciphers them with the same key, as the
 program's window does.
 
@@ -175,7 +176,8 @@ void checkOperands(const CommandDefinition& command, const Arguments& arguments)
         throw UsageError(say({"не указан {}", "no {} is given"}, {command.operands[own]}));
     }
     if (own > command.operands.size()) {
-        throw UsageError(say({"лишний аргумент {}", "an extra argument {}"}, {quotedText(given[command.operands.size()])}));
+        throw UsageError(
+            say({"лишний аргумент {}", "an extra argument {}"}, {quotedText(given[command.operands.size()])}));
     }
     for (std::size_t i = 0; i < own; ++i) {
         if (given[i].empty()) throw UsageError(say({"{} пуст", "{} is empty"}, {command.operands[i]}));
@@ -232,7 +234,9 @@ namespace {
 int runTool(const std::vector<std::string>& arguments) {
     const std::vector<CommandDefinition> commands = allCommands();
     const std::string helpCommand = std::string(kToolName) + " --help";
-    if (arguments.empty()) return usageFailure(kToolName, say({"не указана команда", "no command is given"}), helpCommand);
+    if (arguments.empty()) {
+        return usageFailure(kToolName, say({"не указана команда", "no command is given"}), helpCommand);
+    }
 
     const std::string& first = arguments.front();
     if (asksFor({first}, kHelpOptions) || first == "help") {
@@ -248,7 +252,7 @@ int runTool(const std::vector<std::string>& arguments) {
                                       [&](const CommandDefinition& c) { return c.name == first; });
     if (command == commands.end()) {
         const Phrase what = first.rfind('-', 0) == 0 ? Phrase{"неизвестный параметр {}", "an unknown option {}"}
-                                                      : Phrase{"неизвестная команда {}", "an unknown command {}"};
+                                                     : Phrase{"неизвестная команда {}", "an unknown command {}"};
         return usageFailure(kToolName, say(what, {quotedText(first)}), helpCommand);
     }
     try {

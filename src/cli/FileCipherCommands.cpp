@@ -36,28 +36,31 @@ Exit statuses:
   3  OUTPUT exists already, and --overwrite is not given; it is unchanged
 )"};
 
-constexpr Phrase kUsage{"Использование: kestravon-cli {} (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] "
-                        "ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n",
-                        "Usage: kestravon-cli {} (--key-file FILE | --key-store LABEL) [--base64] [--overwrite] "
-                        "INPUT OUTPUT\n\n"};
+constexpr Phrase kUsage{
+    "Использование: kestravon-cli {} (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] "
+    "ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n",
+    "Usage: kestravon-cli {} (--key-file FILE | --key-store LABEL) [--base64] [--overwrite] "
+    "INPUT OUTPUT\n\n"};
 
-constexpr Phrase kOutputHelp{"\nВЫХОДНОЙ_ФАЙЛ записывается во временный файл рядом и заменяет прежний только целиком,\n"
-                             "с его владельцем и правами доступа; он может совпадать с ВХОДНЫМ_ФАЙЛОМ (при --overwrite).\n"
-                             "Пока временный файл пишется, читать его может только владелец; после сбоя или прерывания\n"
-                             "его удаляет эта или следующая команда. Для большого файла на терминале показывается ход работы\n"
-                             "(кроме -q).\n\n"
-                             "Параметры:\n",
-                             "\nOUTPUT is written to a temporary file beside it and replaces the former one only whole,\n"
-                             "with its owner and permissions; it may be INPUT itself (with --overwrite). While the\n"
-                             "temporary file is written only its owner may read it; after a crash or an interruption\n"
-                             "this command or the next one removes it. For a large file a terminal shows the progress\n"
-                             "(but with -q).\n\n"
-                             "Options:\n"};
+constexpr Phrase kOutputHelp{
+    "\nВЫХОДНОЙ_ФАЙЛ записывается во временный файл рядом и заменяет прежний только целиком,\n"
+    "с его владельцем и правами доступа; он может совпадать с ВХОДНЫМ_ФАЙЛОМ (при --overwrite).\n"
+    "Пока временный файл пишется, читать его может только владелец; после сбоя или прерывания\n"
+    "его удаляет эта или следующая команда. Для большого файла на терминале показывается ход работы\n"
+    "(кроме -q).\n\n"
+    "Параметры:\n",
+    "\nOUTPUT is written to a temporary file beside it and replaces the former one only whole,\n"
+    "with its owner and permissions; it may be INPUT itself (with --overwrite). While the\n"
+    "temporary file is written only its owner may read it; after a crash or an interruption\n"
+    "this command or the next one removes it. For a large file a terminal shows the progress\n"
+    "(but with -q).\n\n"
+    "Options:\n"};
 
-constexpr Phrase kOtherOptions{"  --overwrite      заменить существующий ВЫХОДНОЙ_ФАЙЛ\n"
-                               "  --help           эта справка\n",
-                               "  --overwrite        replace an existing OUTPUT\n"
-                               "  --help             this help\n"};
+constexpr Phrase kOtherOptions{
+    "  --overwrite      заменить существующий ВЫХОДНОЙ_ФАЙЛ\n"
+    "  --help           эта справка\n",
+    "  --overwrite        replace an existing OUTPUT\n"
+    "  --help             this help\n"};
 
 std::string helpFor(const std::string& name, const Phrase& what, const Phrase& base64) {
     return say(kUsage, {name}) + say(what) + say(kOutputHelp) + say(kKeySourceHelp) +

@@ -33,9 +33,10 @@ std::string inputCause(const FileError& failure, const FileCipherJob& job) {
     if (code == EACCES || code == EPERM) {
         return say({"нет прав на чтение входного файла {}", "there is no permission to read the input file {}"}, {in});
     }
-    const Phrase cause = failure.operation() == FileOperation::Open
-                             ? Phrase{"входной файл {} не удалось открыть ({})", "the input file {} could not be opened ({})"}
-                             : Phrase{"входной файл {} не удалось прочитать ({})", "the input file {} could not be read ({})"};
+    const Phrase cause =
+        failure.operation() == FileOperation::Open
+            ? Phrase{"входной файл {} не удалось открыть ({})", "the input file {} could not be opened ({})"}
+            : Phrase{"входной файл {} не удалось прочитать ({})", "the input file {} could not be read ({})"};
     return say(cause, {in, systemReasonText(code, toolLanguage())});
 }
 
@@ -47,8 +48,9 @@ std::string creationCause(int code, const FileCipherJob& job) {
         case ENOTDIR: return say({"папки {} нет", "there is no folder {}"}, {folderOf(out)});
         case EACCES:
         case EPERM:
-            return say({"нет прав на создание файлов в папке {}", "there is no permission to make files in the folder {}"},
-                       {folderOf(out)});
+            return say(
+                {"нет прав на создание файлов в папке {}", "there is no permission to make files in the folder {}"},
+                {folderOf(out)});
         case EROFS:
             return say({"папка {} на диске, доступном только для чтения", "the folder {} is on a read-only disk"},
                        {folderOf(out)});
@@ -110,10 +112,9 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
 std::string notWrittenText(const FileCipherJob& job, const FileCipherError& failure, const std::string& cause) {
     const bool encrypting = job.direction == CipherDirection::Encipher;
     const bool outputExisted = failure.output() == FileCipherError::Output::Unchanged;
-    const Phrase notCiphered = encrypting ? Phrase{"Не удалось зашифровать файл {} в {}: {}.",
-                                                   "Could not encrypt the file {} into {}: {}."}
-                                          : Phrase{"Не удалось расшифровать файл {} в {}: {}.",
-                                                   "Could not decrypt the file {} into {}: {}."};
+    const Phrase notCiphered =
+        encrypting ? Phrase{"Не удалось зашифровать файл {} в {}: {}.", "Could not encrypt the file {} into {}: {}."}
+                   : Phrase{"Не удалось расшифровать файл {} в {}: {}.", "Could not decrypt the file {} into {}: {}."};
     const Phrase output = outputExisted ? Phrase{" Файл {} не изменён.\n", " The file {} is unchanged.\n"}
                                         : Phrase{" Файл {} не создан.\n", " The file {} was not made.\n"};
     return say(notCiphered, {quotedText(job.inFile), quotedText(job.outFile), cause}) +
@@ -129,8 +130,9 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
             return say({"Входной файл {} — не обычный файл.\n", "The input file {} is not an ordinary file.\n"},
                        {quotedText(job.inFile)});
         case Kind::InputEmpty:
-            return say({"Входной файл {} пуст: шифровать нечего.\n", "The input file {} is empty: there is nothing to "
-                                                                       "cipher.\n"},
+            return say({"Входной файл {} пуст: шифровать нечего.\n",
+                        "The input file {} is empty: there is nothing to "
+                        "cipher.\n"},
                        {quotedText(job.inFile)});
         case Kind::OutputIsFolder:
             return say({"{} — папка, а не файл.\n", "{} is a folder, not a file.\n"}, {quotedText(job.outFile)});
@@ -152,9 +154,10 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
                                        "it. Wait until it is done and run the command again"},
                                       {quotedText(job.inFile)}));
         case Kind::NoBase64Text:
-            return notWrittenText(job, failure,
-                                  say({"во входном файле {} нет текста Base64", "the input file {} holds no Base64 text"},
-                                      {quotedText(job.inFile)}));
+            return notWrittenText(
+                job, failure,
+                say({"во входном файле {} нет текста Base64", "the input file {} holds no Base64 text"},
+                    {quotedText(job.inFile)}));
         case Kind::FileAccess: {
             const FileError& cause = *failure.cause();
             return notWrittenText(job, failure,

@@ -181,11 +181,12 @@ ExitStatus printKey(std::string_view line) {
         printOutput(line);
         finishOutput();
     } catch (const StandardOutputError& failure) {
-        printError(say({"Ключ не выведен: стандартный вывод недоступен ({}). Этот ключ нигде не сохранён; не используйте "
-                        "то, что успело попасть в вывод.\n",
-                        "The key was not printed: standard output is unavailable ({}). This key is kept nowhere; do "
-                        "not use what reached the output.\n"},
-                       {systemReasonText(failure.errorCode(), toolLanguage())}));
+        printError(
+            say({"Ключ не выведен: стандартный вывод недоступен ({}). Этот ключ нигде не сохранён; не используйте "
+                 "то, что успело попасть в вывод.\n",
+                 "The key was not printed: standard output is unavailable ({}). This key is kept nowhere; do "
+                 "not use what reached the output.\n"},
+                {systemReasonText(failure.errorCode(), toolLanguage())}));
         return ExitStatus::Failure;
     }
     return ExitStatus::Success;

@@ -25,7 +25,7 @@ constexpr Phrase kExitStatuses{R"(
   4  команда не выполнялась: вместо неё завершена или отменена прерванная команда над
      этим файлом, и теперь файл цел; чтобы выполнить команду, запустите её ещё раз
 )",
-                                R"(
+                               R"(
 Exit statuses:
   0  done: the new head of the file is written whole to the disk
   1  failure: the command was not carried out (the message says whether the file changed)
@@ -88,7 +88,9 @@ std::string helpFor(const std::string& name, const Phrase& what) {
 ExitStatus reportResult(const HeadCommandResult& result, const std::string& path, const TerminalQuestions& questions) {
     if (result.protectedAfterRun) printError(protectedAfterRunText(path, toolLanguage()) + "\n");
     switch (result.outcome) {
-        case HeadCommandResult::Outcome::Completed: printReport(say({"Готово\n", "Done\n"})); return ExitStatus::Success;
+        case HeadCommandResult::Outcome::Completed:
+            printReport(say({"Готово\n", "Done\n"}));
+            return ExitStatus::Success;
         case HeadCommandResult::Outcome::Recovered:
             printError(recoveryReportText(*result.recovery, path, toolLanguage()) + "\n");
             return ExitStatus::SettledInstead;
@@ -121,7 +123,8 @@ std::vector<OptionSpec> headOptions() {
     return options;
 }
 
-const KeySourceOptions kOldKeyOptions{kKeyOptions.file, kKeyOptions.store,
+const KeySourceOptions kOldKeyOptions{kKeyOptions.file,
+                                      kKeyOptions.store,
                                       {"Введите старый ключ (его не видно на экране) и нажмите Enter: ",
                                        "Type the old key (it does not show on the screen) and press Enter: "}};
 
@@ -216,10 +219,11 @@ ExitStatus runRekey(const Arguments& arguments) {
     const std::string& path = arguments.operands().front();
     if (arguments.value(kOldKeyOptions.file) == kStandardInputName &&
         arguments.value(kNewKeyOptions.file) == kStandardInputName) {
-        throw UsageError(say({"со стандартного ввода читается только один из двух ключей: укажите для другого файл "
-                              "или хранилище ключей",
-                              "only one of the two keys is read from standard input: give a file or the key store "
-                              "for the other"}));
+        throw UsageError(
+            say({"со стандартного ввода читается только один из двух ключей: укажите для другого файл "
+                 "или хранилище ключей",
+                 "only one of the two keys is read from standard input: give a file or the key store "
+                 "for the other"}));
     }
     const SecretText oldKeyText = readCommandKey(arguments, kOldKeyOptions);
     const SecretText newKeyText = readCommandKey(arguments, kNewKeyOptions);

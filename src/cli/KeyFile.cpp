@@ -9,10 +9,10 @@
 #include "platform/FileError.h"
 #include "platform/InputStream.h"
 #include "platform/Utf8.h"
+#include "protect/CountedText.h"
 #include "protect/FailureText.h"
 #include "protect/MissingKey.h"
 #include "protect/QuotedText.h"
-#include "protect/CountedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -91,8 +91,7 @@ std::string standardInputBytes(const std::string& prompt) {
 
 std::u16string readKeyText(const std::string& source, const Phrase& prompt) {
     const std::string shownPrompt = say(prompt);
-    std::string bytes =
-        fromStandardInput(source) ? standardInputBytes(shownPrompt) : keyFileBytes(source, shownPrompt);
+    std::string bytes = fromStandardInput(source) ? standardInputBytes(shownPrompt) : keyFileBytes(source, shownPrompt);
     if (bytes.rfind(kByteOrderMark, 0) == 0) bytes.erase(0, kByteOrderMark.size());
     if (const auto bad = firstMalformedUtf8Byte(bytes)) {
         throw KeyFileError(say({"Ключ не прочитан: текст {} не в кодировке UTF-8 (байт {}).",

@@ -11,9 +11,9 @@ namespace {
 SecretText storedKey(const std::string& label) {
     try {
         SecretText keyText = loadStoredKey(label);
-        refuseTextGivingNoKey(keyText.view(), say({"в хранилище ключей под именем {}",
-                                                   "the key stored under the label {} holds"},
-                                                  {quotedText(label)}));
+        refuseTextGivingNoKey(
+            keyText.view(),
+            say({"в хранилище ключей под именем {}", "the key stored under the label {} holds"}, {quotedText(label)}));
         return keyText;
     } catch (const KeyStoreError& failure) {
         throw KeyFileError(keyStoreFailureText(failure, label, say(kCommandNotRun)));
@@ -41,7 +41,8 @@ std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, con
 
 SecretText readCommandKey(const Arguments& arguments, const KeySourceOptions& options) {
     if (auto keyText = readOptionalCommandKey(arguments, options)) return std::move(*keyText);
-    throw UsageError(say({"не указан параметр {} или {}", "the option {} or {} is not given"}, {options.file, options.store}));
+    throw UsageError(
+        say({"не указан параметр {} или {}", "the option {} or {} is not given"}, {options.file, options.store}));
 }
 
 std::optional<std::string> keyLabelValue(const Arguments& arguments, const std::string& option) {

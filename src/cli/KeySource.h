@@ -20,7 +20,8 @@ struct KeySourceOptions {
 inline constexpr KeySourceOptions kKeyOptions{"--key-file", "--key-store"};
 // The second key of a command that takes two: the key that rekey gives a file.
 inline constexpr KeySourceOptions kNewKeyOptions{
-    "--new-key-file", "--new-key-store",
+    "--new-key-file",
+    "--new-key-store",
     {"Введите новый ключ (его не видно на экране) и нажмите Enter: ",
      "Type the new key (it does not show on the screen) and press Enter: "}};
 

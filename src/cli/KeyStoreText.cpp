@@ -32,11 +32,12 @@ std::string causeText(const KeyStoreError& failure, const std::string& label) {
             return say({"Хранилище ключей недоступно: {}{}.", "The key store is unavailable: {}{}."},
                        {say(kUnavailable), systemWords(failure)});
         case Cause::NoDefaultCollection:
-            return say({"В хранилище ключей нет связки ключей по умолчанию, в которую сохраняются новые ключи. Создайте "
-                        "её ({}) и повторите команду.",
-                        "The key store has no default keyring, into which new keys are stored. Make one ({}) and run "
-                        "the command again."},
-                       {say(kManager)});
+            return say(
+                {"В хранилище ключей нет связки ключей по умолчанию, в которую сохраняются новые ключи. Создайте "
+                 "её ({}) и повторите команду.",
+                 "The key store has no default keyring, into which new keys are stored. Make one ({}) and run "
+                 "the command again."},
+                {say(kManager)});
         case Cause::Locked:
             return say({"Связка ключей в хранилище заблокирована, а пароль от неё эта команда не спрашивает. "
                         "Разблокируйте её ({}) и повторите команду.",
@@ -44,17 +45,19 @@ std::string causeText(const KeyStoreError& failure, const std::string& label) {
                         "it ({}) and run the command again."},
                        {say(kManager)});
         case Cause::LabelTaken:
-            return say({"В хранилище ключей уже есть ключ под именем {}. Сохранённый ключ другим не заменяется, чтобы не "
-                        "потерять его: выберите другое имя.",
-                        "The key store has a key under the label {} already. A stored key is not replaced by another, "
-                        "so that it is not lost: choose another label."},
-                       {quotedText(label)});
+            return say(
+                {"В хранилище ключей уже есть ключ под именем {}. Сохранённый ключ другим не заменяется, чтобы не "
+                 "потерять его: выберите другое имя.",
+                 "The key store has a key under the label {} already. A stored key is not replaced by another, "
+                 "so that it is not lost: choose another label."},
+                {quotedText(label)});
         case Cause::NotFound:
-            return say({"В хранилище ключей нет ключа под именем {}. Сохранённые ключи перечисляет команда kestravon-cli "
-                        "keys.",
-                        "The key store has no key under the label {}. The command kestravon-cli keys lists the stored "
-                        "keys."},
-                       {quotedText(label)});
+            return say(
+                {"В хранилище ключей нет ключа под именем {}. Сохранённые ключи перечисляет команда kestravon-cli "
+                 "keys.",
+                 "The key store has no key under the label {}. The command kestravon-cli keys lists the stored "
+                 "keys."},
+                {quotedText(label)});
         case Cause::Ambiguous:
             return say({"В хранилище ключей несколько ключей под именем {}, и неизвестно, какой из них нужен. Оставьте "
                         "один из них ({}).",

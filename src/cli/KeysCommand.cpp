@@ -91,10 +91,9 @@ ExitStatus deleteLabel(const std::string& label, bool answerYes) {
         requireStoredKey(label);
         TerminalQuestions questions(TerminalQuestions::modeFor(answerYes));
         if (!questions.ask(deletionQuestion(label))) {
-            printError(questions.leftUnanswered()
-                           ? say({"Ключ не удалён.\n", "The key was not deleted.\n"})
-                           : say({"Команда отменена. Ключ не удалён.\n",
-                                  "The command is cancelled. The key was not deleted.\n"}));
+            printError(questions.leftUnanswered() ? say({"Ключ не удалён.\n", "The key was not deleted.\n"})
+                                                  : say({"Команда отменена. Ключ не удалён.\n",
+                                                         "The command is cancelled. The key was not deleted.\n"}));
             return ExitStatus::Refused;
         }
         deleteStoredKey(label);

@@ -239,11 +239,10 @@ std::vector<OptionSpec> options() {
 
 CommandDefinition mountCommand() {
     return {.name = "mount",
-            .summary = kFolderMountAvailable
-                           ? say({"подключить файл БД к папке, где он виден расшифрованным",
-                                  "mount a database file at a folder where it shows unprotected"})
-                           : say({"подключить файл БД к папке (только в Linux)",
-                                  "mount a database file at a folder (Linux only)"}),
+            .summary = kFolderMountAvailable ? say({"подключить файл БД к папке, где он виден расшифрованным",
+                                                    "mount a database file at a folder where it shows unprotected"})
+                                             : say({"подключить файл БД к папке (только в Linux)",
+                                                    "mount a database file at a folder (Linux only)"}),
             .help = say(kUsage) + say(kHelp) + say(kKeySourceHelp) + say(kOtherOptions),
             .options = options(),
             .operands = {say(kDatabaseOperand), say({"ПАПКА", "FOLDER"})},

@@ -59,9 +59,10 @@ ExitStatus runRecover(const Arguments& arguments) {
     if (report) {
         printReport(settledCommandText(*report, path, toolLanguage()) + "\n");
     } else {
-        printReport(say({"Рядом с файлом {} нет журнала прерванной команды: восстанавливать нечего.\n",
-                         "Beside the file {} lies no journal of an interrupted command: there is nothing to restore.\n"},
-                        {quotedText(path)}));
+        printReport(
+            say({"Рядом с файлом {} нет журнала прерванной команды: восстанавливать нечего.\n",
+                 "Beside the file {} lies no journal of an interrupted command: there is nothing to restore.\n"},
+                {quotedText(path)}));
     }
     return ExitStatus::Success;
 }

@@ -11,8 +11,8 @@
 #include "platform/ChildProgram.h"
 #include "protect/CommandText.h"
 #include "protect/DatabaseRun.h"
-#include "protect/FailureText.h"
 #include "protect/DerivedKey.h"
+#include "protect/FailureText.h"
 #include "protect/QuotedText.h"
 
 namespace kestravon::cli {

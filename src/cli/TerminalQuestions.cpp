@@ -38,7 +38,8 @@ bool TerminalQuestions::confirm(const HeadQuestion& question) { return ask(quest
 bool TerminalQuestions::ask(const std::string& text) {
     switch (mode_) {
         case Mode::AnswerYes:
-            printNotice(text + say({"\nОтвет «да» дан параметром --yes.\n", "\nThe option --yes gave the answer \"yes\".\n"}));
+            printNotice(text +
+                        say({"\nОтвет «да» дан параметром --yes.\n", "\nThe option --yes gave the answer \"yes\".\n"}));
             return true;
         case Mode::AskOnTerminal: {
             const auto answer = askOnTerminal(text + " [y/N] ");
@@ -57,9 +58,9 @@ bool TerminalQuestions::ask(const std::string& text) {
 }
 
 void printDeclined(const TerminalQuestions& questions) {
-    printError(questions.leftUnanswered()
-                   ? say({"Файл не изменён.\n", "The file is unchanged.\n"})
-                   : say({"Команда отменена. Файл не изменён.\n", "The command is cancelled. The file is unchanged.\n"}));
+    printError(questions.leftUnanswered() ? say({"Файл не изменён.\n", "The file is unchanged.\n"})
+                                          : say({"Команда отменена. Файл не изменён.\n",
+                                                 "The command is cancelled. The file is unchanged.\n"}));
 }
 
 bool isYesAnswer(const std::string& answer) {

@@ -140,7 +140,9 @@ TEST(Language, EveryKindOfMessageIsInTheLanguageOfTheLocale) {
         {{"check", database}, kSuccess, "looks like a plain Access database", "похож на незашифрованную"},
         {{"recover", database}, kSuccess, "no journal of an interrupted command", "нет журнала прерванной команды"},
         {{"genkey", "-o", existing}, kRefused, "exists already", "уже существует"},
-        {{"encrypt-file", "--key-file", key, database, existing}, kRefused, "add the option --overwrite",
+        {{"encrypt-file", "--key-file", key, database, existing},
+         kRefused,
+         "add the option --overwrite",
          "добавьте параметр --overwrite"},
         {{"unprotect", "--key-file", key, database}, kRefused, "Unprotect it all the same?", "Всё равно расшифровать?"},
     };

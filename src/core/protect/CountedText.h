@@ -17,8 +17,7 @@ struct CountedNoun {
 };
 
 inline constexpr CountedNoun kCharacters{kCharactersCounted, "character", "characters"};
-inline constexpr CountedNoun kCharactersAfterAPreposition{kCharactersAfterPreposition, "character",
-                                                                  "characters"};
+inline constexpr CountedNoun kCharactersAfterAPreposition{kCharactersAfterPreposition, "character", "characters"};
 inline constexpr CountedNoun kBytes{kBytesCounted, "byte", "bytes"};
 
 // In English the thousands are set apart by commas: "65,536 bytes".

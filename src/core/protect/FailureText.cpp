@@ -56,17 +56,19 @@ std::string keyTextErrorText(const KeyTextError& failure, Language language, con
     const std::string position = std::to_string(failure.position());
     const std::string name = key.nominative.in(language);
     if (const auto unit = failure.badUnit()) {
-        return Phrase{"{} не распознан: в позиции {} стоит {}, а ключ должен состоять только из шестнадцатеричных "
-                      "цифр (0–9, A–F).",
-                      "{} is not recognised: at position {} stands {}, but a key consists of hexadecimal digits "
-                      "only (0–9, A–F)."}
+        return Phrase{
+                   "{} не распознан: в позиции {} стоит {}, а ключ должен состоять только из шестнадцатеричных "
+                   "цифр (0–9, A–F).",
+                   "{} is not recognised: at position {} stands {}, but a key consists of hexadecimal digits "
+                   "only (0–9, A–F)."}
                    .in(language, {name, position, unitName(*unit, language)}) +
                kFileUnchanged.in(language);
     }
-    return Phrase{"{} не распознан: в ключе {}, и он обрывается посреди байта (позиция {}). Проверьте, что ключ "
-                  "скопирован целиком.",
-                  "{} is not recognised: it has {}, so it ends in the middle of a byte (position {}). Check that "
-                  "the key was copied whole."}
+    return Phrase{
+               "{} не распознан: в ключе {}, и он обрывается посреди байта (позиция {}). Проверьте, что ключ "
+               "скопирован целиком.",
+               "{} is not recognised: it has {}, so it ends in the middle of a byte (position {}). Check that "
+               "the key was copied whole."}
                .in(language, {name, counted(failure.textLength(), kCharacters, language), position}) +
            kFileUnchanged.in(language);
 }
@@ -77,8 +79,7 @@ std::string missingKeyText(const MissingKeyError& failure, Language language, co
             ? Phrase{"{} не задан.", "{} is not given."}.in(language, {key.nominative.in(language)})
             : Phrase{"{} нет: в тексте ключа всего {}, а из текста короче трёх символов ключ не получается.",
                      "{} is missing: its text has only {}, and a text shorter than three characters gives no key."}
-                  .in(language, {key.genitive.in(language),
-                                 counted(failure.keyTextLength(), kCharacters, language)});
+                  .in(language, {key.genitive.in(language), counted(failure.keyTextLength(), kCharacters, language)});
     return given +
            Phrase{" Ключ — это 1 024 шестнадцатеричные цифры: создайте новый или вставьте сохранённый.",
                   " A key is 1,024 hexadecimal digits: make a new one or paste the one you kept."}
@@ -95,21 +96,23 @@ std::string rekeyKeyErrorText(const RekeyKeyError& failure, Language language) {
 }
 
 std::string weakNewKeyText(const WeakNewKeyError& failure, Language language) {
-    return Phrase{"Новый ключ слабый: {} Ключ меняют, чтобы защитить файл лучше, поэтому слабый новый ключ не "
-                  "принимается. Надёжный ключ создаёт кнопка 'сгенерировать' окна программы или команда kestravon-cli "
-                  "genkey.",
-                  "The new key is weak: {} A key is changed to protect the file better, so a weak new key is not "
-                  "taken. The program window's 'generate' button or the command kestravon-cli genkey makes a strong "
-                  "key."}
+    return Phrase{
+               "Новый ключ слабый: {} Ключ меняют, чтобы защитить файл лучше, поэтому слабый новый ключ не "
+               "принимается. Надёжный ключ создаёт кнопка 'сгенерировать' окна программы или команда kestravon-cli "
+               "genkey.",
+               "The new key is weak: {} A key is changed to protect the file better, so a weak new key is not "
+               "taken. The program window's 'generate' button or the command kestravon-cli genkey makes a strong "
+               "key."}
                .in(language, {weakKeyExplanation(failure.ownByteUnits(), language)}) +
            kFileUnchanged.in(language);
 }
 
 std::string tooShortToRekeyText(const TooShortToRekeyError& failure, Language language) {
-    return Phrase{"Файл БД {}{}. Зашифрованный файл не бывает короче: шифрование дополняет файл до {}. Значит, этот "
-                  "файл не зашифрован, и ключа, который можно сменить, у него нет.",
-                  "The database file {}{}. No protected file is shorter: protecting a file pads it to {}. So this "
-                  "file is not protected, and it has no key to change."}
+    return Phrase{
+               "Файл БД {}{}. Зашифрованный файл не бывает короче: шифрование дополняет файл до {}. Значит, этот "
+               "файл не зашифрован, и ключа, который можно сменить, у него нет.",
+               "The database file {}{}. No protected file is shorter: protecting a file pads it to {}. So this "
+               "file is not protected, and it has no key to change."}
                .in(language, {quotedText(failure.path()), shortFileLengthText(failure.fileLength(), language),
                               counted(kProtectedHeadSize, kBytes, language)}) +
            kFileUnchanged.in(language);
@@ -120,8 +123,10 @@ Phrase operationText(FileOperation operation) {
         case FileOperation::Open: return {"Не удалось открыть файл ", "Could not open the file "};
         case FileOperation::Read: return {"Не удалось прочитать файл ", "Could not read the file "};
         case FileOperation::Write: return {"Не удалось записать файл ", "Could not write the file "};
-        case FileOperation::Flush: return {"Не удалось сохранить на диск файл ", "Could not save to the disk the file "};
-        case FileOperation::Truncate: return {"Не удалось изменить длину файла ", "Could not change the length of the file "};
+        case FileOperation::Flush:
+            return {"Не удалось сохранить на диск файл ", "Could not save to the disk the file "};
+        case FileOperation::Truncate:
+            return {"Не удалось изменить длину файла ", "Could not change the length of the file "};
         case FileOperation::Rename: return {"Не удалось заменить файл ", "Could not replace the file "};
         case FileOperation::Remove: return {"Не удалось удалить файл ", "Could not remove the file "};
         case FileOperation::Lock: return {"Не удалось заблокировать файл ", "Could not lock the file "};
@@ -137,12 +142,13 @@ Phrase operationText(FileOperation operation) {
 }
 
 std::string databaseInUseText(const DatabaseInUseError& failure, Language language) {
-    return Phrase{"База данных открыта в другой программе: рядом с ней лежит файл блокировки Access {}. Закройте "
-                  "базу данных во всех программах и повторите команду. Если она нигде не открыта, файл блокировки "
-                  "остался после сбоя: удалите его.",
-                  "The database is open in another program: the Access lock file {} lies beside it. Close the "
-                  "database in every program and run the command again. If it is open nowhere, the lock file was "
-                  "left by a crash: remove it."}
+    return Phrase{
+               "База данных открыта в другой программе: рядом с ней лежит файл блокировки Access {}. Закройте "
+               "базу данных во всех программах и повторите команду. Если она нигде не открыта, файл блокировки "
+               "остался после сбоя: удалите его.",
+               "The database is open in another program: the Access lock file {} lies beside it. Close the "
+               "database in every program and run the command again. If it is open nowhere, the lock file was "
+               "left by a crash: remove it."}
                .in(language, {quotedText(failure.path())}) +
            kFileUnchanged.in(language);
 }
@@ -207,26 +213,29 @@ std::string unusableJournalText(const UnusableJournalError& failure, Language la
     const JournalProblem problem = journalProblem(failure.reason());
     const std::string journal = quotedText(failure.path());
     if (problem.trusted) {
-        return Phrase{"Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
-                      "такому журналу программа файл БД не восстанавливает.",
-                      "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
-                      "program does not restore the database file from such a journal."}
+        return Phrase{
+                   "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
+                   "такому журналу программа файл БД не восстанавливает.",
+                   "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
+                   "program does not restore the database file from such a journal."}
                    .in(language, {journal, problem.text.in(language)}) +
                kFileUnchanged.in(language) +
                Phrase{" Журнал оставлен на месте.", " The journal is left in its place."}.in(language) +
                kCheckThenRemoveJournal.in(language);
     }
-    return Phrase{"Рядом с файлом БД под именем журнала прерванной команды лежит {}, но это {}. Такой журнал "
-                  "программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в этой папке.",
-                  "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
-                  "{}. The program does not apply such a journal: anyone who can make files in this folder could "
-                  "have put it there."}
+    return Phrase{
+               "Рядом с файлом БД под именем журнала прерванной команды лежит {}, но это {}. Такой журнал "
+               "программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+               "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
+               "{}. The program does not apply such a journal: anyone who can make files in this folder could "
+               "have put it there."}
                .in(language, {journal, problem.text.in(language)}) +
            kFileUnchanged.in(language) +
-           Phrase{" Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
-                  "необходимости восстановите его из резервной копии), затем удалите служебный файл.",
-                  " If you did not interrupt a command on this file, remove it; if you did, check the database file "
-                  "(restore it from a backup if need be), then remove the journal file."}
+           Phrase{
+               " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
+               "необходимости восстановите его из резервной копии), затем удалите служебный файл.",
+               " If you did not interrupt a command on this file, remove it; if you did, check the database file "
+               "(restore it from a backup if need be), then remove the journal file."}
                .in(language);
 }
 
@@ -235,16 +244,18 @@ std::string missingDatabaseText(const MissingDatabaseError& failure, Language la
                            language, {quotedText(failure.path())}) +
                        kFileUnchanged.in(language);
     if (!failure.journalPath()) return text;
-    return text + Phrase{" Рядом с этим именем лежит служебный файл журнала {}, оставшийся от прерванной команды: в "
-                         "нём сохранено исходное начало файла БД (его первые 65 536 байт) и его прежняя длина. Если "
-                         "файл БД переименован или перемещён, верните его под это имя и повторите команду: она "
-                         "завершит или отменит прерванную. Если файл БД больше не нужен, удалите и журнал.",
-                         " Beside this name lies the journal file {}, left by an interrupted command: it keeps the "
-                         "database file's original head (its first 65,536 bytes) and its former length. If the "
-                         "database file was renamed or moved, give it this name again and run the command again: it "
-                         "finishes or undoes the interrupted one. If the database file is no longer needed, remove "
-                         "the journal too."}
-                      .in(language, {quotedText(*failure.journalPath())});
+    return text +
+           Phrase{
+               " Рядом с этим именем лежит служебный файл журнала {}, оставшийся от прерванной команды: в "
+               "нём сохранено исходное начало файла БД (его первые 65 536 байт) и его прежняя длина. Если "
+               "файл БД переименован или перемещён, верните его под это имя и повторите команду: она "
+               "завершит или отменит прерванную. Если файл БД больше не нужен, удалите и журнал.",
+               " Beside this name lies the journal file {}, left by an interrupted command: it keeps the "
+               "database file's original head (its first 65,536 bytes) and its former length. If the "
+               "database file was renamed or moved, give it this name again and run the command again: it "
+               "finishes or undoes the interrupted one. If the database file is no longer needed, remove "
+               "the journal too."}
+               .in(language, {quotedText(*failure.journalPath())});
 }
 
 std::string headWriteErrorText(const HeadWriteError& failure, Language language) {
@@ -254,12 +265,13 @@ std::string headWriteErrorText(const HeadWriteError& failure, Language language)
                kFileUnchanged.in(language);
     }
     return fileErrorText(failure.cause(), language) +
-           Phrase{" Восстановить исходное содержимое сразу тоже не удалось: первые 65 536 байт файла {} могут быть "
-                  "повреждены. Журнал с исходным содержимым сохранён рядом с файлом, и следующая команда над этим "
-                  "файлом восстановит его; если это не удастся, восстановите файл из резервной копии.",
-                  " Restoring the original content at once failed too: the first 65,536 bytes of the file {} may be "
-                  "damaged. The journal with the original content is kept beside the file, and the next command on "
-                  "this file restores it; if that fails, restore the file from a backup."}
+           Phrase{
+               " Восстановить исходное содержимое сразу тоже не удалось: первые 65 536 байт файла {} могут быть "
+               "повреждены. Журнал с исходным содержимым сохранён рядом с файлом, и следующая команда над этим "
+               "файлом восстановит его; если это не удастся, восстановите файл из резервной копии.",
+               " Restoring the original content at once failed too: the first 65,536 bytes of the file {} may be "
+               "damaged. The journal with the original content is kept beside the file, and the next command on "
+               "this file restores it; if that fails, restore the file from a backup."}
                .in(language, {quotedText(failure.cause().path())});
 }
 
@@ -275,7 +287,8 @@ Phrase settledStateText(const JournalRemoveError& failure) {
                 "The database file is exactly as it was before the command"};
     }
     switch (failure.direction()) {
-        case HeadDirection::Protect: return {"Файл БД зашифрован полностью", "The database file is protected completely"};
+        case HeadDirection::Protect:
+            return {"Файл БД зашифрован полностью", "The database file is protected completely"};
         case HeadDirection::Unprotect:
             return {"Файл БД расшифрован полностью", "The database file is unprotected completely"};
         case HeadDirection::Rekey:
@@ -300,12 +313,13 @@ constexpr Phrase kInARun{"через kestravon-cli run или в приложе�
                          "through kestravon-cli run or in an application with the Kestravon library"};
 
 std::string runInProgressText(const RunInProgressError& failure, Language language) {
-    return Phrase{"Файл БД {} сейчас расшифрован: с ним работает программа ({}). Дождитесь, пока она завершится, и "
-                  "повторите команду: обычно файл к тому времени снова зашифрован, а если работу прервали, его "
-                  "зашифрует команда с ключом.",
-                  "The database file {} is unprotected just now: a program works with it ({}). Wait until it ends "
-                  "and run the command again: the file is usually protected again by then, and if the work was "
-                  "interrupted, a command with the key protects it."}
+    return Phrase{
+               "Файл БД {} сейчас расшифрован: с ним работает программа ({}). Дождитесь, пока она завершится, и "
+               "повторите команду: обычно файл к тому времени снова зашифрован, а если работу прервали, его "
+               "зашифрует команда с ключом.",
+               "The database file {} is unprotected just now: a program works with it ({}). Wait until it ends "
+               "and run the command again: the file is usually protected again by then, and if the work was "
+               "interrupted, a command with the key protects it."}
                .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
            kFileUnchanged.in(language);
 }
@@ -314,12 +328,13 @@ std::string interruptedRunText(const InterruptedRunError& failure, Language lang
     const std::string settled =
         failure.recovery() ? settledCommandText(*failure.recovery(), failure.path(), language) + " " : "";
     return settled +
-           Phrase{"Файл БД {} лежит на диске расшифрованным: работа с ним ({}) была прервана прежде, чем он был снова "
-                  "зашифрован. Зашифруйте его тем же ключом, которым он был зашифрован: кнопкой «шифровать» или "
-                  "командой kestravon-cli protect.",
-                  "The database file {} lies unprotected on the disk: the work with it ({}) was interrupted before "
-                  "it was protected again. Protect it with the key it was protected with: with the window's protect "
-                  "button or the command kestravon-cli protect."}
+           Phrase{
+               "Файл БД {} лежит на диске расшифрованным: работа с ним ({}) была прервана прежде, чем он был снова "
+               "зашифрован. Зашифруйте его тем же ключом, которым он был зашифрован: кнопкой «шифровать» или "
+               "командой kestravon-cli protect.",
+               "The database file {} lies unprotected on the disk: the work with it ({}) was interrupted before "
+               "it was protected again. Protect it with the key it was protected with: with the window's protect "
+               "button or the command kestravon-cli protect."}
                .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
            (failure.recovery() ? "" : kFileUnchanged.in(language));
 }
@@ -336,10 +351,11 @@ std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Languag
     switch (failure.reason()) {
         case Reason::Damaged:
         case Reason::OtherFile:
-            return Phrase{"Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), "
-                          "{}. По такой метке нельзя узнать, зашифрован ли файл.",
-                          "Beside the database file lies the marker file {}, left by an interrupted work with it "
-                          "({}), {}. Such a marker cannot tell whether the file is protected."}
+            return Phrase{
+                       "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), "
+                       "{}. По такой метке нельзя узнать, зашифрован ли файл.",
+                       "Beside the database file lies the marker file {}, left by an interrupted work with it "
+                       "({}), {}. Such a marker cannot tell whether the file is protected."}
                        .in(language,
                            {marker, kInARun.in(language),
                             (failure.reason() == Reason::Damaged
@@ -367,11 +383,12 @@ std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Languag
                                      "the command)"}
                             : Phrase{"не обычный файл (а папка, устройство или канал)",
                                      "not an ordinary file (but a folder, a device or a pipe)"};
-    return Phrase{"Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
-                  "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
-                  "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
-                  "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
-                  "could have put it there."}
+    return Phrase{
+               "Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
+               "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+               "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
+               "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
+               "could have put it there."}
                .in(language, {marker, what.in(language)}) +
            kFileUnchanged.in(language) +
            Phrase{" Если с файлом не работали {}, удалите её; если работали, {}",
@@ -482,12 +499,13 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
         case Kind::RekeyKey: return rekeyKeyErrorText(static_cast<const RekeyKeyError&>(failure), language);
         case Kind::WeakNewKey: return weakNewKeyText(static_cast<const WeakNewKeyError&>(failure), language);
         case Kind::SameKey:
-            return Phrase{"Новый ключ совпадает со старым: из обоих получается один и тот же ключ RC4 (тексты ключей "
-                          "могут различаться, например регистром букв или цифрами в конце, которые не читаются), и "
-                          "смена ключа ничего бы не изменила.",
-                          "The new key is the old key: both give the same RC4 key (their texts may differ, in the "
-                          "case of their letters, say, or in digits at the end that are not read), and changing the "
-                          "key would change nothing."}
+            return Phrase{
+                       "Новый ключ совпадает со старым: из обоих получается один и тот же ключ RC4 (тексты ключей "
+                       "могут различаться, например регистром букв или цифрами в конце, которые не читаются), и "
+                       "смена ключа ничего бы не изменила.",
+                       "The new key is the old key: both give the same RC4 key (their texts may differ, in the "
+                       "case of their letters, say, or in digits at the end that are not read), and changing the "
+                       "key would change nothing."}
                        .in(language) +
                    kFileUnchanged.in(language);
         case Kind::NoDatabasePath:
@@ -499,10 +517,11 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
             return missingDatabaseText(static_cast<const MissingDatabaseError&>(failure), language);
         case Kind::DatabaseInUse: return databaseInUseText(static_cast<const DatabaseInUseError&>(failure), language);
         case Kind::DatabaseLocked:
-            return Phrase{"С файлом БД {} сейчас работает другая программа: файл заблокирован. Дождитесь, пока она "
-                          "закончит, и повторите команду.",
-                          "Another program works with the database file {} just now: the file is locked. Wait until "
-                          "it is done and run the command again."}
+            return Phrase{
+                       "С файлом БД {} сейчас работает другая программа: файл заблокирован. Дождитесь, пока она "
+                       "закончит, и повторите команду.",
+                       "Another program works with the database file {} just now: the file is locked. Wait until "
+                       "it is done and run the command again."}
                        .in(language, {quotedText(static_cast<const DatabaseLockedError&>(failure).path())}) +
                    kFileUnchanged.in(language);
         case Kind::UnusableJournal:
@@ -513,21 +532,24 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
             return fileErrorText(static_cast<const DatabaseFileError&>(failure).cause(), language) +
                    kFileUnchanged.in(language);
         case Kind::JournalCreate:
-            return Phrase{"Рядом с файлом БД не удалось создать служебный файл журнала. {} Без журнала программа не "
-                          "меняет файл БД, чтобы сбой не мог его испортить.",
-                          "The journal file could not be made beside the database file. {} Without a journal the "
-                          "program does not change the database file, so that a crash cannot spoil it."}
-                       .in(language, {fileErrorText(static_cast<const JournalCreateError&>(failure).cause(), language)}) +
+            return Phrase{
+                       "Рядом с файлом БД не удалось создать служебный файл журнала. {} Без журнала программа не "
+                       "меняет файл БД, чтобы сбой не мог его испортить.",
+                       "The journal file could not be made beside the database file. {} Without a journal the "
+                       "program does not change the database file, so that a crash cannot spoil it."}
+                       .in(language,
+                           {fileErrorText(static_cast<const JournalCreateError&>(failure).cause(), language)}) +
                    kFileUnchanged.in(language);
         case Kind::HeadWrite: return headWriteErrorText(static_cast<const HeadWriteError&>(failure), language);
         case Kind::Recovery:
-            return Phrase{"Не удалось восстановить файл БД после прерванной команды. {} Первые 65 536 байт файла могут "
-                          "быть повреждены. Журнал с исходным содержимым сохранён, и следующая команда над этим файлом "
-                          "попробует ещё раз; если это не поможет, восстановите файл из резервной копии.",
-                          "The database file could not be restored after an interrupted command. {} The first 65,536 "
-                          "bytes of the file may be damaged. The journal with the original content is kept, and the "
-                          "next command on this file tries again; if that does not help, restore the file from a "
-                          "backup."}
+            return Phrase{
+                "Не удалось восстановить файл БД после прерванной команды. {} Первые 65 536 байт файла могут "
+                "быть повреждены. Журнал с исходным содержимым сохранён, и следующая команда над этим файлом "
+                "попробует ещё раз; если это не поможет, восстановите файл из резервной копии.",
+                "The database file could not be restored after an interrupted command. {} The first 65,536 "
+                "bytes of the file may be damaged. The journal with the original content is kept, and the "
+                "next command on this file tries again; if that does not help, restore the file from a "
+                "backup."}
                 .in(language, {fileErrorText(static_cast<const RecoveryError&>(failure).cause(), language)});
         case Kind::JournalRemove:
             return journalRemoveErrorText(static_cast<const JournalRemoveError&>(failure), language);
@@ -537,21 +559,23 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
         case Kind::UnusableRunMarker:
             return unusableRunMarkerText(static_cast<const UnusableRunMarkerError&>(failure), language);
         case Kind::RunMarkerCreate:
-            return Phrase{"Рядом с файлом БД не удалось создать служебный файл метки работы с ним. {} Без метки "
-                          "программа не расшифровывает файл БД: если работа прервётся, по метке следующая команда "
-                          "узнает, что файл остался расшифрованным.",
-                          "The marker file of the work with it could not be made beside the database file. {} "
-                          "Without a marker the program does not unprotect the database file: if the work is "
-                          "interrupted, the marker tells the next command that the file was left unprotected."}
+            return Phrase{
+                       "Рядом с файлом БД не удалось создать служебный файл метки работы с ним. {} Без метки "
+                       "программа не расшифровывает файл БД: если работа прервётся, по метке следующая команда "
+                       "узнает, что файл остался расшифрованным.",
+                       "The marker file of the work with it could not be made beside the database file. {} "
+                       "Without a marker the program does not unprotect the database file: if the work is "
+                       "interrupted, the marker tells the next command that the file was left unprotected."}
                        .in(language,
                            {fileErrorText(static_cast<const RunMarkerCreateError&>(failure).cause(), language)}) +
                    kFileUnchanged.in(language);
         case Kind::RunMarkerRemove:
-            return Phrase{"Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. "
-                          "{} Следующая команда над этим файлом только удалит метку и журнал.",
-                          "The database file is protected completely again, but the marker file of the work with it "
-                          "could not be removed. {} The next command on this file only removes the marker and the "
-                          "journal."}
+            return Phrase{
+                "Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. "
+                "{} Следующая команда над этим файлом только удалит метку и журнал.",
+                "The database file is protected completely again, but the marker file of the work with it "
+                "could not be removed. {} The next command on this file only removes the marker and the "
+                "journal."}
                 .in(language, {fileErrorText(static_cast<const RunMarkerRemoveError&>(failure).cause(), language)});
     }
     return failure.what();

@@ -26,8 +26,8 @@ TEST(CommandText, EveryQuestionNamesTheFileAndAsksWhetherToGoOn) {
          {"лежит расшифрованным после прерванной работы", "не тот ключ", "Всё равно зашифровать этим ключом?"}},
     };
     for (const auto& c : cases) {
-        const std::string text =
-            headQuestionText({.kind = c.kind, .databasePath = "/data/db.mdb", .ownByteUnits = 7, .fileLength = 7}, Language::Russian);
+        const std::string text = headQuestionText(
+            {.kind = c.kind, .databasePath = "/data/db.mdb", .ownByteUnits = 7, .fileLength = 7}, Language::Russian);
         EXPECT_TRUE(contains(text, "«/data/db.mdb»")) << text;
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
     }

@@ -135,8 +135,8 @@ TEST(FailureText, PathsShowTheirControlCharacters) {
         EXPECT_TRUE(contains(text, c.shown)) << text;
         EXPECT_EQ(text.find_first_of("\r\n\t\x7F"), std::string::npos) << text;
     }
-    const std::string locked =
-        headCommandFailureText(DatabaseFileError(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES)), Language::Russian);
+    const std::string locked = headCommandFailureText(
+        DatabaseFileError(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES)), Language::Russian);
     EXPECT_TRUE(contains(locked, "«/data/a<U+000A>b.mdb»")) << locked;
 }
 

@@ -37,10 +37,14 @@ TEST(CountedText, EnglishCountsWithCommasAndItsTwoForms) {
         const char* english;
         const char* russian;
     } cases[] = {
-        {0, "0 bytes", "0 байт"},           {1, "1 byte", "1 байт"},
-        {2, "2 bytes", "2 байта"},          {21, "21 bytes", "21 байт"},
-        {999, "999 bytes", "999 байт"},     {1024, "1,024 bytes", "1 024 байта"},
-        {65536, "65,536 bytes", "65 536 байт"}, {1000001, "1,000,001 bytes", "1 000 001 байт"},
+        {0, "0 bytes", "0 байт"},
+        {1, "1 byte", "1 байт"},
+        {2, "2 bytes", "2 байта"},
+        {21, "21 bytes", "21 байт"},
+        {999, "999 bytes", "999 байт"},
+        {1024, "1,024 bytes", "1 024 байта"},
+        {65536, "65,536 bytes", "65 536 байт"},
+        {1000001, "1,000,001 bytes", "1 000 001 байт"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(counted(c.count, kBytes, Language::English), c.english);
