@@ -59,8 +59,8 @@ std::string keyTextErrorText(const KeyTextError& failure, Language language, con
         return Phrase{
                    "{} не распознан: в позиции {} стоит {}, а ключ должен состоять только из шестнадцатеричных "
                    "цифр (0–9, A–F).",
-                   "{} is not recognised: at position {} stands {}, but a key consists of hexadecimal digits "
-                   "only (0–9, A–F)."}
+                   "{} is not recognised: at position {} there is {}, but a key consists of hexadecimal "
+                   "digits only (0–9, A–F)."}
                    .in(language, {name, position, unitName(*unit, language)}) +
                kFileUnchanged.in(language);
     }
