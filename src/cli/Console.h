@@ -43,7 +43,11 @@ void printError(std::string_view text);
 void printNotice(std::string_view text);
 
 bool inputIsTerminal();
+bool outputIsTerminal();
 bool errorIsTerminal();
+// The tool was started without standard output (closed, as by ">&-"): what it would write there has no
+// reader.
+bool startedWithoutOutput();
 
 // The terminal on which the tool asks its questions and a key is typed: standard input when it is one, else
 // the controlling terminal (/dev/tty; the console through CONIN$ and CONOUT$ on Windows), as gpg, ssh and

@@ -149,7 +149,11 @@ void printError(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
 bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
+bool outputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 bool errorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+bool startedWithoutOutput() { return outputClosed; }
 
 bool haveTerminal() { return answeringTerminal().input >= 0; }
 

@@ -180,7 +180,11 @@ void printError(std::string_view text) { print(STD_ERROR_HANDLE, text); }
 
 bool inputIsTerminal() { return isConsole(::GetStdHandle(STD_INPUT_HANDLE)); }
 
+bool outputIsTerminal() { return isConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
 bool errorIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
+
+bool startedWithoutOutput() { return !usable(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 bool haveTerminal() { return answeringTerminal().input != nullptr; }
 

@@ -1,6 +1,7 @@
 // encrypt-file and decrypt-file: a whole file ciphered into another one (or in its own place), raw or as
 // Base64 text, as clsRC4's file operations cipher it.
 #include <optional>
+#include <string_view>
 
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
@@ -22,24 +23,32 @@ constexpr Phrase kExitStatuses{R"(
   0  готово: ВЫХОДНОЙ_ФАЙЛ записан целиком
   1  ошибка: входной файл не найден или пуст, ключ не распознан, ВЫХОДНОЙ_ФАЙЛ — не обычный
      файл (папка, устройство, канал, сокет: такие не заменяются), или файл не удалось
-     прочитать или записать (сообщение называет причину); ВЫХОДНОЙ_ФАЙЛ тогда не изменён
-  2  неверная командная строка
-  3  ВЫХОДНОЙ_ФАЙЛ уже существует, а --overwrite не указан; он не изменён
+     прочитать или записать (сообщение называет причину); ВЫХОДНОЙ_ФАЙЛ тогда не изменён,
+     а выведенное до сбоя на стандартный вывод — лишь начало результата, и его не вернуть
+  2  неверная командная строка, в том числе ключ и ВХОДНОЙ_ФАЙЛ оба со стандартного ввода
+  3  ВЫХОДНОЙ_ФАЙЛ уже существует, а --overwrite не указан; он не изменён; или байты
+     результата пошли бы на терминал без --yes
 )",
                                R"(
 Exit statuses:
   0  done: OUTPUT is written whole
   1  failure: the input file is not found or empty, the key is not recognised, OUTPUT is not
      an ordinary file (a folder, a device, a pipe, a socket: such are not replaced), or a file
-     could not be read or written (the message names the reason); OUTPUT is then unchanged
-  2  a wrong command line
-  3  OUTPUT exists already, and --overwrite is not given; it is unchanged
+     could not be read or written (the message names the reason); OUTPUT is then unchanged,
+     and what reached standard output before the failure is only the start of the result,
+     which cannot be taken back
+  2  a wrong command line, the key and INPUT both from standard input among them
+  3  OUTPUT exists already, and --overwrite is not given; it is unchanged; or the bytes of
+     the result would go to a terminal without --yes
 )"};
 
+// "-" in place of a file.
+constexpr std::string_view kStandardStream = "-";
+
 constexpr Phrase kUsage{
-    "Использование: kestravon-cli {} (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] "
+    "Использование: kestravon-cli {} (--key-file ФАЙЛ | --key-store ИМЯ) [--base64] [--overwrite] [--yes] "
     "ВХОДНОЙ_ФАЙЛ ВЫХОДНОЙ_ФАЙЛ\n\n",
-    "Usage: kestravon-cli {} (--key-file FILE | --key-store LABEL) [--base64] [--overwrite] "
+    "Usage: kestravon-cli {} (--key-file FILE | --key-store LABEL) [--base64] [--overwrite] [--yes] "
     "INPUT OUTPUT\n\n"};
 
 constexpr Phrase kOutputHelp{
@@ -48,18 +57,34 @@ constexpr Phrase kOutputHelp{
     "Пока временный файл пишется, читать его может только владелец; после сбоя или прерывания\n"
     "его удаляет эта или следующая команда. Для большого файла на терминале показывается ход работы\n"
     "(кроме -q).\n\n"
+    "«-» вместо ВХОДНОГО_ФАЙЛА — стандартный ввод, вместо ВЫХОДНОГО_ФАЙЛА — стандартный вывод; они\n"
+    "читаются и пишутся блоками, и результат байт в байт тот же, что с файлами. Выведенное на\n"
+    "стандартный вывод (канал, терминал) уже не вернуть: после сбоя там остаётся лишь начало\n"
+    "результата. Ключ не может идти со стандартного ввода, когда с него читается ВХОДНОЙ_ФАЙЛ. Байты\n"
+    "результата (не Base64) выводятся на терминал только с --yes. Для стандартного ввода ход работы не\n"
+    "показывается, как и когда результат идёт на терминал; «Готово» не выводится, когда результат идёт\n"
+    "на стандартный вывод.\n\n"
     "Параметры:\n",
     "\nOUTPUT is written to a temporary file beside it and replaces the former one only whole,\n"
     "with its owner and permissions; it may be INPUT itself (with --overwrite). While the\n"
     "temporary file is written only its owner may read it; after a crash or an interruption\n"
     "this command or the next one removes it. For a large file a terminal shows the progress\n"
     "(but with -q).\n\n"
+    "\"-\" in place of INPUT is standard input, in place of OUTPUT standard output; they are read\n"
+    "and written in blocks, and the result is byte for byte the one with files. What reached\n"
+    "standard output (a pipe, a terminal) cannot be taken back: after a failure only the start of\n"
+    "the result is there. The key cannot come from standard input when INPUT is read from it. The\n"
+    "bytes of the result (not Base64) go to a terminal only with --yes. No progress is shown for\n"
+    "standard input, nor when the result goes to a terminal; \"Done\" is not printed when the\n"
+    "result goes to standard output.\n\n"
     "Options:\n"};
 
 constexpr Phrase kOtherOptions{
     "  --overwrite      заменить существующий ВЫХОДНОЙ_ФАЙЛ\n"
+    "  --yes            вывести байты результата, даже когда стандартный вывод — терминал\n"
     "  --help           эта справка\n",
     "  --overwrite        replace an existing OUTPUT\n"
+    "  --yes              print the bytes of the result even when standard output is a terminal\n"
     "  --help             this help\n"};
 
 std::string helpFor(const std::string& name, const Phrase& what, const Phrase& base64) {
@@ -98,26 +123,76 @@ private:
     std::optional<ProgressBar> bar_;
 };
 
+// Both cannot be read from the one stream.
+void refuseKeyAndInputFromStandardInput(const FileCipherJob& job, const Arguments& arguments) {
+    if (job.inputIsStandardInput && arguments.value(kKeyOptions.file) == kStandardInputName) {
+        throw UsageError(say({"ключ и ВХОДНОЙ_ФАЙЛ не могут оба идти со стандартного ввода: возьмите ключ из файла "
+                              "({} ФАЙЛ) или из хранилища ({} ИМЯ)",
+                              "the key and INPUT cannot both come from standard input: take the key from a file "
+                              "({} FILE) or from the key store ({} LABEL)"},
+                             {kKeyOptions.file, kKeyOptions.store}));
+    }
+}
+
+// Bytes that are no text garble a terminal and may change its settings.
+bool rawBytesToTerminal(const FileCipherJob& job) {
+    const bool raw = job.direction == CipherDirection::Decipher || !job.base64;
+    return job.outputIsStandardOutput && raw && outputIsTerminal();
+}
+
+std::string rawBytesToTerminalText(const FileCipherJob& job) {
+    const bool encrypting = job.direction == CipherDirection::Encipher;
+    return say({"Результат — байты, а не текст, а стандартный вывод — терминал: на экране они бессмысленны и могут "
+                "испортить его настройки. Направьте вывод в файл или в программу (> ФАЙЛ, | ПРОГРАММА)",
+                "The result is bytes, not text, and standard output is a terminal: on the screen they mean nothing "
+                "and may spoil its settings. Send the output to a file or a program (> FILE, | PROGRAM)"}) +
+           (encrypting ? say({", добавьте --base64,", ", add --base64,"}) : "") +
+           say({" или добавьте --yes, чтобы всё же вывести их на терминал.",
+                " or add --yes to print them on the terminal all the same."}) +
+           say(kCommandNotRun) + "\n";
+}
+
+constexpr Phrase kNoStandardOutputText{
+    "Программа запущена без стандартного вывода: результату некуда идти. Команда не выполнялась.\n",
+    "The program was started without standard output: the result has nowhere to go. The command was not carried "
+    "out.\n"};
+
 ExitStatus runFileCipher(CipherDirection direction, const Arguments& arguments) {
+    const std::string& inFile = arguments.operands()[0];
+    const std::string& outFile = arguments.operands()[1];
     const FileCipherJob job{.direction = direction,
-                            .inFile = arguments.operands()[0],
-                            .outFile = arguments.operands()[1],
+                            .inFile = inFile,
+                            .outFile = outFile,
                             .base64 = arguments.has("--base64"),
-                            .overwrite = arguments.has("--overwrite")};
+                            .overwrite = arguments.has("--overwrite"),
+                            .inputIsStandardInput = inFile == kStandardStream,
+                            .outputIsStandardOutput = outFile == kStandardStream};
     requireUtf8Path(job.inFile);
     requireUtf8Path(job.outFile);
+    refuseKeyAndInputFromStandardInput(job, arguments);
+    if (job.outputIsStandardOutput && startedWithoutOutput()) {
+        printError(say(kNoStandardOutputText));
+        return ExitStatus::Failure;
+    }
+    if (rawBytesToTerminal(job) && !arguments.has("--yes")) {
+        printError(rawBytesToTerminalText(job));
+        return ExitStatus::Refused;
+    }
     const SecretText keyText = readCommandKey(arguments);
+    // A bar on the terminal that shows the result would break its lines.
+    const bool showProgress = !(job.outputIsStandardOutput && outputIsTerminal());
     ProgressShown progress(direction);
     try {
-        cipherFile(job, DerivedKey(keyText.view()).keystream(),
-                   [&](std::uint64_t done, std::uint64_t length) { progress.update(done, length); });
+        cipherFile(job, DerivedKey(keyText.view()).keystream(), [&](std::uint64_t done, std::uint64_t length) {
+            if (showProgress) progress.update(done, length);
+        });
     } catch (const HeadCommandError& failure) {
         return reportCommandFailure(failure);
     } catch (const FileCipherError& failure) {
         return reportFileCipherFailure(job, failure);
     }
     progress.finish();
-    printReport(say({"Готово\n", "Done\n"}));
+    if (!job.outputIsStandardOutput) printReport(say({"Готово\n", "Done\n"}));
     return ExitStatus::Success;
 }
 
@@ -137,7 +212,7 @@ constexpr Phrase kOutputOperand{"ВЫХОДНОЙ_ФАЙЛ", "OUTPUT"};
 
 std::vector<OptionSpec> fileCipherOptions() {
     std::vector<OptionSpec> options = keySourceOptionSpecs();
-    options.insert(options.end(), {{"--base64", false}, {"--overwrite", false}});
+    options.insert(options.end(), {{"--base64", false}, {"--overwrite", false}, {"--yes", false}});
     return options;
 }
 

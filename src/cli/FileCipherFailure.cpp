@@ -29,6 +29,10 @@ bool readsTheInput(const FileError& failure, const FileCipherJob& job) {
 
 std::string inputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
+    if (job.inputIsStandardInput) {
+        return say({"стандартный ввод не удалось прочитать ({})", "standard input could not be read ({})"},
+                   {systemReasonText(code, toolLanguage())});
+    }
     const std::string in = quotedText(job.inFile);
     if (code == EACCES || code == EPERM) {
         return say({"нет прав на чтение входного файла {}", "there is no permission to read the input file {}"}, {in});
@@ -70,6 +74,10 @@ std::string creationCause(int code, const FileCipherJob& job) {
 
 std::string outputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
+    if (job.outputIsStandardOutput) {
+        return say({"стандартный вывод не удалось записать ({})", "standard output could not be written ({})"},
+                   {systemReasonText(code, toolLanguage())});
+    }
     const std::string out = quotedText(job.outFile);
     if (code == ENOSPC) return say({"на диске нет места для файла {}", "the disk has no room for the file {}"}, {out});
 #ifdef EDQUOT
@@ -108,17 +116,46 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
     }
 }
 
+std::string inputNamed(const FileCipherJob& job) {
+    if (job.inputIsStandardInput) return say({"стандартный ввод", "standard input"});
+    return say({"файл {}", "the file {}"}, {quotedText(job.inFile)});
+}
+
+// Where the input is read, as a message places what it holds.
+std::string inputPlace(const FileCipherJob& job) {
+    if (job.inputIsStandardInput) return say({"на стандартном вводе", "standard input"});
+    return say({"во входном файле {}", "the input file {}"}, {quotedText(job.inFile)});
+}
+
+std::string outputNamed(const FileCipherJob& job) {
+    if (job.outputIsStandardOutput) return say({"на стандартный вывод", "to standard output"});
+    return say({"в {}", "into {}"}, {quotedText(job.outFile)});
+}
+
+std::string whatBecameOfTheOutput(const FileCipherJob& job, FileCipherError::Output output) {
+    using Output = FileCipherError::Output;
+    switch (output) {
+        case Output::Unchanged:
+            return say({"Файл {} не изменён.", "The file {} is unchanged."}, {quotedText(job.outFile)});
+        case Output::NotCreated:
+            return say({"Файл {} не создан.", "The file {} was not made."}, {quotedText(job.outFile)});
+        case Output::NothingStreamed:
+            return say({"На стандартный вывод ничего не выведено.", "Nothing was written to standard output."});
+        case Output::PartStreamed:
+            return say({"Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть: не "
+                        "используйте его.",
+                        "What was written to standard output is only the start of the result, and it cannot be "
+                        "taken back: do not use it."});
+    }
+    return {};
+}
+
 // A failure while the files were ciphered, after the job's checks.
 std::string notWrittenText(const FileCipherJob& job, const FileCipherError& failure, const std::string& cause) {
     const bool encrypting = job.direction == CipherDirection::Encipher;
-    const bool outputExisted = failure.output() == FileCipherError::Output::Unchanged;
-    const Phrase notCiphered =
-        encrypting ? Phrase{"Не удалось зашифровать файл {} в {}: {}.", "Could not encrypt the file {} into {}: {}."}
-                   : Phrase{"Не удалось расшифровать файл {} в {}: {}.", "Could not decrypt the file {} into {}: {}."};
-    const Phrase output = outputExisted ? Phrase{" Файл {} не изменён.\n", " The file {} is unchanged.\n"}
-                                        : Phrase{" Файл {} не создан.\n", " The file {} was not made.\n"};
-    return say(notCiphered, {quotedText(job.inFile), quotedText(job.outFile), cause}) +
-           say(output, {quotedText(job.outFile)});
+    const Phrase notCiphered = encrypting ? Phrase{"Не удалось зашифровать {} {}: {}. {}\n", "Could not encrypt {} {}: {}. {}\n"}
+                                          : Phrase{"Не удалось расшифровать {} {}: {}. {}\n", "Could not decrypt {} {}: {}. {}\n"};
+    return say(notCiphered, {inputNamed(job), outputNamed(job), cause, whatBecameOfTheOutput(job, failure.output())});
 }
 
 std::string failureText(const FileCipherJob& job, const FileCipherError& failure) {
@@ -130,6 +167,10 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
             return say({"Входной файл {} — не обычный файл.\n", "The input file {} is not an ordinary file.\n"},
                        {quotedText(job.inFile)});
         case Kind::InputEmpty:
+            if (job.inputIsStandardInput) {
+                return say({"На стандартном вводе ничего нет: шифровать нечего.\n",
+                            "Standard input holds nothing: there is nothing to cipher.\n"});
+            }
             return say({"Входной файл {} пуст: шифровать нечего.\n",
                         "The input file {} is empty: there is nothing to "
                         "cipher.\n"},
@@ -154,10 +195,8 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
                                        "it. Wait until it is done and run the command again"},
                                       {quotedText(job.inFile)}));
         case Kind::NoBase64Text:
-            return notWrittenText(
-                job, failure,
-                say({"во входном файле {} нет текста Base64", "the input file {} holds no Base64 text"},
-                    {quotedText(job.inFile)}));
+            return notWrittenText(job, failure,
+                                  say({"{} нет текста Base64", "{} holds no Base64 text"}, {inputPlace(job)}));
         case Kind::FileAccess: {
             const FileError& cause = *failure.cause();
             return notWrittenText(job, failure,

@@ -38,24 +38,14 @@ kestravon_status cipherHeadGuarded(unsigned char* buffer, std::size_t size, std:
                        [&] { cipherHeadBytes(buffer, size, fileOffset, readKeyText()); });
 }
 
-// The caller's key text, which a refusal of its form names as the old or the new one.
-template <class KeyText>
-SecretText callerKeyText(int key, KeyText readKeyText) {
-    try {
-        return SecretText(readKeyText());
-    } catch (const Refusal& refusal) {
-        throw refusal.about(key);
-    }
-}
-
 template <class OldKeyText, class NewKeyText>
 kestravon_status rekeyHeadGuarded(unsigned char* buffer, std::size_t size, std::size_t fileOffset,
                                   OldKeyText readOldKeyText, NewKeyText readNewKeyText, std::size_t* badPosition,
                                   int* badKey) noexcept {
     return guardedCall({.badPosition = badPosition, .badKey = badKey}, [&] {
         refuseUnlessInHead(buffer, size, fileOffset);
-        const SecretText oldKeyText = callerKeyText(KESTRAVON_OLD_KEY, readOldKeyText);
-        const SecretText newKeyText = callerKeyText(KESTRAVON_NEW_KEY, readNewKeyText);
+        const SecretText oldKeyText = oneOfTwoKeyTexts(KESTRAVON_OLD_KEY, readOldKeyText);
+        const SecretText newKeyText = oneOfTwoKeyTexts(KESTRAVON_NEW_KEY, readNewKeyText);
         const HeadRekeying rekeying(oldKeyText.view(), newKeyText.view());
         rekeying.rekey(std::span(buffer, size), fileOffset);
     });

@@ -56,6 +56,11 @@ kestravon_file_state fileStateAfterFailure(const CommandFileError& failure) {
 }  // namespace
 
 kestravon_file_state fileStateAfter(const RecoveryReport& report) {
+    // Of a re-keying, which key the file is protected with is what the caller needs to know.
+    if (report.interrupted == HeadDirection::Rekey) {
+        return report.outcome == RecoveryOutcome::Finished ? KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY
+                                                           : KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY;
+    }
     return leavesProtected(report) ? KESTRAVON_FILE_PROTECTED : KESTRAVON_FILE_PLAIN;
 }
 

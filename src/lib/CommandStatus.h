@@ -1,5 +1,5 @@
 #pragma once
-// The statuses of what a protect, unprotect or recovery in place can meet, with what became of the file.
+// The statuses of what a protect, unprotect, rekey or recovery in place can meet, with what became of the file.
 #include "GuardedCall.h"
 #include "kestravon.h"
 #include "protect/HeadCommandError.h"

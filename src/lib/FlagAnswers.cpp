@@ -14,13 +14,14 @@ Answer answerFor(HeadQuestion::Kind kind) {
         case Kind::ProtectUnusualFile: return {KESTRAVON_ACCEPT_UNUSUAL_FILE, KESTRAVON_QUESTION_UNUSUAL_FILE};
         case Kind::ProtectShortFile: return {KESTRAVON_ACCEPT_SHORT_FILE, KESTRAVON_QUESTION_SHORT_FILE};
         case Kind::ProtectWithWeakKey: return {KESTRAVON_ACCEPT_WEAK_KEY, KESTRAVON_QUESTION_WEAK_KEY};
-        case Kind::UnprotectPlainFile: return {KESTRAVON_ACCEPT_PLAIN_FILE, KESTRAVON_QUESTION_PLAIN_FILE};
+        // Re-keying asks what unprotecting asks, of the old key.
+        case Kind::UnprotectPlainFile:
+        case Kind::RekeyPlainFile: return {KESTRAVON_ACCEPT_PLAIN_FILE, KESTRAVON_QUESTION_PLAIN_FILE};
         case Kind::UnprotectGivesUnusualFile:
+        case Kind::RekeyGivesUnusualFile:
             return {KESTRAVON_ACCEPT_UNUSUAL_RESULT, KESTRAVON_QUESTION_UNUSUAL_RESULT};
         case Kind::ProtectAfterRunWithUnconfirmedKey:
             return {KESTRAVON_ACCEPT_UNCONFIRMED_KEY, KESTRAVON_QUESTION_UNCONFIRMED_KEY};
-        case Kind::RekeyPlainFile:
-        case Kind::RekeyGivesUnusualFile: break;  // the library re-keys no file in place
     }
     return {0, KESTRAVON_ERROR_INTERNAL};
 }

@@ -48,8 +48,7 @@ kestravon_status statusOf(const HeadCommandError& failure, const FailureDetails&
             return unusableJournalStatus(static_cast<const UnusableJournalError&>(failure), details);
         case Kind::UnusableRunMarker:
             return unusableRunMarkerStatus(static_cast<const UnusableRunMarkerError&>(failure), details);
-        // Only re-keying a file in place meets it, and the library re-keys buffers alone.
-        case Kind::TooShortToRekey: return KESTRAVON_ERROR_INTERNAL;
+        case Kind::TooShortToRekey: return KESTRAVON_ERROR_INPUT_TOO_SHORT;
         case Kind::DatabaseFile:
         case Kind::JournalCreate:
         case Kind::HeadWrite:

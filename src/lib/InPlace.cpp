@@ -1,5 +1,5 @@
-// Protecting, unprotecting and recovering a database in place, as the command-line tool does and with
-// the same core: its journal, locks, recovery, run marker and checks, the questions answered by flags.
+// Protecting, unprotecting, re-keying and recovering a database in place, as the command-line tool does and
+// with the same core: its journal, locks, recovery, run marker and checks, the questions answered by flags.
 #include <string>
 
 #include "CallerKeyText.h"
@@ -13,6 +13,7 @@
 #include "protect/DatabaseRun.h"
 #include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
+#include "protect/RekeyCommand.h"
 
 namespace kestravon::lib {
 namespace {
@@ -81,6 +82,21 @@ kestravon_status unprotectInPlace(const std::string& path, const DerivedKey& key
     return KESTRAVON_ERROR_INTERNAL;
 }
 
+kestravon_status rekeyInPlace(const std::string& path, std::u16string_view oldKeyText,
+                              std::u16string_view newKeyText, FlagAnswers& answers, const FailureDetails& details) {
+    const HeadCommandResult result = runRekeyCommand(path, oldKeyText, newKeyText, answers);
+    switch (result.outcome) {
+        case HeadCommandResult::Outcome::Completed:
+            give(details, KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY);
+            return KESTRAVON_OK;
+        case HeadCommandResult::Outcome::Declined: return answers.declinedStatus();
+        case HeadCommandResult::Outcome::Recovered:
+            give(details, fileStateAfter(*result.recovery));
+            return KESTRAVON_SETTLED_INTERRUPTED;
+    }
+    return KESTRAVON_ERROR_INTERNAL;
+}
+
 template <class InPlace, class KeyText>
 kestravon_status guardedInPlace(InPlace inPlace, const char* databasePath, unsigned flags, KeyText readKeyText,
                                 kestravon_file_state* fileState, kestravon_journal_problem* journalProblem,
@@ -96,6 +112,26 @@ kestravon_status guardedInPlace(InPlace inPlace, const char* databasePath, unsig
         FlagAnswers answers(flags);
         const auto turn = inPlaceTurn();
         return inPlace(path, key, answers, details);
+    });
+}
+
+template <class OldKeyText, class NewKeyText>
+kestravon_status guardedRekey(const char* databasePath, unsigned flags, OldKeyText readOldKeyText,
+                              NewKeyText readNewKeyText, kestravon_file_state* fileState,
+                              kestravon_journal_problem* journalProblem, std::size_t* badPosition, int* badKey,
+                              int* systemError) noexcept {
+    const FailureDetails details{.badPosition = badPosition,
+                                 .systemError = systemError,
+                                 .badKey = badKey,
+                                 .fileState = fileState,
+                                 .journalProblem = journalProblem};
+    return guardedStatus(details, [&] {
+        const std::string path = usablePath(databasePath, flags);
+        const SecretText oldKeyText = oneOfTwoKeyTexts(KESTRAVON_OLD_KEY, readOldKeyText);
+        const SecretText newKeyText = oneOfTwoKeyTexts(KESTRAVON_NEW_KEY, readNewKeyText);
+        FlagAnswers answers(flags);
+        const auto turn = inPlaceTurn();
+        return rekeyInPlace(path, oldKeyText.view(), newKeyText.view(), answers, details);
     });
 }
 
@@ -140,6 +176,29 @@ extern "C" kestravon_status kestravon_unprotect_utf16(const char* database_path,
     return guardedInPlace(
         unprotectInPlace, database_path, flags, [&] { return keyTextFromUtf16(key_text, key_text_length); }, file_state,
         journal_problem, bad_position, system_error);
+}
+
+extern "C" kestravon_status kestravon_rekey_utf8(const char* database_path, unsigned flags, const char* old_key_text,
+                                                 size_t old_key_text_length, const char* new_key_text,
+                                                 size_t new_key_text_length, kestravon_file_state* file_state,
+                                                 kestravon_journal_problem* journal_problem, size_t* bad_position,
+                                                 int* bad_key, int* system_error) noexcept {
+    return guardedRekey(
+        database_path, flags, [&] { return keyTextFromUtf8(old_key_text, old_key_text_length); },
+        [&] { return keyTextFromUtf8(new_key_text, new_key_text_length); }, file_state, journal_problem,
+        bad_position, bad_key, system_error);
+}
+
+extern "C" kestravon_status kestravon_rekey_utf16(const char* database_path, unsigned flags,
+                                                  const unsigned short* old_key_text, size_t old_key_text_length,
+                                                  const unsigned short* new_key_text, size_t new_key_text_length,
+                                                  kestravon_file_state* file_state,
+                                                  kestravon_journal_problem* journal_problem, size_t* bad_position,
+                                                  int* bad_key, int* system_error) noexcept {
+    return guardedRekey(
+        database_path, flags, [&] { return keyTextFromUtf16(old_key_text, old_key_text_length); },
+        [&] { return keyTextFromUtf16(new_key_text, new_key_text_length); }, file_state, journal_problem,
+        bad_position, bad_key, system_error);
 }
 
 extern "C" kestravon_status kestravon_recover(const char* database_path, kestravon_file_state* file_state,

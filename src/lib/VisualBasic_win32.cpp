@@ -174,6 +174,29 @@ VISUAL_BASIC_ENTRY KestravonUnprotect(const wchar_t* database_path, long flags, 
                    journal_problem, bad_position, system_error);
 }
 
+VISUAL_BASIC_ENTRY KestravonRekey(const wchar_t* database_path, long flags, const wchar_t* old_key_text,
+                                  long old_key_text_length, const wchar_t* new_key_text, long new_key_text_length,
+                                  long* file_state, long* journal_problem, long* bad_position, long* bad_key,
+                                  long* system_error) noexcept {
+    InPlaceDetails details;
+    int key = 0;
+    details.giveTo(file_state, journal_problem, bad_position, system_error);
+    if (bad_key) *bad_key = key;
+    if (database_path == nullptr || flags < 0 || !usableLength(old_key_text_length) ||
+        !usableLength(new_key_text_length)) {
+        return KESTRAVON_ERROR_INVALID_ARGUMENT;
+    }
+    std::string path;
+    if (!givenUtf8Path(database_path, path)) return KESTRAVON_ERROR_OUT_OF_MEMORY;
+    const kestravon_status status = kestravon_rekey_utf16(
+        path.c_str(), static_cast<unsigned>(flags), units(old_key_text), lengthForC(old_key_text_length),
+        units(new_key_text), lengthForC(new_key_text_length), &details.fileState, &details.journalProblem,
+        &details.badPosition, &key, &details.systemError);
+    details.giveTo(file_state, journal_problem, bad_position, system_error);
+    if (bad_key) *bad_key = key;
+    return status;
+}
+
 VISUAL_BASIC_ENTRY KestravonRecover(const wchar_t* database_path, long* file_state, long* journal_problem,
                                     long* system_error) noexcept {
     InPlaceDetails details;

@@ -142,7 +142,8 @@ TEST_F(CliFileCipherTest, HelpForBothCommands) {
     for (const char* command : {"encrypt-file", "decrypt-file"}) {
         const ProcessResult result = runCli({command, "--help"});
         EXPECT_EQ(result.exitCode, kSuccess);
-        for (const char* part : {"--base64", "--overwrite", "--key-file", "Коды завершения:"}) {
+        for (const char* part : {"--base64", "--overwrite", "--yes", "--key-file", "«-» вместо ВХОДНОГО_ФАЙЛА",
+                                 "уже не вернуть", "Коды завершения:"}) {
             EXPECT_TRUE(contains(result.output, part)) << command << ": " << part;
         }
         EXPECT_TRUE(contains(runCli({"--help"}).output, std::string("  ") + command + " "));

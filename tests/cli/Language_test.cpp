@@ -134,6 +134,8 @@ TEST(Language, EveryKindOfMessageIsInTheLanguageOfTheLocale) {
         {{"protect", database}, kUsage, "the option --key-file or --key-store is not given", "не указан параметр"},
         {{"protect", "--yes", "--yes", database}, kUsage, "is given twice", "указан дважды"},
         {{"encrypt-file", "--key-file", key, database}, kUsage, "no OUTPUT is given", "не указан ВЫХОДНОЙ_ФАЙЛ"},
+        {{"encrypt-file", "--key-file", "-", "-", missing}, kUsage, "cannot both come from standard input",
+         "не могут оба идти со стандартного ввода"},
         {{"protect", "--key-file", key, missing}, kFailure, "is not found", "не найден"},
         {{"protect", "--key-file", shortKey, database}, kFailure, "There is no key", "Ключа нет"},
         {{"protect", "--key-file", missing, database}, kFailure, "The key was not read", "Ключ не прочитан"},

@@ -227,14 +227,15 @@ TEST_F(CliOutputsTest, RootCipheringAnotherUsersFileInPlaceKeepsItTheirs) {
     EXPECT_EQ(statusOf(input).st_uid, before.st_uid);
 }
 
-// A program running the tool in the background: its process and how it ended.
+// A program running the tool in the background: its process and how it ended. Its standard input is the
+// descriptor given, else the null device.
 class BackgroundCli {
 public:
-    explicit BackgroundCli(const std::vector<std::string>& arguments) {
+    explicit BackgroundCli(const std::vector<std::string>& arguments, int standardInput = -1) {
         pid_ = ::fork();
         if (pid_ == 0) {
             const int nothing = ::open("/dev/null", O_RDWR);
-            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(standardInput >= 0 ? standardInput : nothing, STDIN_FILENO);
             ::dup2(nothing, STDOUT_FILENO);
             ::dup2(nothing, STDERR_FILENO);
             std::vector<char*> argv{const_cast<char*>(KESTRAVON_CLI)};
@@ -264,14 +265,15 @@ private:
     bool ended_ = false;
 };
 
-// Starts the tool writing into the folder and sends the signal as soon as its temporary file appears. The
-// status of the ended program, or nothing when it was done before the signal could reach it.
+// Starts the tool writing into the folder (reading standard input from the descriptor given) and sends the
+// signal as soon as its temporary file appears. The status of the ended program, or nothing when it was
+// done before the signal could reach it.
 std::optional<int> signalWhileWriting(const TemporaryFolder& folder, const std::vector<std::string>& arguments,
-                                      int signalNumber) {
+                                      int signalNumber, int standardInput = -1) {
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     EXPECT_GE(watch, 0);
     EXPECT_GE(::inotify_add_watch(watch, folder.path().c_str(), IN_CREATE), 0);
-    BackgroundCli cli(arguments);
+    BackgroundCli cli(arguments, standardInput);
     alignas(inotify_event) char events[4096];
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     for (bool seen = false; !seen && std::chrono::steady_clock::now() < deadline;) {
@@ -315,6 +317,23 @@ TEST_F(CliInterruptionTest, AnInterruptedCommandLeavesNoTemporaryFileAndTheOutpu
         EXPECT_EQ(temporariesIn(folder.path()), 0u) << signalNumber;
         EXPECT_EQ(readBytes(output), kept) << signalNumber;
     }
+}
+
+TEST_F(CliInterruptionTest, AnOutputFileFedFromAPipeIsNotWrittenHalf) {
+    // The tool has part of its input and waits for the rest, which never comes.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    const Bytes part = patternBytes(4096);
+    ASSERT_EQ(::write(pipeEnds[1], part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    writeBytes(output, kept);
+    const std::optional<int> status = signalWhileWriting(
+        folder, {"encrypt-file", "--base64", "--overwrite", "--key-file", key, "-", output}, SIGTERM, pipeEnds[0]);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ASSERT_TRUE(status) << "the command ended before its input did";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+    EXPECT_EQ(temporariesIn(folder.path()), 0u);
+    EXPECT_EQ(readBytes(output), kept);
 }
 
 TEST_F(CliInterruptionTest, WhatAKillLeavesTheNextCommandOnTheSameOutputRemoves) {

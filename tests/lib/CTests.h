@@ -16,6 +16,7 @@ void test_fixture_round_trip(const test_paths* paths);
 void test_decipher_file_refusals(const test_paths* paths);
 void test_document_example(const test_paths* paths);
 void test_in_place(const test_paths* paths);
+void test_rekey_in_place(const test_paths* paths);
 
 /* What an application that ends without protecting its database again leaves: run in a process of its
    own, as "kestravon_c_tests leave-unprotected DATABASE KEY-TEXT". 0 when done. */

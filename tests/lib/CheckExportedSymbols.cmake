@@ -28,8 +28,9 @@ foreach(line IN LISTS lines)
 endforeach()
 foreach(required kestravon_version kestravon_status_text kestravon_derive_key_utf8 kestravon_derive_key_utf16
         kestravon_cipher_head_utf8 kestravon_cipher_head_utf16 kestravon_rekey_head_utf8 kestravon_rekey_head_utf16
-        kestravon_decipher_file_utf8
-        kestravon_decipher_file_utf16)
+        kestravon_decipher_file_utf8 kestravon_decipher_file_utf16 kestravon_protect_utf8 kestravon_protect_utf16
+        kestravon_unprotect_utf8 kestravon_unprotect_utf16 kestravon_rekey_utf8 kestravon_rekey_utf16
+        kestravon_recover)
   if(NOT required IN_LIST exported)
     message(FATAL_ERROR "${LIBRARY} does not export ${required}")
   endif()

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # that their Declare statements pass (six Longs or pointers are 24 bytes, ...), and be exported under
 # those __stdcall names as well, which C programs import through kestravon.h.
 set(stdcall_entries KestravonDeriveKey@24 KestravonCipherHead@24 KestravonRekeyHead@36 KestravonDecipherFile@28
-  KestravonStatusText@20 KestravonProtect@32 KestravonUnprotect@32 KestravonRecover@16)
+  KestravonStatusText@20 KestravonProtect@32 KestravonUnprotect@32 KestravonRekey@44 KestravonRecover@16)
 file(STRINGS ${DEFINITION} definition_lines)
 set(listed "")
 set(in_exports FALSE)

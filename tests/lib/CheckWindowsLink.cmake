@@ -17,10 +17,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/WindowsImageNames.cmake)
 get_filename_component(dll_name ${LIBRARY} NAME)
 exported_names(${LIBRARY} exported)
 imported_names(${PROGRAM} ${dll_name} imported)
-# HeaderCalls.c calls twenty-three functions, each of which the program must import from the DLL.
+# HeaderCalls.c calls twenty-six functions, each of which the program must import from the DLL.
 list(LENGTH imported count)
-if(NOT count EQUAL 23)
-  message(FATAL_ERROR "${PROGRAM} imports ${count} names from ${dll_name}, not 23: ${imported}")
+if(NOT count EQUAL 26)
+  message(FATAL_ERROR "${PROGRAM} imports ${count} names from ${dll_name}, not 26: ${imported}")
 endif()
 foreach(name IN LISTS imported)
   if(NOT name IN_LIST exported)

@@ -46,11 +46,19 @@ int main(void) {
                                          NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += kestravon_unprotect_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL,
                                           NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_rekey_utf8("missing.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED, key_text,
+                                     KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL, NULL) !=
+                KESTRAVON_ERROR_WEAK_NEW_KEY;
+    failures += kestravon_rekey_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, key_units,
+                                      KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL, NULL) !=
+                KESTRAVON_ERROR_WEAK_NEW_KEY;
     failures += kestravon_recover("missing.mdb", NULL, NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += KestravonProtect(L"missing.mdb", 0, wide_key_text, -1, NULL, NULL, NULL, NULL) !=
                 KESTRAVON_ERROR_INPUT_MISSING;
     failures += KestravonUnprotect(L"missing.mdb", 0, wide_key_text, -1, NULL, NULL, NULL, NULL) !=
                 KESTRAVON_ERROR_INPUT_MISSING;
+    failures += KestravonRekey(L"missing.mdb", 0, wide_key_text, -1, wide_key_text, -1, NULL, NULL, NULL, NULL,
+                               NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
     failures += KestravonRecover(L"missing.mdb", NULL, NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += KestravonDeriveKey(wide_key_text, -1, key_bytes, (long)sizeof key_bytes, &long_key_length, NULL) !=
                 KESTRAVON_OK;

@@ -1,6 +1,7 @@
-/* Protecting and unprotecting a database in place through the C interface, as an application does at its
-   start and end: every status, every flag, what each call says became of the file, and the marker that an
-   unprotected database keeps beside it until it is protected again, also after the application ended. */
+/* Protecting, unprotecting and re-keying a database in place through the C interface, as an application
+   does at its start and end and when the user changes the key: every status, every flag, what each call
+   says became of the file, and the marker that an unprotected database keeps beside it until it is
+   protected again, also after the application ended. */
 #define _GNU_SOURCE /* F_OFD_SETLK */
 #include <errno.h>
 #include <stdio.h>
@@ -101,6 +102,29 @@ static kestravon_status unprotect_with(const in_place_fixture* f, unsigned flags
     return kestravon_unprotect_utf8(f->path, flags, key, KESTRAVON_NUL_TERMINATED, state, NULL, NULL, NULL);
 }
 
+static kestravon_status rekey_with(const in_place_fixture* f, unsigned flags, const char* old_key, const char* new_key,
+                                   kestravon_file_state* state) {
+    return kestravon_rekey_utf8(f->path, flags, old_key, KESTRAVON_NUL_TERMINATED, new_key, KESTRAVON_NUL_TERMINATED,
+                                state, NULL, NULL, NULL, NULL);
+}
+
+/* The key to which the questions' re-keying changes from the key given: one of the fixture's strong keys. */
+static const char* new_key_after(const in_place_fixture* f, const char* key) {
+    return key == f->strong_key ? f->other_key : f->strong_key;
+}
+
+static kestravon_status rekey_away_from(const in_place_fixture* f, unsigned flags, const char* key,
+                                        kestravon_file_state* state) {
+    return rekey_with(f, flags, key, new_key_after(f, key), state);
+}
+
+/* The file's head as re-keying it from one key to another gives it. */
+static void rekey_bytes(unsigned char* bytes, const char* old_key, const char* new_key) {
+    CHECK_STATUS(kestravon_rekey_head_utf8(bytes, KESTRAVON_HEAD_SIZE, 0, old_key, KESTRAVON_NUL_TERMINATED, new_key,
+                                           KESTRAVON_NUL_TERMINATED, NULL, NULL),
+                 KESTRAVON_OK);
+}
+
 /* What an application does while the database is plain: it writes a page in the head. */
 static void write_as_the_application(const char* path, unsigned char* expected) {
     static const char kText[] = "written by the application";
@@ -134,6 +158,10 @@ static void check_start_and_end(in_place_fixture* f) {
     CHECK_STATUS(kestravon_recover(f->path, &state, NULL, NULL), KESTRAVON_ERROR_RUN_IN_PROGRESS);
     CHECK_STATUS(kestravon_decipher_file_utf8(f->path, copy, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, NULL, NULL),
                  KESTRAVON_ERROR_RUN_IN_PROGRESS);
+    CHECK_STATUS(rekey_with(f, KESTRAVON_ACCEPT_PLAIN_FILE, f->strong_key, f->other_key, &state),
+                 KESTRAVON_ERROR_RUN_IN_PROGRESS);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED);
+    CHECK(files_equal(f->path, f->plain, f->size));
     write_as_the_application(f->path, expected);
 
     c_check_case("protect at the application's end");
@@ -163,9 +191,11 @@ static void check_other_names(in_place_fixture* f) {
     CHECK(!exists(f->marker));
 }
 
+typedef enum in_place_command { kProtect, kUnprotect, kRekey } in_place_command;
+
 typedef struct question_case {
     const char* what;
-    int unprotecting;
+    in_place_command command;
     const unsigned char* content;
     size_t size;
     const char* key;
@@ -176,42 +206,59 @@ typedef struct question_case {
 /* Each question refuses with nothing written, and its flag alone answers it. */
 static void check_questions(in_place_fixture* f) {
     size_t i;
+    unsigned char* rekeyed = malloc(f->size);
     const question_case cases[] = {
-        {"protecting a file that looks protected", 0, f->protected_bytes, f->size, f->strong_key,
+        {"protecting a file that looks protected", kProtect, f->protected_bytes, f->size, f->strong_key,
          KESTRAVON_QUESTION_UNUSUAL_FILE, KESTRAVON_ACCEPT_UNUSUAL_FILE},
-        {"protecting a short file", 0, f->plain, 1000, f->strong_key, KESTRAVON_QUESTION_SHORT_FILE,
+        {"protecting a short file", kProtect, f->plain, 1000, f->strong_key, KESTRAVON_QUESTION_SHORT_FILE,
          KESTRAVON_ACCEPT_SHORT_FILE},
-        {"protecting with a weak key", 0, f->plain, f->size, f->weak_key, KESTRAVON_QUESTION_WEAK_KEY,
+        {"protecting with a weak key", kProtect, f->plain, f->size, f->weak_key, KESTRAVON_QUESTION_WEAK_KEY,
          KESTRAVON_ACCEPT_WEAK_KEY},
-        {"unprotecting a plain file", 1, f->plain, f->size, f->strong_key, KESTRAVON_QUESTION_PLAIN_FILE,
+        {"unprotecting a plain file", kUnprotect, f->plain, f->size, f->strong_key, KESTRAVON_QUESTION_PLAIN_FILE,
          KESTRAVON_ACCEPT_PLAIN_FILE},
-        {"unprotecting with another key", 1, f->protected_bytes, f->size, f->other_key,
+        {"unprotecting with another key", kUnprotect, f->protected_bytes, f->size, f->other_key,
+         KESTRAVON_QUESTION_UNUSUAL_RESULT, KESTRAVON_ACCEPT_UNUSUAL_RESULT},
+        {"re-keying a plain file", kRekey, f->plain, f->size, f->strong_key, KESTRAVON_QUESTION_PLAIN_FILE,
+         KESTRAVON_ACCEPT_PLAIN_FILE},
+        {"re-keying with an old key other than the file's", kRekey, f->protected_bytes, f->size, f->other_key,
          KESTRAVON_QUESTION_UNUSUAL_RESULT, KESTRAVON_ACCEPT_UNUSUAL_RESULT},
     };
+    CHECK(rekeyed != NULL);
+    if (!rekeyed) return;
     for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const question_case* c = &cases[i];
         kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
         const unsigned every_other = KESTRAVON_ACCEPT_UNUSUAL_FILE | KESTRAVON_ACCEPT_SHORT_FILE |
                                      KESTRAVON_ACCEPT_WEAK_KEY | KESTRAVON_ACCEPT_PLAIN_FILE |
                                      KESTRAVON_ACCEPT_UNUSUAL_RESULT | KESTRAVON_ACCEPT_UNCONFIRMED_KEY;
-        kestravon_status (*const call)(const in_place_fixture*, unsigned, const char*, kestravon_file_state*) =
-            c->unprotecting ? unprotect_with : protect_with;
+        kestravon_status (*const calls[])(const in_place_fixture*, unsigned, const char*, kestravon_file_state*) = {
+            protect_with, unprotect_with, rekey_away_from};
+        const kestravon_file_state answered[] = {KESTRAVON_FILE_PROTECTED, KESTRAVON_FILE_PLAIN,
+                                                 KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY};
         c_check_case("%s", c->what);
         CHECK(write_whole_file(f->path, c->content, c->size));
-        CHECK_STATUS(call(f, 0, c->key, &state), c->question);
+        CHECK_STATUS(calls[c->command](f, 0, c->key, &state), c->question);
         CHECK(state == KESTRAVON_FILE_UNCHANGED);
-        CHECK_STATUS(call(f, every_other & ~c->answer, c->key, &state), c->question);
+        CHECK_STATUS(calls[c->command](f, every_other & ~c->answer, c->key, &state), c->question);
         CHECK(files_equal(f->path, c->content, c->size));
         CHECK(scratch_entries(&f->folder) == 1);
-        CHECK_STATUS(call(f, c->answer, c->key, &state), KESTRAVON_OK);
-        CHECK(state == (c->unprotecting ? KESTRAVON_FILE_PLAIN : KESTRAVON_FILE_PROTECTED));
+        CHECK_STATUS(calls[c->command](f, c->answer, c->key, &state), KESTRAVON_OK);
+        CHECK(state == answered[c->command]);
         /* An unprotected file is protected again as the application would at its end, which gives it back. */
-        if (c->unprotecting) {
+        if (c->command == kUnprotect) {
             CHECK_STATUS(protect_with(f, 0, c->key, &state), KESTRAVON_OK);
             CHECK(files_equal(f->path, c->content, c->size));
         }
+        /* A re-keyed file is exactly its bytes re-keyed, whatever they were. */
+        if (c->command == kRekey) {
+            memcpy(rekeyed, c->content, c->size);
+            rekey_bytes(rekeyed, c->key, new_key_after(f, c->key));
+            CHECK(files_equal(f->path, rekeyed, c->size));
+        }
         CHECK(!exists(f->marker));
+        CHECK(scratch_entries(&f->folder) == 1);
     }
+    free(rekeyed);
 
     c_check_case("protecting with a key other than the one that unprotected the file");
     CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
@@ -268,6 +315,9 @@ static void check_interrupted_run(in_place_fixture* f, const test_paths* paths) 
     CHECK(state == KESTRAVON_FILE_UNCHANGED);
     CHECK_STATUS(kestravon_decipher_file_utf8(f->path, copy, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, NULL, NULL),
                  KESTRAVON_ERROR_INTERRUPTED_RUN);
+    CHECK_STATUS(rekey_with(f, KESTRAVON_ACCEPT_PLAIN_FILE, f->strong_key, f->other_key, &state),
+                 KESTRAVON_ERROR_INTERRUPTED_RUN);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED);
     CHECK(files_equal(f->path, expected, f->size));
 
     c_check_case("the next start protects it again first, then unprotects it");
@@ -302,6 +352,12 @@ static void check_refusal(const in_place_fixture* f, kestravon_status status, ke
                                           NULL),
                  status);
     CHECK(said == problem);
+    said = KESTRAVON_JOURNAL_NO_PROBLEM;
+    state = KESTRAVON_FILE_INTERRUPTED;
+    CHECK_STATUS(kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
+                                      KESTRAVON_NUL_TERMINATED, &state, &said, NULL, NULL, NULL),
+                 status);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED && said == problem);
     CHECK_STATUS(kestravon_recover(f->path, &state, &said, NULL), status);
     CHECK(files_equal(f->path, f->protected_bytes, f->size));
 }
@@ -310,6 +366,7 @@ static void check_refusals(in_place_fixture* f) {
     char beside[600];
     size_t bad_position = 0;
     int system_error = 0;
+    kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
 
     c_check_case("Access has the database open");
     CHECK(write_whole_file(scratch_path(&f->folder, "db.ldb"), (const unsigned char*)"", 0));
@@ -380,6 +437,11 @@ static void check_refusals(in_place_fixture* f) {
                                           &system_error),
                  KESTRAVON_ERROR_IO);
     CHECK(system_error == EACCES);
+    system_error = 0;
+    CHECK_STATUS(kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
+                                      KESTRAVON_NUL_TERMINATED, &state, NULL, NULL, NULL, &system_error),
+                 KESTRAVON_ERROR_IO);
+    CHECK(system_error == EACCES && state == KESTRAVON_FILE_UNCHANGED);
 #ifdef _WIN32
     CHECK(SetFileAttributesA(f->path, FILE_ATTRIBUTE_NORMAL));
 #else
@@ -402,6 +464,154 @@ static void check_status_texts(void) {
     CHECK(strcmp(kestravon_status_text((kestravon_status)(KESTRAVON_ERROR_INTERRUPTED_RUN + 1),
                                        KESTRAVON_LANGUAGE_ENGLISH),
                  "unknown status") == 0);
+}
+
+static const unsigned short* units_of(const char* text, unsigned short* units) {
+    size_t i;
+    for (i = 0; text[i] != '\0'; ++i) units[i] = (unsigned char)text[i];
+    units[i] = 0;
+    return units;
+}
+
+static void check_rekey_of_protected_file(in_place_fixture* f) {
+    static unsigned short old_units[kKeyTextLength + 1], new_units[kKeyTextLength + 1];
+    kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
+    kestravon_journal_problem problem = KESTRAVON_JOURNAL_DAMAGED;
+    size_t bad_position = 99;
+    int bad_key = 99, system_error = 99;
+    unsigned char* expected = malloc(f->size);
+    CHECK(expected != NULL);
+    if (!expected) return;
+    memcpy(expected, f->plain, f->size);
+    protect_bytes(expected, f->size, f->other_key);
+
+    c_check_case("re-keying a protected database gives exactly the database protected with the new key");
+    CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
+    CHECK_STATUS(kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
+                                      KESTRAVON_NUL_TERMINATED, &state, &problem, &bad_position, &bad_key,
+                                      &system_error),
+                 KESTRAVON_OK);
+    CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY && problem == KESTRAVON_JOURNAL_NO_PROBLEM);
+    CHECK(bad_position == 0 && bad_key == 0 && system_error == 0);
+    CHECK(files_equal(f->path, expected, f->size));
+    CHECK(scratch_entries(&f->folder) == 1);
+
+    c_check_case("the new key unprotects it, and the old one no longer does");
+    CHECK_STATUS(unprotect_with(f, 0, f->strong_key, &state), KESTRAVON_QUESTION_UNUSUAL_RESULT);
+    CHECK_STATUS(unprotect_with(f, 0, f->other_key, &state), KESTRAVON_OK);
+    CHECK(files_equal(f->path, f->plain, f->size));
+    CHECK_STATUS(protect_with(f, 0, f->other_key, &state), KESTRAVON_OK);
+
+    c_check_case("re-keyed back with UTF-16 key texts");
+    CHECK_STATUS(kestravon_rekey_utf16(f->path, 0, units_of(f->other_key, old_units), kKeyTextLength,
+                                       units_of(f->strong_key, new_units), KESTRAVON_NUL_TERMINATED, &state, NULL,
+                                       NULL, NULL, NULL),
+                 KESTRAVON_OK);
+    CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY);
+    CHECK(files_equal(f->path, f->protected_bytes, f->size));
+    CHECK(scratch_entries(&f->folder) == 1);
+    free(expected);
+}
+
+typedef struct rekey_key_case {
+    const char* what;
+    const char* old_key;
+    size_t old_length;
+    const char* new_key;
+    size_t new_length;
+    kestravon_status status;
+    int bad_key;
+    size_t bad_position;
+} rekey_key_case;
+
+/* The key texts are judged before the database is even looked for: each refusal names its key text. */
+static void check_rekey_key_refusals(in_place_fixture* f) {
+    char lower_case[kKeyTextLength + 1];
+    size_t i;
+    const size_t all = KESTRAVON_NUL_TERMINATED;
+    for (i = 0; i <= kKeyTextLength; ++i) {
+        const char c = f->strong_key[i];
+        lower_case[i] = (char)(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    }
+    {
+        const rekey_key_case cases[] = {
+            {"a weak new key", f->strong_key, all, f->weak_key, all, KESTRAVON_ERROR_WEAK_NEW_KEY, KESTRAVON_NEW_KEY,
+             0},
+            {"the old key again", f->strong_key, all, f->strong_key, all, KESTRAVON_ERROR_SAME_KEY, KESTRAVON_NEW_KEY,
+             0},
+            {"the old key in other letters", f->strong_key, all, lower_case, all, KESTRAVON_ERROR_SAME_KEY,
+             KESTRAVON_NEW_KEY, 0},
+            {"an old key text that is not hexadecimal", "0123 567", 8, f->other_key, all,
+             KESTRAVON_ERROR_KEY_TEXT_NOT_HEX, KESTRAVON_OLD_KEY, 5},
+            {"a new key text cut short", f->strong_key, all, "414141", 6, KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT,
+             KESTRAVON_NEW_KEY, 7},
+            {"a new key text that is not UTF-8", f->strong_key, all, "41\xC3(", 4, KESTRAVON_ERROR_KEY_TEXT_ENCODING,
+             KESTRAVON_NEW_KEY, 3},
+            {"an old key text that gives no key", "12", 2, f->other_key, all, KESTRAVON_ERROR_KEY_EMPTY,
+             KESTRAVON_OLD_KEY, 0},
+            {"no new key text", f->strong_key, all, NULL, 0, KESTRAVON_ERROR_INVALID_ARGUMENT, KESTRAVON_NEW_KEY, 0},
+        };
+        const char* const databases[] = {f->path, scratch_path(&f->folder, "missing.mdb")};
+        size_t d;
+        CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
+        for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+            const rekey_key_case* c = &cases[i];
+            for (d = 0; d < sizeof databases / sizeof databases[0]; ++d) {
+                kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
+                size_t bad_position = 99;
+                int bad_key = 99;
+                c_check_case("%s, %s", c->what, d == 0 ? "the database there" : "no database there");
+                CHECK_STATUS(kestravon_rekey_utf8(databases[d], 0, c->old_key, c->old_length, c->new_key,
+                                                  c->new_length, &state, NULL, &bad_position, &bad_key, NULL),
+                             c->status);
+                CHECK(state == KESTRAVON_FILE_UNCHANGED);
+                CHECK(bad_key == c->bad_key && bad_position == c->bad_position);
+            }
+        }
+        CHECK(files_equal(f->path, f->protected_bytes, f->size));
+        CHECK(scratch_entries(&f->folder) == 1);
+    }
+}
+
+static void check_rekey_refusals(in_place_fixture* f) {
+    int bad_key = 99;
+    kestravon_file_state state = KESTRAVON_FILE_INTERRUPTED;
+
+    c_check_case("re-keying a file shorter than the head, which was never protected");
+    CHECK(write_whole_file(f->path, f->plain, 1000));
+    CHECK_STATUS(rekey_with(f, KESTRAVON_ACCEPT_PLAIN_FILE | KESTRAVON_ACCEPT_UNUSUAL_RESULT, f->strong_key,
+                            f->other_key, &state),
+                 KESTRAVON_ERROR_INPUT_TOO_SHORT);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED);
+    CHECK(files_equal(f->path, f->plain, 1000));
+
+    c_check_case("paths and flags");
+    CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
+    CHECK_STATUS(kestravon_rekey_utf8(scratch_path(&f->folder, "missing.mdb"), 0, f->strong_key,
+                                      KESTRAVON_NUL_TERMINATED, f->other_key, KESTRAVON_NUL_TERMINATED, &state, NULL,
+                                      NULL, &bad_key, NULL),
+                 KESTRAVON_ERROR_INPUT_MISSING);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED && bad_key == 0);
+    CHECK_STATUS(kestravon_rekey_utf8(NULL, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
+                                      KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(kestravon_rekey_utf16("", 0, utf16_of_ascii("414141", 6), 6, NULL, 0, NULL, NULL, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(rekey_with(f, KESTRAVON_OVERWRITE, f->strong_key, f->other_key, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(rekey_with(f, 128u, f->strong_key, f->other_key, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK(files_equal(f->path, f->protected_bytes, f->size));
+    CHECK(scratch_entries(&f->folder) == 1);
+}
+
+void test_rekey_in_place(const test_paths* paths) {
+    in_place_fixture fixture;
+    c_check_case("set-up");
+    CHECK(set_up(&fixture, paths));
+    check_rekey_of_protected_file(&fixture);
+    check_rekey_key_refusals(&fixture);
+    check_rekey_refusals(&fixture);
+    tear_down(&fixture);
 }
 
 void test_in_place(const test_paths* paths) {

@@ -20,6 +20,8 @@ typedef long(__stdcall* rekey_head_entry)(unsigned char*, long, long, const wcha
 typedef long(__stdcall* decipher_file_entry)(const wchar_t*, const wchar_t*, long, const wchar_t*, long, long*, long*);
 typedef long(__stdcall* status_text_entry)(long, long, wchar_t*, long, long*);
 typedef long(__stdcall* in_place_entry)(const wchar_t*, long, const wchar_t*, long, long*, long*, long*, long*);
+typedef long(__stdcall* rekey_entry)(const wchar_t*, long, const wchar_t*, long, const wchar_t*, long, long*, long*,
+                                    long*, long*, long*);
 typedef long(__stdcall* recover_entry)(const wchar_t*, long*, long*, long*);
 
 typedef struct visual_basic_entries {
@@ -30,6 +32,7 @@ typedef struct visual_basic_entries {
     status_text_entry status_text;
     in_place_entry protect;
     in_place_entry unprotect;
+    rekey_entry rekey;
     recover_entry recover;
 } visual_basic_entries;
 
@@ -53,6 +56,7 @@ static visual_basic_entries find_entries(void) {
     entries.status_text = ENTRY(status_text_entry, "KestravonStatusText");
     entries.protect = ENTRY(in_place_entry, "KestravonProtect");
     entries.unprotect = ENTRY(in_place_entry, "KestravonUnprotect");
+    entries.rekey = ENTRY(rekey_entry, "KestravonRekey");
     entries.recover = ENTRY(recover_entry, "KestravonRecover");
     return entries;
 }
@@ -251,6 +255,67 @@ static int file_holds(const wchar_t* path, const unsigned char* bytes, size_t si
     return holds;
 }
 
+/* Letters from `first` on, each a unit with a byte of its own: a strong key. */
+static void make_strong_key(wchar_t* key, size_t units, unsigned first) {
+    size_t i;
+    for (i = 0; i < units; ++i) {
+        const unsigned unit = first + (unsigned)(i % 26);
+        key[4 * i] = L"0123456789ABCDEF"[unit >> 4];
+        key[4 * i + 1] = L"0123456789ABCDEF"[unit & 15];
+        key[4 * i + 2] = L'0';
+        key[4 * i + 3] = L'0';
+    }
+    key[4 * units] = L'\0';
+}
+
+/* A change of key of the database under its Cyrillic name, protected with `key` and holding
+   protected_bytes, as kestravon_rekey_utf16 does it; the file is protected with `key` again at the end. */
+static void check_rekey_in_place(const visual_basic_entries* vb, const wchar_t* database, const wchar_t* key,
+                                 const unsigned char* plain, const unsigned char* protected_bytes, size_t size) {
+    enum { kUnits = 256 };
+    wchar_t new_key[4 * kUnits + 1];
+    unsigned char* expected = malloc(size);
+    long state = -1, problem = -1, bad_position = -1, bad_key = -1, system_error = -1;
+    CHECK(expected != NULL);
+    if (!expected) return;
+    make_strong_key(new_key, kUnits, 0x61);
+    memcpy(expected, plain, size);
+    CHECK_STATUS(kestravon_cipher_head_utf16(expected, KESTRAVON_HEAD_SIZE, 0, (const unsigned short*)new_key,
+                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+
+    c_check_case("KestravonRekey changes the key of the database in place");
+    CHECK_STATUS(vb->rekey(database, 0, key, -1, new_key, (long)wcslen(new_key), &state, &problem, &bad_position,
+                           &bad_key, &system_error),
+                 KESTRAVON_OK);
+    CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY && problem == 0 && bad_position == 0 && bad_key == 0 &&
+          system_error == 0);
+    CHECK(file_holds(database, expected, size));
+
+    c_check_case("KestravonRekey refusals name the key and leave the file alone");
+    CHECK_STATUS(vb->rekey(database, 0, new_key, -1, new_key, -1, &state, NULL, NULL, &bad_key, NULL),
+                 KESTRAVON_ERROR_SAME_KEY);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED && bad_key == KESTRAVON_NEW_KEY);
+    CHECK_STATUS(vb->rekey(database, 0, L"12x4", 4, key, -1, &state, NULL, &bad_position, &bad_key, NULL),
+                 KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
+    CHECK(bad_position == 3 && bad_key == KESTRAVON_OLD_KEY);
+    CHECK_STATUS(vb->rekey(database, 0, key, -1, new_key, -1, &state, NULL, NULL, &bad_key, NULL),
+                 KESTRAVON_QUESTION_UNUSUAL_RESULT);
+    CHECK(state == KESTRAVON_FILE_UNCHANGED && bad_key == 0);
+    CHECK_STATUS(vb->rekey(database, -1, new_key, -1, key, -1, NULL, NULL, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->rekey(database, 0, new_key, -2, key, -1, NULL, NULL, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->rekey(NULL, 0, new_key, -1, key, -1, NULL, NULL, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK(file_holds(database, expected, size));
+
+    c_check_case("KestravonRekey changes it back");
+    CHECK_STATUS(vb->rekey(database, 0, new_key, -1, key, -1, &state, NULL, NULL, NULL, NULL), KESTRAVON_OK);
+    CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY);
+    CHECK(file_holds(database, protected_bytes, size));
+    free(expected);
+}
+
 /* An application's start and end under a Cyrillic name, as the C functions do them. */
 static void check_in_place(const visual_basic_entries* vb, const test_paths* paths) {
     enum { kUnits = 256 };
@@ -260,22 +325,13 @@ static void check_in_place(const visual_basic_entries* vb, const test_paths* pat
     char path[512];
     scratch_folder scratch;
     size_t size = 0;
-    size_t i;
     unsigned char* plain;
     unsigned char* protected_bytes;
     long state = -1, problem = -1, bad_position = -1, system_error = -1;
     HANDLE file;
     DWORD written = 0;
 
-    /* Units that all have a byte of their own: a strong key. */
-    for (i = 0; i < kUnits; ++i) {
-        const unsigned unit = 0x41 + (unsigned)(i % 26);
-        key[4 * i] = L"0123456789ABCDEF"[unit >> 4];
-        key[4 * i + 1] = L"0123456789ABCDEF"[unit & 15];
-        key[4 * i + 2] = L'0';
-        key[4 * i + 3] = L'0';
-    }
-    key[4 * kUnits] = L'\0';
+    make_strong_key(key, kUnits, 0x41);
     snprintf(path, sizeof path, "%s/%s", paths->data_folder, "nwind.mdb");
     plain = read_whole_file(path, &size);
     protected_bytes = plain ? malloc(size) : NULL;
@@ -316,6 +372,8 @@ static void check_in_place(const visual_basic_entries* vb, const test_paths* pat
     CHECK(bad_position == 3);
     CHECK(file_holds(database, protected_bytes, size));
 
+    check_rekey_in_place(vb, database, key, plain, protected_bytes, size);
+
     remove_scratch_folder(&scratch);
     free(plain);
     free(protected_bytes);
@@ -354,7 +412,7 @@ static void check_status_texts(const visual_basic_entries* vb) {
 void test_visual_basic_entries(const test_paths* paths) {
     const visual_basic_entries entries = find_entries();
     if (!entries.derive_key || !entries.cipher_head || !entries.rekey_head || !entries.decipher_file ||
-        !entries.status_text || !entries.protect || !entries.unprotect || !entries.recover) {
+        !entries.status_text || !entries.protect || !entries.unprotect || !entries.rekey || !entries.recover) {
         return;
     }
     check_key_derivation(&entries);

@@ -108,6 +108,9 @@ expect "kestravon-cli recover -q db.mdb " "$(sorted --help --quiet)"
 expect "kestravon-cli genkey " "$(sort <<<"${options_of[genkey]}")"
 expect "kestravon-cli rekey --key-store=old --new-key-file new.key " "$files"
 expect "kestravon-cli rekey --key-store=old --new-key-file new.key db.mdb " "$(sorted --help --quiet -q --yes)"
+# "-" (standard input or output) is an operand like a file's name.
+expect "kestravon-cli encrypt-file --key-file db.key - " "$files"
+expect "kestravon-cli decrypt-file --key-store=k --base64 - - " "$(sorted --help --quiet -q --overwrite --yes)"
 
 [[ $failures -eq 0 ]] || exit 1
 echo "The completion offers what the tool's help lists in all $cases cases."

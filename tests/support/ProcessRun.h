@@ -12,11 +12,15 @@ struct ProcessResult {
     std::string errors;  // what it wrote to standard error
 };
 
+// Whether the test reads what the program writes to standard output, or closes the pipe's reading end at
+// once, as a reader that goes away does (`… | head -c 0`).
+enum class OutputReader { Reads, GoneAtOnce };
+
 // Runs program with the arguments, standard input reading `input` (then its end), and waits for it. It
 // runs without a controlling terminal (a console on Windows), as from cron or a service, whatever terminal
 // the tests were started from. A program that has not ended after a minute is killed.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input = {});
+                         const std::string& input = {}, OutputReader outputReader = OutputReader::Reads);
 
 // One step of what a user types on the terminal: once the screen shows `waitFor`, type `typed`.
 struct TerminalStep {

@@ -66,7 +66,7 @@ void makePipe(int ends[2]) {
 }  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input) {
+                         const std::string& input, OutputReader outputReader) {
     // A program that exits without reading its input must not end the test with SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
@@ -94,7 +94,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         ::close(inputEnd);
         inputEnd = -1;
     }
-    bool outputOpen = true, errorsOpen = true;
+    bool outputOpen = outputReader == OutputReader::Reads, errorsOpen = true;
+    if (!outputOpen) ::close(out[0]);
     const auto deadline = Clock::now() + kLongestRun;
     while (outputOpen || errorsOpen) {
         pollfd watched[3] = {
@@ -116,7 +117,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         }
     }
     if (inputEnd >= 0) ::close(inputEnd);
-    ::close(out[0]);
+    if (outputReader == OutputReader::Reads) ::close(out[0]);
     ::close(err[0]);
     result.exitCode = waitForExit(child);
     return result;

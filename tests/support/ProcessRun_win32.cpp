@@ -34,7 +34,7 @@ void writeAllAndClose(Handle& to, const std::string& input) {
 }  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input) {
+                         const std::string& input, OutputReader outputReader) {
     std::wstring commandLine = commandLineOf(program, arguments);
     InheritedPipe in, out, err;
     openPipe(in, ChildEnd::Read);
@@ -57,9 +57,15 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     out.writeEnd.reset();
     err.writeEnd.reset();
 
+
     ProcessResult result;
     std::thread writer(writeAllAndClose, std::ref(in.writeEnd), std::cref(input));
-    std::thread outputReader(readAll, out.readEnd.get(), std::ref(result.output));
+    std::thread outputThread;
+    if (outputReader == OutputReader::Reads) {
+        outputThread = std::thread(readAll, out.readEnd.get(), std::ref(result.output));
+    } else {
+        out.readEnd.reset();
+    }
     std::thread errorReader(readAll, err.readEnd.get(), std::ref(result.errors));
     const bool ended = ::WaitForSingleObject(process.get(), kLongestRunMilliseconds) == WAIT_OBJECT_0;
     if (!ended) {
@@ -67,7 +73,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         ::WaitForSingleObject(process.get(), INFINITE);
     }
     writer.join();
-    outputReader.join();
+    if (outputThread.joinable()) outputThread.join();
     errorReader.join();
     DWORD exitCode = 0;
     if (ended && ::GetExitCodeProcess(process.get(), &exitCode)) result.exitCode = static_cast<int>(exitCode);

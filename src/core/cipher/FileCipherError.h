@@ -1,7 +1,7 @@
 #pragma once
-// Why a whole-file job wrote nothing: a closed set of kinds, which the front ends tell apart with
-// switches that the compiler checks for a kind left out. Whatever the kind, the output is exactly as it
-// was, and no temporary file stays behind.
+// Why a whole-file job failed: a closed set of kinds, which the front ends tell apart with switches that
+// the compiler checks for a kind left out. Whatever the kind, an output file is exactly as it was, and no
+// temporary file stays behind; what went to standard output before the failure has reached its reader.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,7 +16,7 @@ public:
         // Refused by the job's checks, before anything is read:
         InputMissing,           // nothing stands under the input's name
         InputNotOrdinaryFile,   // a folder, a device, or a path that cannot be inspected
-        InputEmpty,             // nothing to cipher
+        InputEmpty,             // nothing to cipher (for standard input: found when it ends at once)
         OutputIsFolder,         // never replaced
         OutputNotOrdinaryFile,  // a device, a FIFO, a socket: never replaced
         OutputExists,           // and the job may not replace it
@@ -29,6 +29,9 @@ public:
     enum class Output {
         Unchanged,   // as it was (an output that was not there is still not there)
         NotCreated,  // there was none, and there still is none
+        // Standard output:
+        NothingStreamed,  // nothing was written to it
+        PartStreamed,     // the start of the result was written to it, and cannot be taken back
     };
 
     // For every kind but FileAccess, which the file layer's failure gives.

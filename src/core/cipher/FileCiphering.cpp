@@ -1,6 +1,7 @@
 #include "cipher/FileCiphering.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "cipher/Base64LineEncoder.h"
 #include "cipher/Base64StreamDecoder.h"
 #include "platform/File.h"
+#include "platform/InputStream.h"
+#include "platform/OutputStream.h"
 #include "platform/ReplacementFile.h"
 #include "platform/cp1251.h"
 
@@ -43,15 +46,15 @@ const Base64ValueTable& valuesOfAnsiBytes() {
 class Source {
 public:
     virtual ~Source() = default;
-    // How many bytes there are to cipher, as known when the job starts.
-    virtual std::uint64_t length() const = 0;
+    // How many bytes there are to cipher, where that is known when the job starts.
+    virtual std::optional<std::uint64_t> length() const = 0;
     // Fills the block with the next bytes; fewer only where the input ends.
     virtual std::size_t read(std::span<std::uint8_t> block) = 0;
     // Reading is done. Windows replaces no file that is still open, and the input may be the output.
     virtual void close() = 0;
 };
 
-// Where the ciphered bytes go, in order. None of them shows before commit().
+// Where the ciphered bytes go, in order.
 class Sink {
 public:
     virtual ~Sink() = default;
@@ -64,7 +67,7 @@ class InputFile final : public Source {
 public:
     InputFile(File file, std::uint64_t length) : file_(std::move(file)), length_(length) {}
 
-    std::uint64_t length() const override { return length_; }
+    std::optional<std::uint64_t> length() const override { return length_; }
     std::size_t read(std::span<std::uint8_t> block) override {
         const std::size_t count = file_.readAt(offset_, block);
         offset_ += count;
@@ -78,7 +81,28 @@ private:
     std::uint64_t offset_ = 0;
 };
 
-// The replacement of the output file, written from its start.
+// Standard input, of a length known only at its end; it stays open for the program.
+class StandardInput final : public Source {
+public:
+    std::optional<std::uint64_t> length() const override { return std::nullopt; }
+    // A pipe gives what has come so far; the block is filled on, so that a short block means the end and
+    // a terminal is not asked for more after it.
+    std::size_t read(std::span<std::uint8_t> block) override {
+        std::size_t filled = 0;
+        while (filled < block.size()) {
+            const std::size_t count = stream_.readSome(block.subspan(filled));
+            if (count == 0) break;
+            filled += count;
+        }
+        return filled;
+    }
+    void close() override {}
+
+private:
+    InputStream stream_ = InputStream::standardInput();
+};
+
+// The replacement of the output file, written from its start. None of its bytes shows before commit().
 class OutputFile final : public Sink {
 public:
     explicit OutputFile(const std::string& path) : replacement_(path) {}
@@ -104,6 +128,24 @@ private:
     std::uint64_t written_ = 0;
 };
 
+// Standard output, where each block reaches the reader as it is written; `output` says from the first
+// write on that a failure leaves part of the result there.
+class StandardOutput final : public Sink {
+public:
+    explicit StandardOutput(Output& output) : output_(output) {}
+
+    void write(std::span<const std::uint8_t> bytes) override {
+        if (bytes.empty()) return;
+        output_ = Output::PartStreamed;
+        stream_.write(bytes);
+    }
+    void commit() override { stream_.flush(); }
+
+private:
+    Output& output_;
+    OutputStream stream_ = OutputStream::standardOutput();
+};
+
 class FileCipherRun {
 public:
     FileCipherRun(const FileCipherJob& job, RC4Keystream keystream, const FileCipherProgress& progress)
@@ -112,15 +154,15 @@ public:
     void run() {
         try {
             output_ = checkedOutput();
-            InputFile input = openInput();
-            OutputFile output(job_.outFile);
+            const std::unique_ptr<Source> input = openInput();
+            const std::unique_ptr<Sink> output = openOutput();
             if (job_.direction == CipherDirection::Encipher) {
-                encipher(input, output);
+                encipher(*input, *output);
             } else {
-                decipher(input, output);
+                decipher(*input, *output);
             }
-            input.close();
-            output.commit();
+            input->close();
+            output->commit();
         } catch (const FileError& failure) {
             throw FileCipherError(failure, output_);
         } catch (const Base64InputError&) {
@@ -134,12 +176,8 @@ private:
     // The job's checks, in the order a user hears of them: the input's, then the output's. Gives what
     // becomes of the output when the job fails after them.
     Output checkedOutput() const {
-        const std::optional<std::uint64_t> inputLength = fileLength(job_.inFile);
-        if (!inputLength) {
-            throw failure(pathKind(job_.inFile) == PathKind::Missing ? Kind::InputMissing : Kind::InputNotOrdinaryFile,
-                          job_.inFile);
-        }
-        if (*inputLength == 0) throw failure(Kind::InputEmpty, job_.inFile);
+        if (!job_.inputIsStandardInput) checkInput();
+        if (job_.outputIsStandardOutput) return Output::NothingStreamed;
         const PathKind output = pathKind(job_.outFile);
         if (output == PathKind::Folder) throw failure(Kind::OutputIsFolder, job_.outFile);
         if (output == PathKind::Special) throw failure(Kind::OutputNotOrdinaryFile, job_.outFile);
@@ -149,26 +187,49 @@ private:
         return outputExists ? Output::Unchanged : Output::NotCreated;
     }
 
-    InputFile openInput() const {
+    void checkInput() const {
+        const std::optional<std::uint64_t> inputLength = fileLength(job_.inFile);
+        if (!inputLength) {
+            throw failure(pathKind(job_.inFile) == PathKind::Missing ? Kind::InputMissing : Kind::InputNotOrdinaryFile,
+                          job_.inFile);
+        }
+        if (*inputLength == 0) throw failure(Kind::InputEmpty, job_.inFile);
+    }
+
+    std::unique_ptr<Source> openInput() const {
+        if (job_.inputIsStandardInput) return std::make_unique<StandardInput>();
         File file = File::open(job_.inFile, File::Access::Read);
         const std::uint64_t length = file.size();
         if (length == 0) throw failure(Kind::InputEmpty, job_.inFile);
-        return {std::move(file), length};
+        return std::make_unique<InputFile>(std::move(file), length);
     }
 
-    // Hands the input to onBlock block by block, in order, through one buffer.
+    std::unique_ptr<Sink> openOutput() {
+        if (job_.outputIsStandardOutput) return std::make_unique<StandardOutput>(output_);
+        return std::make_unique<OutputFile>(job_.outFile);
+    }
+
+    // Hands the input to onBlock block by block, in order, through one buffer. An input of unknown length
+    // ends with the first block that it does not fill.
     template <typename OnBlock>
     void forEachBlock(Source& input, OnBlock onBlock) {
-        const std::uint64_t length = input.length();
-        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(blockSize(), length)));
-        for (std::uint64_t done = 0; done < length;) {
-            const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
-            const std::span<std::uint8_t> block(buffer.data(), wanted);
-            if (input.read(block) != wanted) throw failure(Kind::InputChanged, job_.inFile);
-            onBlock(block);
-            done += wanted;
-            if (progress_) progress_(done, length);
+        const std::optional<std::uint64_t> length = input.length();
+        std::vector<std::uint8_t> buffer(
+            static_cast<std::size_t>(std::min<std::uint64_t>(blockSize(), length.value_or(blockSize()))));
+        std::uint64_t done = 0;
+        for (;;) {
+            std::size_t wanted = buffer.size();
+            if (length) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, *length - done));
+            if (wanted == 0) break;
+            const std::size_t count = input.read(std::span(buffer.data(), wanted));
+            if (length && count != wanted) throw failure(Kind::InputChanged, job_.inFile);
+            if (count == 0) break;
+            onBlock(std::span(buffer.data(), count));
+            done += count;
+            if (progress_ && length) progress_(done, *length);
+            if (count < wanted) break;
         }
+        if (done == 0) throw failure(Kind::InputEmpty, job_.inFile);
     }
 
     void encipher(Source& input, Sink& output) {

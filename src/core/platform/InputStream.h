@@ -8,13 +8,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/StreamKind.h"
 #include "platform/SystemHandle.h"
 
 namespace kestravon {
 
 class InputStream {
 public:
-    enum class Kind { OrdinaryFile, Pipe, Terminal, Device };
+    using Kind = StreamKind;
 
     // Standard input, which stays open when the stream goes.
     static InputStream standardInput();

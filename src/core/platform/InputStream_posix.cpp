@@ -13,16 +13,6 @@
 namespace kestravon {
 namespace {
 
-// What the descriptor leads to, or nothing for what cannot be read through.
-std::optional<InputStream::Kind> kindOf(int descriptor, const struct stat& status) {
-    if (S_ISREG(status.st_mode)) return InputStream::Kind::OrdinaryFile;
-    if (S_ISFIFO(status.st_mode)) return InputStream::Kind::Pipe;
-    if (S_ISCHR(status.st_mode)) {
-        return ::isatty(descriptor) == 1 ? InputStream::Kind::Terminal : InputStream::Kind::Device;
-    }
-    return std::nullopt;
-}
-
 [[noreturn]] void failClosing(int descriptor, const std::string& path, int errorCode) {
     ::close(descriptor);
     throw FileError(FileOperation::Open, path, errorCode);
@@ -31,9 +21,7 @@ std::optional<InputStream::Kind> kindOf(int descriptor, const struct stat& statu
 }  // namespace
 
 InputStream InputStream::standardInput() {
-    struct stat status {};
-    const auto kind = ::fstat(STDIN_FILENO, &status) == 0 ? kindOf(STDIN_FILENO, status) : std::nullopt;
-    return InputStream(STDIN_FILENO, false, kind.value_or(Kind::Device), "-");
+    return InputStream(STDIN_FILENO, false, streamKindOf(STDIN_FILENO).value_or(Kind::Device), "-");
 }
 
 InputStream InputStream::open(const std::string& path) {
@@ -51,7 +39,7 @@ InputStream InputStream::open(const std::string& path) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) failClosing(descriptor, path, errno);
     if (S_ISDIR(status.st_mode)) failClosing(descriptor, path, EISDIR);
-    const auto kind = kindOf(descriptor, status);
+    const auto kind = streamKindOf(descriptor);
     if (!kind) failClosing(descriptor, path, EINVAL);
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return InputStream(descriptor, true, *kind, path);

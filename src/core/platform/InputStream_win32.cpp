@@ -17,26 +17,11 @@ namespace {
 
 constexpr DWORD kShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// What the handle leads to, or nothing for what cannot be read through.
-std::optional<InputStream::Kind> kindOf(HANDLE handle) {
-    switch (::GetFileType(handle)) {
-        case FILE_TYPE_DISK: return InputStream::Kind::OrdinaryFile;
-        case FILE_TYPE_PIPE: return InputStream::Kind::Pipe;
-        case FILE_TYPE_CHAR: {
-            // A console answers for its mode; NUL or a serial port has none.
-            DWORD mode = 0;
-            return ::GetConsoleMode(handle, &mode) ? InputStream::Kind::Terminal : InputStream::Kind::Device;
-        }
-        default: return std::nullopt;
-    }
-}
-
 }  // namespace
 
 InputStream InputStream::standardInput() {
     const HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
-    const auto kind = handle != nullptr && handle != INVALID_HANDLE_VALUE ? kindOf(handle) : std::nullopt;
-    return InputStream(handle, false, kind.value_or(Kind::Device), "-");
+    return InputStream(handle, false, streamKindOf(handle).value_or(Kind::Device), "-");
 }
 
 InputStream InputStream::open(const std::string& path) {
@@ -51,7 +36,7 @@ InputStream InputStream::open(const std::string& path) {
         }
         throw FileError(FileOperation::Open, path, errnoFromWindowsError(error));
     }
-    const auto kind = kindOf(handle);
+    const auto kind = streamKindOf(handle);
     if (!kind) {
         ::CloseHandle(handle);
         throw FileError(FileOperation::Open, path, EINVAL);

@@ -4,8 +4,8 @@
  * Kestravon protects a file by combining its first 65,536 bytes (the head) by exclusive or with the
  * RC4 keystream of a key derived from the user's key text; the rest of the file is not changed and
  * nothing marks the file. This library derives that RC4 key from the key text, applies the head
- * transform to bytes in memory, changes the key of protected bytes in memory, and writes a plain copy of
- * a protected file. docs/key-derivation.md
+ * transform to bytes in memory, changes the key of protected bytes in memory, writes a plain copy of a
+ * protected file, and protects, unprotects and re-keys a database in place. docs/key-derivation.md
  * describes the derivation step by step for those who reproduce it themselves.
  *
  * Plain C (C89 and later) and C++. Every function is safe to call from several threads at once, holds
@@ -62,12 +62,13 @@ extern "C" {
 /* Flag of kestravon_decipher_file_*: replace an existing output file. */
 #define KESTRAVON_OVERWRITE 1u
 
-/* Of kestravon_rekey_head_*: the key text that a refusal concerns, in *bad_key. */
+/* Of kestravon_rekey_head_* and kestravon_rekey_*: the key text that a refusal concerns, in *bad_key. */
 #define KESTRAVON_OLD_KEY 1
 #define KESTRAVON_NEW_KEY 2
 
-/* Flags of kestravon_protect_* and kestravon_unprotect_*: the answer "yes" to a question, which the call
-   otherwise refuses with the status of the same name (KESTRAVON_QUESTION_...), writing nothing. */
+/* Flags of kestravon_protect_*, kestravon_unprotect_* and kestravon_rekey_*: the answer "yes" to a
+   question, which the call otherwise refuses with the status of the same name (KESTRAVON_QUESTION_...),
+   writing nothing. */
 /* protect: the file does not start like a plain Access database (it may be protected already, and
    protecting it again with the same key would unprotect it) */
 #define KESTRAVON_ACCEPT_UNUSUAL_FILE 2u
@@ -75,9 +76,12 @@ extern "C" {
 #define KESTRAVON_ACCEPT_SHORT_FILE 4u
 /* protect: the key is weak (its RC4 key is easy to guess) */
 #define KESTRAVON_ACCEPT_WEAK_KEY 8u
-/* unprotect: the file already looks like a plain Access database (unprotecting would encipher it) */
+/* unprotect and rekey: the file already looks like a plain Access database (unprotecting would encipher
+   it; re-keying would spoil its head, which only re-keying back from the new key to the old one restores) */
 #define KESTRAVON_ACCEPT_PLAIN_FILE 16u
-/* unprotect: the result would not look like a plain Access database (most likely the wrong key) */
+/* unprotect and rekey: the result of unprotecting with the key (of re-keying: the old key) would not look
+   like a plain Access database (most likely the wrong key; re-keyed, the file would then open with
+   neither key) */
 #define KESTRAVON_ACCEPT_UNUSUAL_RESULT 32u
 /* protect after an interrupted run: the key enciphers no part of the head as the run found it (most
    likely it is not the key the file was protected with) */
@@ -118,16 +122,18 @@ typedef enum kestravon_status {
        or those of two keys). Settle that command first (kestravon-cli recover, or any command of Kestravon
        on that file), then copy. */
     KESTRAVON_ERROR_INPUT_INTERRUPTED = 14,
-    /* Questions of kestravon_protect_* and kestravon_unprotect_*, which wrote nothing: answer one with its
-       flag (KESTRAVON_ACCEPT_...) in a new call, or leave the file as it is. */
+    /* Questions of kestravon_protect_*, kestravon_unprotect_* and kestravon_rekey_*, which wrote nothing:
+       answer one with its flag (KESTRAVON_ACCEPT_...) in a new call, or leave the file as it is. */
     KESTRAVON_QUESTION_UNUSUAL_FILE = 15,
     KESTRAVON_QUESTION_SHORT_FILE = 16,
     KESTRAVON_QUESTION_WEAK_KEY = 17,
     KESTRAVON_QUESTION_PLAIN_FILE = 18,
     KESTRAVON_QUESTION_UNUSUAL_RESULT = 19,
     KESTRAVON_QUESTION_UNCONFIRMED_KEY = 20,
-    /* An interrupted protect or unprotect (its journal beside the database) was settled instead of the
-       call's own work, which did not run: *file_state says what the file is now. Call again. */
+    /* An interrupted protect, unprotect or rekey (its journal beside the database) was settled instead of
+       the call's own work, which did not run: *file_state says what the file is now. Call again, unless
+       that is already what the call was for (an interrupted re-keying finished: the file is protected with
+       its new key). */
     KESTRAVON_SETTLED_INTERRUPTED = 21,
     /* Access has the database open: its lock file (.ldb, .laccdb) lies beside it. */
     KESTRAVON_ERROR_DATABASE_OPEN = 22,
@@ -156,8 +162,8 @@ typedef enum kestravon_status {
     KESTRAVON_ERROR_SAME_KEY = 31
 } kestravon_status;
 
-/* What a call of kestravon_protect_*, kestravon_unprotect_* or kestravon_recover did to the file, also
-   when it failed. */
+/* What a call of kestravon_protect_*, kestravon_unprotect_*, kestravon_rekey_* or kestravon_recover did
+   to the file, also when it failed. */
 typedef enum kestravon_file_state {
     /* The call wrote nothing. */
     KESTRAVON_FILE_UNCHANGED = 0,
@@ -167,7 +173,12 @@ typedef enum kestravon_file_state {
     KESTRAVON_FILE_PLAIN = 2,
     /* The head may be half written: the journal beside the file lets the next call (kestravon_recover)
        put it back or complete it. */
-    KESTRAVON_FILE_INTERRUPTED = 3
+    KESTRAVON_FILE_INTERRUPTED = 3,
+    /* Of a re-keying (a call of kestravon_rekey_*, or an interrupted one that a call settled): the file is
+       protected, with the key it had before the re-keying, exactly as it was then. */
+    KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY = 4,
+    /* Of a re-keying: the file is protected with the re-keying's new key, its whole head written. */
+    KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY = 5
 } kestravon_file_state;
 
 /* Why a journal (KESTRAVON_ERROR_JOURNAL_UNUSABLE) or a run marker (KESTRAVON_ERROR_MARKER_UNUSABLE) was
@@ -326,7 +337,44 @@ KESTRAVON_API kestravon_status kestravon_unprotect_utf16(const char* database_pa
                                                          kestravon_journal_problem* journal_problem,
                                                          size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
 
-/* Settles what an interrupted protect or unprotect left beside the database (its journal), as
+/* Changes the key of a protected database file in place, as kestravon-cli rekey does: the head protected
+ * with the old key text becomes the head protected with the new one in one journaled step, with the same
+ * locks, refusals and settling of an interrupted command first as kestravon_protect_*; call it, as that,
+ * while the database is closed in this program. The plain head is formed in no file and in no buffer of
+ * the caller: the journal holds the head as it was and the digests of the new one, so an interruption at
+ * any moment leaves the file, once settled (by the next call on it, or kestravon_recover), protected with
+ * the old key or with the new key, byte for byte, and *file_state of the settling call says which
+ * (KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY or _WITH_NEW_KEY).
+ *
+ * Before anything is touched, both key texts must give a key, the new one must not be weak
+ * (KESTRAVON_ERROR_WEAK_NEW_KEY) and must not be the old one (KESTRAVON_ERROR_SAME_KEY), as for
+ * kestravon_rekey_head_*. Then the file must be at least as long as the head (KESTRAVON_ERROR_INPUT_TOO_SHORT:
+ * it was never protected) and the old key must turn its head into the start of a plain Access database;
+ * else the call asks KESTRAVON_QUESTION_UNUSUAL_RESULT (most likely the wrong old key), or
+ * KESTRAVON_QUESTION_PLAIN_FILE when the file is plain already, and the flag of the same name answers it.
+ * A database that a run keeps plain is refused (KESTRAVON_ERROR_RUN_IN_PROGRESS, this program's own run
+ * included; KESTRAVON_ERROR_INTERRUPTED_RUN once the run was interrupted): protect it first.
+ *
+ * On success *file_state is KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY. flags: 0, KESTRAVON_ACCEPT_PLAIN_FILE,
+ * KESTRAVON_ACCEPT_UNUSUAL_RESULT (the other KESTRAVON_ACCEPT_... flags are allowed and answer nothing
+ * here); any other bit is an invalid argument. bad_position and bad_key as for kestravon_rekey_head_*;
+ * file_state, journal_problem and system_error as for kestravon_protect_*. */
+KESTRAVON_API kestravon_status kestravon_rekey_utf8(const char* database_path, unsigned flags,
+                                                    const char* old_key_text, size_t old_key_text_length,
+                                                    const char* new_key_text, size_t new_key_text_length,
+                                                    kestravon_file_state* file_state,
+                                                    kestravon_journal_problem* journal_problem,
+                                                    size_t* bad_position, int* bad_key, int* system_error)
+    KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_rekey_utf16(const char* database_path, unsigned flags,
+                                                     const unsigned short* old_key_text, size_t old_key_text_length,
+                                                     const unsigned short* new_key_text, size_t new_key_text_length,
+                                                     kestravon_file_state* file_state,
+                                                     kestravon_journal_problem* journal_problem,
+                                                     size_t* bad_position, int* bad_key, int* system_error)
+    KESTRAVON_NOTHROW;
+
+/* Settles what an interrupted protect, unprotect or rekey left beside the database (its journal), as
  * kestravon-cli recover does: KESTRAVON_OK with *file_state KESTRAVON_FILE_UNCHANGED when there was
  * nothing to settle, else the state it left. A database that an interrupted run left plain is refused
  * with KESTRAVON_ERROR_INTERRUPTED_RUN, since only a call given the key settles that. */
@@ -369,6 +417,12 @@ KESTRAVON_VB_API KestravonProtect(const wchar_t* database_path, long flags, cons
 KESTRAVON_VB_API KestravonUnprotect(const wchar_t* database_path, long flags, const wchar_t* key_text,
                                     long key_text_length, long* file_state, long* journal_problem, long* bad_position,
                                     long* system_error) KESTRAVON_NOTHROW;
+/* kestravon_rekey_utf16 with a UTF-16 path; *bad_key as for KestravonRekeyHead, the others as for
+   KestravonProtect. */
+KESTRAVON_VB_API KestravonRekey(const wchar_t* database_path, long flags, const wchar_t* old_key_text,
+                                long old_key_text_length, const wchar_t* new_key_text, long new_key_text_length,
+                                long* file_state, long* journal_problem, long* bad_position, long* bad_key,
+                                long* system_error) KESTRAVON_NOTHROW;
 /* kestravon_recover with a UTF-16 path. */
 KESTRAVON_VB_API KestravonRecover(const wchar_t* database_path, long* file_state, long* journal_problem,
                                   long* system_error) KESTRAVON_NOTHROW;
