@@ -142,10 +142,11 @@ std::string whatBecameOfTheOutput(const FileCipherJob& job, FileCipherError::Out
         case Output::NothingStreamed:
             return say({"На стандартный вывод ничего не выведено.", "Nothing was written to standard output."});
         case Output::PartStreamed:
-            return say({"Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть: не "
-                        "используйте его.",
-                        "What was written to standard output is only the start of the result, and it cannot be "
-                        "taken back: do not use it."});
+            return say(
+                {"Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть: не "
+                 "используйте его.",
+                 "What was written to standard output is only the start of the result, and it cannot be "
+                 "taken back: do not use it."});
     }
     return {};
 }
@@ -153,8 +154,9 @@ std::string whatBecameOfTheOutput(const FileCipherJob& job, FileCipherError::Out
 // A failure while the files were ciphered, after the job's checks.
 std::string notWrittenText(const FileCipherJob& job, const FileCipherError& failure, const std::string& cause) {
     const bool encrypting = job.direction == CipherDirection::Encipher;
-    const Phrase notCiphered = encrypting ? Phrase{"Не удалось зашифровать {} {}: {}. {}\n", "Could not encrypt {} {}: {}. {}\n"}
-                                          : Phrase{"Не удалось расшифровать {} {}: {}. {}\n", "Could not decrypt {} {}: {}. {}\n"};
+    const Phrase notCiphered =
+        encrypting ? Phrase{"Не удалось зашифровать {} {}: {}. {}\n", "Could not encrypt {} {}: {}. {}\n"}
+                   : Phrase{"Не удалось расшифровать {} {}: {}. {}\n", "Could not decrypt {} {}: {}. {}\n"};
     return say(notCiphered, {inputNamed(job), outputNamed(job), cause, whatBecameOfTheOutput(job, failure.output())});
 }
 
