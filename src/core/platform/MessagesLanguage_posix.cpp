@@ -1,6 +1,6 @@
-#include <cstdlib>
-
 #include "platform/MessagesLanguage.h"
+
+#include <cstdlib>
 
 namespace kestravon {
 

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "platform/MessagesLanguage.h"
+
+#include <windows.h>
 
 namespace kestravon {
 

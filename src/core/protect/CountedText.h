@@ -17,6 +17,7 @@ struct CountedNoun {
 };
 
 inline constexpr CountedNoun kCharacters{kCharactersCounted, "character", "characters"};
+// Russian puts the noun in the genitive after "у" or "из" ("только у 3 символов"); English has the same two forms.
 inline constexpr CountedNoun kCharactersAfterAPreposition{kCharactersAfterPreposition, "character", "characters"};
 inline constexpr CountedNoun kBytes{kBytesCounted, "byte", "bytes"};
 
