@@ -5,6 +5,7 @@
 
 #include "StatusText.h"
 #include "kestravon.h"
+#include "protect/FailureText.h"
 #include "protect/Phrase.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr std::array<Phrase, 28> kTexts = {{
     {"файл результата уже существует", "the output file exists already"},
     {"файл результата совпадает с исходным файлом", "the output file is the input file"},
     {"не удалось прочитать или записать файл", "a file could not be read or written"},
-    {"недостаточно памяти", "out of memory"},
+    kestravon::kOutOfMemoryReason,
     {"внутренняя ошибка", "internal error"},
     {"рядом с исходным файлом лежит журнал прерванной команды, и начало файла может быть записано не до конца; "
      "сначала завершите или отмените ту команду",

@@ -441,7 +441,7 @@ Phrase systemReason(int errorCode) {
         case ESPIPE:
             return {"это канал или устройство, а не файл на диске", "it is a pipe or a device, not a file on a disk"};
         case ENOTTY: return {"это не терминал", "it is not a terminal"};
-        case ENOMEM: return {"недостаточно памяти", "out of memory"};
+        case ENOMEM: return kOutOfMemoryReason;
         case EFAULT: return {"неверный адрес в памяти", "a bad address in memory"};
         case EOVERFLOW: return {"файл слишком велик для этой операции", "the file is too large for this call"};
         case ENOLCK: return {"система не может больше заблокировать файлов", "the system can lock no more files"};

@@ -7,8 +7,12 @@
 #include "platform/MessagesLanguage.h"
 #include "platform/RandomSource.h"
 #include "protect/HeadCommandError.h"
+#include "protect/Phrase.h"
 
 namespace kestravon {
+
+// A want of memory, as the system's reasons and the library's status texts both name it.
+inline constexpr Phrase kOutOfMemoryReason{"недостаточно памяти", "out of memory"};
 
 // The system's reason for a failed file call.
 std::string systemReasonText(int errorCode, Language language);
