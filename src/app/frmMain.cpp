@@ -15,6 +15,7 @@
 #include "QtOpenDialogBackend.h"
 #include "QtText.h"
 #include "WindowIcon.h"
+#include "WindowLanguage.h"
 #include "modOpenFile.h"
 #include "platform/DirectorySearch.h"
 #include "platform/ExecutableFolder.h"
@@ -277,19 +278,22 @@ void frmMain::runHeadCommand(HeadDirection direction) {
     try {
         result = kestravon::runHeadCommand(path, DerivedKey(keyText), direction, questions);
     } catch (const HeadCommandError& failure) {
-        prompter_->tell(QString::fromStdString(headCommandFailureText(failure)), Prompter::Icon::Critical);
+        prompter_->tell(QString::fromStdString(headCommandFailureText(failure, kWindowLanguage)),
+                        Prompter::Icon::Critical);
         return;
     } catch (const std::exception& failure) {
-        prompter_->tell(QString::fromStdString(unforeseenFailureText(failure)), Prompter::Icon::Critical);
+        prompter_->tell(QString::fromStdString(unforeseenFailureText(failure, kWindowLanguage)),
+                        Prompter::Icon::Critical);
         return;
     }
     if (result.protectedAfterRun) {
-        prompter_->tell(QString::fromStdString(protectedAfterRunText(path)), Prompter::Icon::Information);
+        prompter_->tell(QString::fromStdString(protectedAfterRunText(path, kWindowLanguage)),
+                        Prompter::Icon::Information);
     }
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed: prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None); break;
         case HeadCommandResult::Outcome::Recovered:
-            prompter_->tell(QString::fromStdString(recoveryReportText(*result.recovery, path)),
+            prompter_->tell(QString::fromStdString(recoveryReportText(*result.recovery, path, kWindowLanguage)),
                             Prompter::Icon::Information);
             break;
         case HeadCommandResult::Outcome::Declined: break;  // the user said no; nothing was written

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ToolLanguage.h"
 #include "protect/QuotedText.h"
 
 namespace kestravon::cli {
@@ -33,18 +34,31 @@ Arguments Arguments::parse(const std::vector<std::string>& arguments, const std:
         const auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
         const OptionSpec* option = findOption(options, name);
-        if (option == nullptr) throw UsageError("неизвестный параметр " + quotedText(name));
-        if (parsed.has(name)) throw UsageError("параметр " + quotedText(name) + " указан дважды");
+        if (option == nullptr) {
+            throw UsageError(say({"неизвестный параметр {}", "an unknown option {}"}, {quotedText(name)}));
+        }
+        if (parsed.has(name)) {
+            throw UsageError(say({"параметр {} указан дважды", "the option {} is given twice"}, {quotedText(name)}));
+        }
 
         std::string value;
         if (equals != std::string::npos) {
-            if (!option->takesValue) throw UsageError("у параметра " + quotedText(name) + " не бывает значения");
+            if (!option->takesValue) {
+                throw UsageError(
+                    say({"у параметра {} не бывает значения", "the option {} takes no value"}, {quotedText(name)}));
+            }
             value = argument.substr(equals + 1);
         } else if (option->takesValue) {
-            if (i + 1 == arguments.size()) throw UsageError("после параметра " + quotedText(name) + " нет значения");
+            if (i + 1 == arguments.size()) {
+                throw UsageError(
+                    say({"после параметра {} нет значения", "the option {} lacks its value"}, {quotedText(name)}));
+            }
             value = arguments[++i];
         }
-        if (option->takesValue && value.empty()) throw UsageError("значение параметра " + quotedText(name) + " пусто");
+        if (option->takesValue && value.empty()) {
+            throw UsageError(
+                say({"значение параметра {} пусто", "the value of the option {} is empty"}, {quotedText(name)}));
+        }
         parsed.given_[name] = value;
     }
     return parsed;

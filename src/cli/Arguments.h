@@ -15,7 +15,7 @@ struct OptionSpec {
     bool valueIsFile = true;  // the value names a file, so that a shell completes file names for it
 };
 
-// A command line that the command cannot take; the text says what is wrong, in Russian.
+// A command line that the command cannot take; the text says what is wrong, in the tool's language.
 class UsageError : public std::runtime_error {
 public:
     explicit UsageError(const std::string& text) : std::runtime_error(text) {}

@@ -6,6 +6,7 @@
 
 #include "Arguments.h"
 #include "ExitStatus.h"
+#include "protect/Phrase.h"
 
 namespace kestravon::cli {
 
@@ -21,6 +22,9 @@ struct CommandDefinition {
     // May throw UsageError (exit status 2) or KeyFileError (exit status 1).
     ExitStatus (*run)(const Arguments& arguments);
 };
+
+// The name that the helps give the database a command works on.
+inline constexpr Phrase kDatabaseOperand{"ФАЙЛ_БД", "DATABASE"};
 
 // The options that every command takes besides its own: --quiet and its short form -q. (--help, -h,
 // --version and -V too, which the tool answers without running the command.)

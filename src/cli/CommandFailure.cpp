@@ -1,6 +1,7 @@
 #include "CommandFailure.h"
 
 #include "Console.h"
+#include "ToolLanguage.h"
 #include "protect/FailureText.h"
 
 namespace kestravon::cli {
@@ -37,7 +38,7 @@ ExitStatus exitStatusOf(HeadCommandError::Kind kind) {
 }  // namespace
 
 ExitStatus reportCommandFailure(const HeadCommandError& failure) {
-    printError(headCommandFailureText(failure) + "\n");
+    printError(headCommandFailureText(failure, toolLanguage()) + "\n");
     return exitStatusOf(failure.kind());
 }
 

@@ -8,6 +8,7 @@
 #include "CommandDefinition.h"
 #include "Console.h"
 #include "KeyFile.h"
+#include "ToolLanguage.h"
 #include "protect/FailureText.h"
 #include "protect/QuotedText.h"
 
@@ -16,15 +17,24 @@ namespace {
 
 const char* const kToolName = "kestravon-cli";
 
-const char* const kToolDescription = R"(kestravon-cli — защита баз данных Microsoft Access (.mdb, .accdb): шифрует первые 65 536 байт
+constexpr Phrase kToolDescription{
+    R"(kestravon-cli — защита баз данных Microsoft Access (.mdb, .accdb): шифрует первые 65 536 байт
 файла алгоритмом RC4 длинным ключом и расшифровывает их тем же ключом, как окно программы.
 
 Использование: kestravon-cli КОМАНДА [ПАРАМЕТРЫ] [ФАЙЛЫ]
 
 Команды:
-)";
+)",
+    R"(kestravon-cli — protection of Microsoft Access databases (.mdb, .accdb): enciphers the first
+65,536 bytes of the file with RC4 under a long key and deciphers them with the same key, as the
+program's window does.
 
-const char* const kToolDetails = R"(
+Usage: kestravon-cli COMMAND [OPTIONS] [FILES]
+
+Commands:
+)"};
+
+constexpr Phrase kToolDetails{R"(
 Ключ никогда не берётся из командной строки, где его видят другие пользователи: его читают
 из файла ключа (--key-file ФАЙЛ; это может быть и канал: FIFO, /dev/stdin, <(…)), со
 стандартного ввода (--key-file -) или берут из хранилища ключей системы, куда его сохраняет
@@ -57,19 +67,57 @@ genkey --store (--key-store ИМЯ). Хранилище ключей — слу�
      тем же файлом, и теперь файл цел; чтобы выполнить команду, запустите её ещё раз
 run завершается с кодом запущенной программы, а свои отказы после её запуска
 и при запуске сообщает кодами 125–127 (kestravon-cli run --help).
-)";
+)",
+                              R"(
+The key is never taken from the command line, where other users see it: it is read from a
+key file (--key-file FILE; a pipe too: a FIFO, /dev/stdin, <(…)), from standard input
+(--key-file -), or taken from the system's key store, where genkey --store keeps it
+(--key-store LABEL). The key store is the Secret Service on Linux (GNOME Keyring, KeePassXC,
+KWallet) and the Credential Manager on Windows.
+
+Questions are asked on the terminal: on standard input when it is one, else on the
+controlling terminal (/dev/tty; on Windows the console, CONIN$), so a key or data on standard
+input does not stand in their way. Without a terminal nobody can answer a question, and a
+command without --yes refuses. A key is typed unseen on the terminal with --key-file - when
+standard input is a terminal, and with --key-file /dev/tty (on Windows --key-file CONIN$).
+
+Error messages go to standard error. With -q (--quiet) a command that did its work says
+nothing; it still prints its result (the key of genkey, the labels of keys), and errors,
+warnings and questions are always shown.
+
+Messages are in Russian when the locale of messages is Russian (LC_ALL, else LC_MESSAGES,
+else LANG starts with "ru"; on Windows, a Russian language of the user interface), and in
+English otherwise.
+
+  kestravon-cli COMMAND --help   help on a command
+  kestravon-cli -V, --version    the program's version (and kestravon-cli COMMAND --version)
+
+Exit statuses:
+  0  the command is done (check: the answer is "yes")
+  1  failure: the command was not carried out; the message says why
+  2  a wrong command line
+  3  refused after a check: a question without the answer "yes", the file is open in Access
+     or busy in another program, a run works with it, the journal of an interrupted command
+     or the marker of an interrupted run is unusable, the file to write exists already, a
+     key is stored under the label already, the new key of rekey is weak or the old one,
+     the answer of check is "no"
+  4  the command was not carried out: an interrupted command on the same file was finished
+     or undone instead, and the file is whole now; run the command again to carry it out
+run ends with the exit status of the program it started, and tells its own refusals after
+starting it and when starting it with the statuses 125–127 (kestravon-cli run --help).
+)"};
 
 std::string toolHelp(const std::vector<CommandDefinition>& commands) {
-    std::string help = kToolDescription;
+    std::string help = say(kToolDescription);
     for (const CommandDefinition& command : commands) {
         help += "  " + command.name + std::string(14 - std::min<std::size_t>(command.name.size(), 13), ' ') +
                 command.summary + "\n";
     }
-    return help + kToolDetails;
+    return help + say(kToolDetails);
 }
 
 int usageFailure(const std::string& where, const std::string& reason, const std::string& helpCommand) {
-    printError(where + ": " + reason + ".\nСправка: " + helpCommand + "\n");
+    printError(where + ": " + reason + say({".\nСправка: ", ".\nHelp: "}) + helpCommand + "\n");
     return exitCodeOf(ExitStatus::Usage);
 }
 
@@ -96,7 +144,8 @@ std::string helpWithCommonOptions(const std::string& help) {
     const std::size_t column = help.find_first_not_of(' ', helpLine + std::strlen(kHelpLine)) - (helpLine + 1);
     std::string line = "  -q, --quiet";
     line.append(std::max(column, line.size() + 2) - line.size(), ' ');
-    line += "при успехе ничего не сообщать (ошибки и вопросы выводятся)\n";
+    line += say({"при успехе ничего не сообщать (ошибки и вопросы выводятся)\n",
+                 "say nothing on success (errors and questions are shown)\n"});
     return std::string(help).insert(helpLine + 1, line);
 }
 
@@ -108,22 +157,30 @@ std::size_t ownOperandCount(const CommandDefinition& command, const Arguments& a
     const auto beforeDashes = arguments.operandsBeforeDashes();
     if (!beforeDashes) {
         if (given < command.operands.size()) return given;
-        throw UsageError("не указана " + command.programCommandLine + ": она идёт после «--»");
+        throw UsageError(say({"не указана {}: она идёт после «--»", "no {} is given: it follows «--»"},
+                             {command.programCommandLine}));
     }
-    if (*beforeDashes == given) throw UsageError("после «--» не указана " + command.programCommandLine);
-    if (arguments.operands()[*beforeDashes].empty()) throw UsageError("имя программы после «--» пусто");
+    if (*beforeDashes == given) {
+        throw UsageError(say({"после «--» не указана {}", "no {} is given after «--»"}, {command.programCommandLine}));
+    }
+    if (arguments.operands()[*beforeDashes].empty()) {
+        throw UsageError(say({"имя программы после «--» пусто", "the program's name after «--» is empty"}));
+    }
     return *beforeDashes;
 }
 
 void checkOperands(const CommandDefinition& command, const Arguments& arguments) {
     const auto& given = arguments.operands();
     const std::size_t own = ownOperandCount(command, arguments);
-    if (own < command.operands.size()) throw UsageError("не указан " + command.operands[own]);
+    if (own < command.operands.size()) {
+        throw UsageError(say({"не указан {}", "no {} is given"}, {command.operands[own]}));
+    }
     if (own > command.operands.size()) {
-        throw UsageError("лишний аргумент " + quotedText(given[command.operands.size()]));
+        throw UsageError(
+            say({"лишний аргумент {}", "an extra argument {}"}, {quotedText(given[command.operands.size()])}));
     }
     for (std::size_t i = 0; i < own; ++i) {
-        if (given[i].empty()) throw UsageError(command.operands[i] + " пуст");
+        if (given[i].empty()) throw UsageError(say({"{} пуст", "{} is empty"}, {command.operands[i]}));
     }
 }
 
@@ -161,7 +218,7 @@ int runCommand(const CommandDefinition& command, const std::vector<std::string>&
 
 std::string requiredValue(const Arguments& arguments, const std::string& option) {
     if (const auto value = arguments.value(option)) return *value;
-    throw UsageError("не указан параметр " + option);
+    throw UsageError(say({"не указан параметр {}", "the option {} is not given"}, {option}));
 }
 
 std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q", false}}; }
@@ -177,7 +234,9 @@ namespace {
 int runTool(const std::vector<std::string>& arguments) {
     const std::vector<CommandDefinition> commands = allCommands();
     const std::string helpCommand = std::string(kToolName) + " --help";
-    if (arguments.empty()) return usageFailure(kToolName, "не указана команда", helpCommand);
+    if (arguments.empty()) {
+        return usageFailure(kToolName, say({"не указана команда", "no command is given"}), helpCommand);
+    }
 
     const std::string& first = arguments.front();
     if (asksFor({first}, kHelpOptions) || first == "help") {
@@ -192,15 +251,17 @@ int runTool(const std::vector<std::string>& arguments) {
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const CommandDefinition& c) { return c.name == first; });
     if (command == commands.end()) {
-        const std::string what = first.rfind('-', 0) == 0 ? "неизвестный параметр " : "неизвестная команда ";
-        return usageFailure(kToolName, what + quotedText(first), helpCommand);
+        const Phrase what = first.rfind('-', 0) == 0 ? Phrase{"неизвестный параметр {}", "an unknown option {}"}
+                                                     : Phrase{"неизвестная команда {}", "an unknown command {}"};
+        return usageFailure(kToolName, say(what, {quotedText(first)}), helpCommand);
     }
     try {
         return runCommand(*command, {arguments.begin() + 1, arguments.end()});
     } catch (const StandardOutputError&) {
         throw;
     } catch (const std::exception& failure) {
-        printError("Непредвиденная ошибка: " + unexpectedFailureReason(failure) + ".\n");
+        printError(say({"Непредвиденная ошибка: {}.\n", "An unforeseen failure: {}.\n"},
+                       {unexpectedFailureReason(failure, toolLanguage())}));
         return exitCodeOf(ExitStatus::Failure);
     }
 }
@@ -213,8 +274,9 @@ int runCommandLine(const std::vector<std::string>& arguments) {
         finishOutput();
         return status;
     } catch (const StandardOutputError& failure) {
-        printError("Результат не выведен: стандартный вывод недоступен (" + systemReasonText(failure.errorCode()) +
-                   ").\n");
+        printError(say({"Результат не выведен: стандартный вывод недоступен ({}).\n",
+                        "The result was not printed: standard output is unavailable ({}).\n"},
+                       {systemReasonText(failure.errorCode(), toolLanguage())}));
         return exitCodeOf(ExitStatus::Failure);
     }
 }

@@ -1,5 +1,6 @@
 #include "Console.h"
 #include "ConsoleInput.h"
+#include "ToolLanguage.h"
 #include "protect/FailureText.h"
 
 namespace kestravon::cli {
@@ -16,9 +17,9 @@ bool beingQuiet() { return quiet; }
 void printReport(std::string_view text) {
     if (quiet) return;
     if (const int failure = writeReport(text); failure != 0) {
-        printError("Сообщение «" + std::string(text.substr(0, text.find('\n'))) +
-                   "» не удалось вывести на стандартный вывод (" + systemReasonText(failure) +
-                   "), но команда выполнена.\n");
+        printError(say({"Сообщение «{}» не удалось вывести на стандартный вывод ({}), но команда выполнена.\n",
+                        "The message «{}» could not be printed on standard output ({}), but the command is done.\n"},
+                       {text.substr(0, text.find('\n')), systemReasonText(failure, toolLanguage())}));
     }
 }
 

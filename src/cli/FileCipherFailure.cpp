@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "Console.h"
+#include "ToolLanguage.h"
 #include "protect/FailureText.h"
 #include "protect/QuotedText.h"
 
@@ -15,7 +16,7 @@ std::string folderOf(const std::string& path) {
 #else
     const auto separator = path.find_last_of('/');
 #endif
-    if (separator == std::string::npos) return "текущая папка";
+    if (separator == std::string::npos) return say({"текущая папка", "the current folder"});
     return quotedText(path.substr(0, separator == 0 ? 1 : separator));
 }
 
@@ -28,10 +29,19 @@ bool readsTheInput(const FileError& failure, const FileCipherJob& job) {
 
 std::string inputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
-    if (job.inputIsStandardInput) return "стандартный ввод не удалось прочитать (" + systemReasonText(code) + ")";
-    if (code == EACCES || code == EPERM) return "нет прав на чтение входного файла " + quotedText(job.inFile);
-    return std::string("входной файл ") + quotedText(job.inFile) + " не удалось " +
-           (failure.operation() == FileOperation::Open ? "открыть" : "прочитать") + " (" + systemReasonText(code) + ")";
+    if (job.inputIsStandardInput) {
+        return say({"стандартный ввод не удалось прочитать ({})", "standard input could not be read ({})"},
+                   {systemReasonText(code, toolLanguage())});
+    }
+    const std::string in = quotedText(job.inFile);
+    if (code == EACCES || code == EPERM) {
+        return say({"нет прав на чтение входного файла {}", "there is no permission to read the input file {}"}, {in});
+    }
+    const Phrase cause =
+        failure.operation() == FileOperation::Open
+            ? Phrase{"входной файл {} не удалось открыть ({})", "the input file {} could not be opened ({})"}
+            : Phrase{"входной файл {} не удалось прочитать ({})", "the input file {} could not be read ({})"};
+    return say(cause, {in, systemReasonText(code, toolLanguage())});
 }
 
 // The new file is made beside the output, in its folder.
@@ -39,67 +49,104 @@ std::string creationCause(int code, const FileCipherJob& job) {
     const std::string& out = job.outFile;
     switch (code) {
         case ENOENT:
-        case ENOTDIR: return "папки " + folderOf(out) + " нет";
+        case ENOTDIR: return say({"папки {} нет", "there is no folder {}"}, {folderOf(out)});
         case EACCES:
-        case EPERM: return "нет прав на создание файлов в папке " + folderOf(out);
-        case EROFS: return "папка " + folderOf(out) + " на диске, доступном только для чтения";
-        case EISDIR: return quotedText(out) + " — папка, а не файл";
+        case EPERM:
+            return say(
+                {"нет прав на создание файлов в папке {}", "there is no permission to make files in the folder {}"},
+                {folderOf(out)});
+        case EROFS:
+            return say({"папка {} на диске, доступном только для чтения", "the folder {} is on a read-only disk"},
+                       {folderOf(out)});
+        case EISDIR: return say({"{} — папка, а не файл", "{} is a folder, not a file"}, {quotedText(out)});
         case EINVAL:
-            return quotedText(out) + " — не обычный файл (устройство, канал или сокет), такой программа не заменяет";
-        case ENAMETOOLONG: return "имя файла " + quotedText(out) + " слишком длинное";
-        default: return "в папке " + folderOf(out) + " не удалось создать файл (" + systemReasonText(code) + ")";
+            return say({"{} — не обычный файл (устройство, канал или сокет), такой программа не заменяет",
+                        "{} is not an ordinary file (but a device, a pipe or a socket), which the program does not "
+                        "replace"},
+                       {quotedText(out)});
+        case ENAMETOOLONG:
+            return say({"имя файла {} слишком длинное", "the name of the file {} is too long"}, {quotedText(out)});
+        default:
+            return say({"в папке {} не удалось создать файл ({})", "a file could not be made in the folder {} ({})"},
+                       {folderOf(out), systemReasonText(code, toolLanguage())});
     }
 }
 
 std::string outputCause(const FileError& failure, const FileCipherJob& job) {
     const int code = failure.errorCode();
-    if (job.outputIsStandardOutput) return "стандартный вывод не удалось записать (" + systemReasonText(code) + ")";
+    if (job.outputIsStandardOutput) {
+        return say({"стандартный вывод не удалось записать ({})", "standard output could not be written ({})"},
+                   {systemReasonText(code, toolLanguage())});
+    }
     const std::string out = quotedText(job.outFile);
-    if (code == ENOSPC) return "на диске нет места для файла " + out;
+    if (code == ENOSPC) return say({"на диске нет места для файла {}", "the disk has no room for the file {}"}, {out});
 #ifdef EDQUOT
-    if (code == EDQUOT) return "превышена дисковая квота: файлу " + out + " не хватило места";
+    if (code == EDQUOT) {
+        return say({"превышена дисковая квота: файлу {} не хватило места",
+                    "the disk quota is exceeded: the file {} lacked room"},
+                   {out});
+    }
 #endif
     switch (failure.operation()) {
         case FileOperation::Open: return creationCause(code, job);
         case FileOperation::Rename:
             if (code == EXDEV || code == EBUSY) {
-                return "файл " + out + " нельзя заменить: он подключён отдельно от своей папки (это другая файловая "
-                       "система, например файл, подключённый в контейнер по отдельности); запишите результат в другой "
-                       "файл";
+                return say({"файл {} нельзя заменить: он подключён отдельно от своей папки (это другая файловая "
+                            "система, например файл, подключённый в контейнер по отдельности); запишите результат в "
+                            "другой файл",
+                            "the file {} cannot be replaced: it is mounted apart from its folder (it is another file "
+                            "system, such as a file mounted into a container on its own); write the result to another "
+                            "file"},
+                           {out});
             }
             if (code == EACCES || code == EPERM) {
-                return "нет прав заменить файл " + out + " в папке " + folderOf(job.outFile);
+                return say({"нет прав заменить файл {} в папке {}",
+                            "there is no permission to replace the file {} in the folder {}"},
+                           {out, folderOf(job.outFile)});
             }
-            return "файл " + out + " не удалось заменить (" + systemReasonText(code) + ")";
+            return say({"файл {} не удалось заменить ({})", "the file {} could not be replaced ({})"},
+                       {out, systemReasonText(code, toolLanguage())});
         case FileOperation::SetAttributes:
-            return "новому файлу не удалось передать владельца и права доступа файла " + out + " (" +
-                   systemReasonText(code) + ")";
-        default: return "файл " + out + " не удалось записать (" + systemReasonText(code) + ")";
+            return say({"новому файлу не удалось передать владельца и права доступа файла {} ({})",
+                        "the new file could not be given the owner and the permissions of the file {} ({})"},
+                       {out, systemReasonText(code, toolLanguage())});
+        default:
+            return say({"файл {} не удалось записать ({})", "the file {} could not be written ({})"},
+                       {out, systemReasonText(code, toolLanguage())});
     }
 }
 
 std::string inputNamed(const FileCipherJob& job) {
-    return job.inputIsStandardInput ? "стандартный ввод" : "файл " + quotedText(job.inFile);
+    if (job.inputIsStandardInput) return say({"стандартный ввод", "standard input"});
+    return say({"файл {}", "the file {}"}, {quotedText(job.inFile)});
 }
 
 // Where the input is read, as a message places what it holds.
 std::string inputPlace(const FileCipherJob& job) {
-    return job.inputIsStandardInput ? "на стандартном вводе" : "во входном файле " + quotedText(job.inFile);
+    if (job.inputIsStandardInput) return say({"на стандартном вводе", "standard input"});
+    return say({"во входном файле {}", "the input file {}"}, {quotedText(job.inFile)});
 }
 
 std::string outputNamed(const FileCipherJob& job) {
-    return job.outputIsStandardOutput ? "на стандартный вывод" : "в " + quotedText(job.outFile);
+    if (job.outputIsStandardOutput) return say({"на стандартный вывод", "to standard output"});
+    return say({"в {}", "into {}"}, {quotedText(job.outFile)});
 }
 
 std::string whatBecameOfTheOutput(const FileCipherJob& job, FileCipherError::Output output) {
     using Output = FileCipherError::Output;
     switch (output) {
-        case Output::Unchanged: return "Файл " + quotedText(job.outFile) + " не изменён.";
-        case Output::NotCreated: return "Файл " + quotedText(job.outFile) + " не создан.";
-        case Output::NothingStreamed: return "На стандартный вывод ничего не выведено.";
+        case Output::Unchanged:
+            return say({"Файл {} не изменён.", "The file {} is unchanged."}, {quotedText(job.outFile)});
+        case Output::NotCreated:
+            return say({"Файл {} не создан.", "The file {} was not made."}, {quotedText(job.outFile)});
+        case Output::NothingStreamed:
+            return say({"На стандартный вывод ничего не выведено.", "Nothing was written to standard output."});
         case Output::PartStreamed:
-            return "Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть: не используйте "
-                   "его.";
+            return say(
+                {"Выведенное на стандартный вывод — лишь начало результата, и его уже не вернуть: не "
+                 "используйте его.",
+                 "What was written to standard output is only the start of the result, and it cannot be "
+                 "taken back: do not use it."});
     }
     return {};
 }
@@ -107,33 +154,51 @@ std::string whatBecameOfTheOutput(const FileCipherJob& job, FileCipherError::Out
 // A failure while the files were ciphered, after the job's checks.
 std::string notWrittenText(const FileCipherJob& job, const FileCipherError& failure, const std::string& cause) {
     const bool encrypting = job.direction == CipherDirection::Encipher;
-    return std::string("Не удалось ") + (encrypting ? "зашифровать " : "расшифровать ") + inputNamed(job) + " " +
-           outputNamed(job) + ": " + cause + ". " + whatBecameOfTheOutput(job, failure.output()) + "\n";
+    const Phrase notCiphered =
+        encrypting ? Phrase{"Не удалось зашифровать {} {}: {}. {}\n", "Could not encrypt {} {}: {}. {}\n"}
+                   : Phrase{"Не удалось расшифровать {} {}: {}. {}\n", "Could not decrypt {} {}: {}. {}\n"};
+    return say(notCiphered, {inputNamed(job), outputNamed(job), cause, whatBecameOfTheOutput(job, failure.output())});
 }
 
 std::string failureText(const FileCipherJob& job, const FileCipherError& failure) {
     using Kind = FileCipherError::Kind;
     switch (failure.kind()) {
-        case Kind::InputMissing: return "Входной файл " + quotedText(job.inFile) + " не найден.\n";
-        case Kind::InputNotOrdinaryFile: return "Входной файл " + quotedText(job.inFile) + " — не обычный файл.\n";
+        case Kind::InputMissing:
+            return say({"Входной файл {} не найден.\n", "The input file {} is not found.\n"}, {quotedText(job.inFile)});
+        case Kind::InputNotOrdinaryFile:
+            return say({"Входной файл {} — не обычный файл.\n", "The input file {} is not an ordinary file.\n"},
+                       {quotedText(job.inFile)});
         case Kind::InputEmpty:
-            if (job.inputIsStandardInput) return "На стандартном вводе ничего нет: шифровать нечего.\n";
-            return "Входной файл " + quotedText(job.inFile) + " пуст: шифровать нечего.\n";
-        case Kind::OutputIsFolder: return quotedText(job.outFile) + " — папка, а не файл.\n";
+            if (job.inputIsStandardInput) {
+                return say({"На стандартном вводе ничего нет: шифровать нечего.\n",
+                            "Standard input holds nothing: there is nothing to cipher.\n"});
+            }
+            return say({"Входной файл {} пуст: шифровать нечего.\n",
+                        "The input file {} is empty: there is nothing to "
+                        "cipher.\n"},
+                       {quotedText(job.inFile)});
+        case Kind::OutputIsFolder:
+            return say({"{} — папка, а не файл.\n", "{} is a folder, not a file.\n"}, {quotedText(job.outFile)});
         case Kind::OutputNotOrdinaryFile:
-            return quotedText(job.outFile) +
-                   " — не обычный файл, а устройство, канал или сокет: такой программа не заменяет, даже с "
-                   "--overwrite.\n";
+            return say({"{} — не обычный файл, а устройство, канал или сокет: такой программа не заменяет, даже с "
+                        "--overwrite.\n",
+                        "{} is not an ordinary file but a device, a pipe or a socket: the program does not replace "
+                        "such a file, not even with --overwrite.\n"},
+                       {quotedText(job.outFile)});
         case Kind::OutputExists:
-            return "Файл " + quotedText(job.outFile) +
-                   " уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n";
+            return say({"Файл {} уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n",
+                        "The file {} exists already and is unchanged. To replace it, add the option --overwrite.\n"},
+                       {quotedText(job.outFile)});
         case Kind::InputChanged:
             return notWrittenText(job, failure,
-                                  "входной файл " + quotedText(job.inFile) +
-                                      " стал короче, пока его читали: его меняет другая программа. Дождитесь, пока "
-                                      "она закончит, и повторите команду");
+                                  say({"входной файл {} стал короче, пока его читали: его меняет другая программа. "
+                                       "Дождитесь, пока она закончит, и повторите команду",
+                                       "the input file {} grew shorter while it was read: another program changes "
+                                       "it. Wait until it is done and run the command again"},
+                                      {quotedText(job.inFile)}));
         case Kind::NoBase64Text:
-            return notWrittenText(job, failure, inputPlace(job) + " нет текста Base64");
+            return notWrittenText(job, failure,
+                                  say({"{} нет текста Base64", "{} holds no Base64 text"}, {inputPlace(job)}));
         case Kind::FileAccess: {
             const FileError& cause = *failure.cause();
             return notWrittenText(job, failure,

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "KeySource.h"
 #include "KeyStoreText.h"
+#include "ToolLanguage.h"
 #include "platform/File.h"
 #include "platform/KeyStore.h"
 #include "platform/Utf8.h"
@@ -17,9 +18,9 @@ namespace kestravon::cli {
 namespace {
 
 constexpr unsigned kOwnerOnly = 0600;
-const char* const kNotWritten = " Ключ не записан.";
+constexpr Phrase kNotWritten{" Ключ не записан.", " The key was not written."};
 
-const char* const kHelp = R"(Использование: kestravon-cli genkey [-o ФАЙЛ] [--store ИМЯ]
+constexpr Phrase kHelp{R"(Использование: kestravon-cli genkey [-o ФАЙЛ] [--store ИМЯ]
 
 Создаёт новый ключ из 1 024 шестнадцатеричных цифр, как кнопка «сгенерировать», из
 криптографического генератора случайных чисел системы. Без параметров ключ выводится на
@@ -45,7 +46,34 @@ const char* const kHelp = R"(Использование: kestravon-cli genkey [-
      тогда нигде не сохранён
   2  неверная командная строка
   3  ФАЙЛ уже существует, или под ИМЕНЕМ уже сохранён ключ; ничего не изменено
-)";
+)",
+                       R"(Usage: kestravon-cli genkey [-o FILE] [--store LABEL]
+
+Makes a new key of 1,024 hexadecimal digits, as the window's generate button does, from the
+system's cryptographic random number generator. Without options the key is printed on
+standard output; with -o it is written to a new FILE that only its owner may read. With
+--store the key is kept under LABEL in the system's key store (the Secret Service on Linux:
+GNOME Keyring, KeePassXC, KWallet; the Credential Manager on Windows) and not shown; the
+commands take it from there with --key-store LABEL, and kestravon-cli keys lists the labels.
+With -o and --store together the key is both written to FILE and kept in the store. Keep
+the key: without it a protected file cannot be unprotected. With -q a key without -o and
+--store is still printed (it is the command's result), but the messages that say where it
+was written or kept are not.
+
+Options:
+  -o FILE        write the key to a new FILE (permissions 0600); an existing file is not replaced
+  --store LABEL  keep the key in the key store under LABEL; a key already kept under that
+                 label is not replaced
+  --help         this help
+
+Exit statuses:
+  0  the key is made
+  1  failure: the system gave no random numbers, the key could not be written to the file or
+     printed whole on standard output, or the key store is unavailable or locked; the key is
+     then kept nowhere
+  2  a wrong command line
+  3  FILE exists already, or a key is kept under LABEL already; nothing was changed
+)"};
 
 // The new key text, wiped when it goes, as is the key string it is made from.
 SecretText newKeyText() {
@@ -64,9 +92,11 @@ SecretUtf8 keyLine(std::u16string_view keyText) {
 }
 
 ExitStatus refuseExisting(const std::string& path) {
-    printError("Файл " + quotedText(path) +
-               " уже существует, а ключ записывается только в новый файл, чтобы не затереть другой ключ." + kNotWritten +
-               "\n");
+    printError(say({"Файл {} уже существует, а ключ записывается только в новый файл, чтобы не затереть другой ключ.",
+                    "The file {} exists already, and a key is written to a new file only, so that no other key is "
+                    "overwritten."},
+                   {quotedText(path)}) +
+               say(kNotWritten) + "\n");
     return ExitStatus::Refused;
 }
 
@@ -113,7 +143,7 @@ KeyFileWritten writeKeyFile(const std::string& path, std::string_view line) {
         file.emplace(File::createNew(path, kOwnerOnly));
     } catch (const FileError& failure) {
         if (failure.errorCode() == EEXIST) return {refuseExisting(path)};
-        printError(fileErrorText(failure) + kNotWritten + "\n");
+        printError(fileErrorText(failure, toolLanguage()) + say(kNotWritten) + "\n");
         return {ExitStatus::Failure};
     }
     try {
@@ -122,21 +152,26 @@ KeyFileWritten writeKeyFile(const std::string& path, std::string_view line) {
         // Half a key in a file is worse than none: the user would keep it.
         file.reset();
         removeKeyFile(path);  // if even that fails, nothing more can be done; the message says no key was written
-        printError(fileErrorText(failure) + kNotWritten + "\n");
+        printError(fileErrorText(failure, toolLanguage()) + say(kNotWritten) + "\n");
         return {ExitStatus::Failure};
     }
 }
 
 void reportKeyFile(const std::string& path, unsigned permissions) {
     if ((permissions & 077) == 0) {
-        printReport("Ключ записан в файл " + quotedText(path) + "; читать его может только владелец.\n");
+        printReport(say({"Ключ записан в файл {}; читать его может только владелец.\n",
+                         "The key is written to the file {}; only its owner may read it.\n"},
+                        {quotedText(path)}));
         return;
     }
     // FAT and exFAT give every file the same permissions, whatever the program asks for.
-    printError("Файловая система не сохраняет права доступа: у файла " + quotedText(path) + " права " +
-               octal(permissions) + " вместо 0600, и прочитать ключ могут и другие пользователи. Храните ключ там, "
-               "где права доступа соблюдаются, а этот файл удалите.\n");
-    printReport("Ключ записан в файл " + quotedText(path) + ".\n");
+    printError(say({"Файловая система не сохраняет права доступа: у файла {} права {} вместо 0600, и прочитать ключ "
+                    "могут и другие пользователи. Храните ключ там, где права доступа соблюдаются, а этот файл "
+                    "удалите.\n",
+                    "The file system keeps no permissions: the file {} has the permissions {} instead of 0600, and "
+                    "other users can read the key too. Keep the key where permissions hold, and remove this file.\n"},
+                   {quotedText(path), octal(permissions)}));
+    printReport(say({"Ключ записан в файл {}.\n", "The key is written to the file {}.\n"}, {quotedText(path)}));
 }
 
 // Without -o and --store the key is the output itself: one that did not reach its reader in full must not
@@ -146,8 +181,12 @@ ExitStatus printKey(std::string_view line) {
         printOutput(line);
         finishOutput();
     } catch (const StandardOutputError& failure) {
-        printError("Ключ не выведен: стандартный вывод недоступен (" + systemReasonText(failure.errorCode()) +
-                   "). Этот ключ нигде не сохранён; не используйте то, что успело попасть в вывод.\n");
+        printError(
+            say({"Ключ не выведен: стандартный вывод недоступен ({}). Этот ключ нигде не сохранён; не используйте "
+                 "то, что успело попасть в вывод.\n",
+                 "The key was not printed: standard output is unavailable ({}). This key is kept nowhere; do "
+                 "not use what reached the output.\n"},
+                {systemReasonText(failure.errorCode(), toolLanguage())}));
         return ExitStatus::Failure;
     }
     return ExitStatus::Success;
@@ -163,9 +202,9 @@ ExitStatus reportKeyStoreFailure(const KeyStoreError& failure, const std::string
 std::optional<ExitStatus> refuseTakenLabel(const std::string& label) {
     try {
         if (!hasStoredKey(label)) return std::nullopt;
-        return reportKeyStoreFailure(KeyStoreError(KeyStoreError::Cause::LabelTaken, {}), label, kNotWritten);
+        return reportKeyStoreFailure(KeyStoreError(KeyStoreError::Cause::LabelTaken, {}), label, say(kNotWritten));
     } catch (const KeyStoreError& failure) {
-        return reportKeyStoreFailure(failure, label, kNotWritten);
+        return reportKeyStoreFailure(failure, label, say(kNotWritten));
     }
 }
 
@@ -175,11 +214,13 @@ ExitStatus storeNewKey(const std::string& label, std::u16string_view keyText, co
     try {
         storeKey(label, keyText);
     } catch (const KeyStoreError& failure) {
-        std::string outcome = kNotWritten;
+        std::string outcome = say(kNotWritten);
         if (path) {
-            outcome = removeKeyFile(*path) ? outcome + " Файл " + quotedText(*path) + " удалён."
-                                           : " Ключ не сохранён в хранилище, а файл " + quotedText(*path) +
-                                                 " с ним удалить не удалось.";
+            outcome = removeKeyFile(*path)
+                          ? outcome + say({" Файл {} удалён.", " The file {} is removed."}, {quotedText(*path)})
+                          : say({" Ключ не сохранён в хранилище, а файл {} с ним удалить не удалось.",
+                                 " The key is not kept in the store, and the file {} with it could not be removed."},
+                                {quotedText(*path)});
         }
         return reportKeyStoreFailure(failure, label, outcome);
     }
@@ -196,8 +237,9 @@ ExitStatus runGenKey(const Arguments& arguments) {
     try {
         keyText.emplace(newKeyText());
     } catch (const RandomSourceError& failure) {
-        printError("Не удалось создать ключ: система не выдала случайные числа (" +
-                   systemReasonText(failure.errorCode()) + ").\n");
+        printError(say({"Не удалось создать ключ: система не выдала случайные числа ({}).\n",
+                        "Could not make a key: the system gave no random numbers ({}).\n"},
+                       {systemReasonText(failure.errorCode(), toolLanguage())}));
         return ExitStatus::Failure;
     }
     const SecretUtf8 line = keyLine(keyText->view());
@@ -211,7 +253,9 @@ ExitStatus runGenKey(const Arguments& arguments) {
         if (const ExitStatus stored = storeNewKey(*label, keyText->view(), path); stored != ExitStatus::Success) {
             return stored;
         }
-        printReport("Ключ сохранён в хранилище ключей под именем " + quotedText(*label) + ".\n");
+        printReport(say({"Ключ сохранён в хранилище ключей под именем {}.\n",
+                         "The key is kept in the key store under the label {}.\n"},
+                        {quotedText(*label)}));
     }
     if (path) reportKeyFile(*path, written.permissions);
     return ExitStatus::Success;
@@ -221,8 +265,8 @@ ExitStatus runGenKey(const Arguments& arguments) {
 
 CommandDefinition genKeyCommand() {
     return {.name = "genkey",
-            .summary = "создать новый ключ",
-            .help = kHelp,
+            .summary = say({"создать новый ключ", "make a new key"}),
+            .help = say(kHelp),
             .options = {{"-o", true}, {"--store", true, false}},
             .operands = {},
             .run = runGenKey};

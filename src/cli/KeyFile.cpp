@@ -5,30 +5,34 @@
 #include <system_error>
 
 #include "Console.h"
+#include "ToolLanguage.h"
 #include "platform/FileError.h"
 #include "platform/InputStream.h"
 #include "platform/Utf8.h"
+#include "protect/CountedText.h"
 #include "protect/FailureText.h"
 #include "protect/MissingKey.h"
 #include "protect/QuotedText.h"
-#include "protect/RussianPlural.h"
 
 namespace kestravon::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-const char* const kNothingDone = " Команда не выполнялась.";
 
 bool fromStandardInput(const std::string& source) { return source == kStandardInputName; }
 
 // Where the key stands, for the messages: "в файле ключа «…»" or "на стандартном вводе".
 std::string placeOf(const std::string& source) {
-    return fromStandardInput(source) ? "на стандартном вводе" : "в файле ключа " + quotedText(source);
+    if (fromStandardInput(source)) return say({"на стандартном вводе", "standard input holds"});
+    return say({"в файле ключа {}", "the key file {} holds"}, {quotedText(source)});
 }
 
 std::string tooLongText(const std::string& source) {
-    return "Ключ не прочитан: " + placeOf(source) + " больше " + std::to_string(kLargestKeyFile / 1024) +
-           " КБ текста, а ключ занимает 1 024 символа. Проверьте, тот ли это файл." + kNothingDone;
+    return say({"Ключ не прочитан: {} больше {} КБ текста, а ключ занимает 1 024 символа. Проверьте, тот ли это файл.",
+                "The key was not read: {} more than {} KB of text, and a key takes 1,024 characters. Check that "
+                "this is the right file."},
+               {placeOf(source), std::to_string(kLargestKeyFile / 1024)}) +
+           say(kCommandNotRun);
 }
 
 std::string bytesUpToTheLimit(InputStream& source) {
@@ -39,50 +43,61 @@ std::string bytesUpToTheLimit(InputStream& source) {
     }
 }
 
-std::string typedOnTerminal(const std::string& path, const char* prompt) {
+std::string typedOnTerminal(const std::string& path, const std::string& prompt) {
     try {
         return readHiddenLineOn(path, prompt).value_or(std::string());
     } catch (const std::system_error& failure) {
-        throw KeyFileError("Ключ не прочитан: на терминале " + quotedText(path) + " его не набрать (" +
-                           systemReasonText(failure.code().value()) + ")." + kNothingDone);
+        throw KeyFileError(say({"Ключ не прочитан: на терминале {} его не набрать ({}).",
+                                "The key was not read: it cannot be typed on the terminal {} ({})."},
+                               {quotedText(path), systemReasonText(failure.code().value(), toolLanguage())}) +
+                           say(kCommandNotRun));
     }
 }
 
 // A file, a FIFO or pipe (/dev/stdin, <(…)), a device: read to its end. A terminal: typed on it, unseen.
-std::string keyFileBytes(const std::string& path, const char* prompt) {
+std::string keyFileBytes(const std::string& path, const std::string& prompt) {
     try {
         InputStream source = InputStream::open(path);
         if (source.kind() == InputStream::Kind::Terminal) return typedOnTerminal(path, prompt);
         return bytesUpToTheLimit(source);
     } catch (const FileError& failure) {
         if (failure.operation() == FileOperation::Open && failure.errorCode() == EINVAL) {
-            throw KeyFileError("Ключ не прочитан: " + quotedText(path) +
-                               " — не файл, не канал, не терминал и не символьное устройство (а, например, диск или "
-                               "сокет), и ключ из него не читается." + kNothingDone);
+            throw KeyFileError(say({"Ключ не прочитан: {} — не файл, не канал, не терминал и не символьное устройство "
+                                    "(а, например, диск или сокет), и ключ из него не читается.",
+                                    "The key was not read: {} is neither a file nor a pipe, a terminal or a "
+                                    "character device (but a disk or a socket, say), and no key is read from it."},
+                                   {quotedText(path)}) +
+                               say(kCommandNotRun));
         }
-        throw KeyFileError("Ключ не прочитан. " + fileErrorText(failure) + kNothingDone);
+        throw KeyFileError(say({"Ключ не прочитан. ", "The key was not read. "}) +
+                           fileErrorText(failure, toolLanguage()) + say(kCommandNotRun));
     }
 }
 
-std::string standardInputBytes(const char* prompt) {
+std::string standardInputBytes(const std::string& prompt) {
     if (inputIsTerminal()) return readHiddenLine(prompt).value_or(std::string());
     InputStream input = InputStream::standardInput();
     try {
         return bytesUpToTheLimit(input);
     } catch (const FileError& failure) {
-        throw KeyFileError("Ключ не прочитан: стандартный ввод недоступен (" + systemReasonText(failure.errorCode()) +
-                           ")." + kNothingDone);
+        throw KeyFileError(say({"Ключ не прочитан: стандартный ввод недоступен ({}).",
+                                "The key was not read: standard input is unavailable ({})."},
+                               {systemReasonText(failure.errorCode(), toolLanguage())}) +
+                           say(kCommandNotRun));
     }
 }
 
 }  // namespace
 
-std::u16string readKeyText(const std::string& source, const char* prompt) {
-    std::string bytes = fromStandardInput(source) ? standardInputBytes(prompt) : keyFileBytes(source, prompt);
+std::u16string readKeyText(const std::string& source, const Phrase& prompt) {
+    const std::string shownPrompt = say(prompt);
+    std::string bytes = fromStandardInput(source) ? standardInputBytes(shownPrompt) : keyFileBytes(source, shownPrompt);
     if (bytes.rfind(kByteOrderMark, 0) == 0) bytes.erase(0, kByteOrderMark.size());
     if (const auto bad = firstMalformedUtf8Byte(bytes)) {
-        throw KeyFileError("Ключ не прочитан: текст " + placeOf(source) + " не в кодировке UTF-8 (байт " +
-                           std::to_string(*bad + 1) + ")." + kNothingDone);
+        throw KeyFileError(say({"Ключ не прочитан: текст {} не в кодировке UTF-8 (байт {}).",
+                                "The key was not read: {} text that is not UTF-8 (byte {})."},
+                               {placeOf(source), std::to_string(*bad + 1)}) +
+                           say(kCommandNotRun));
     }
     std::u16string keyText = fromUtf8(bytes);
     refuseTextGivingNoKey(keyText, placeOf(source));
@@ -91,9 +106,12 @@ std::u16string readKeyText(const std::string& source, const char* prompt) {
 
 void refuseTextGivingNoKey(std::u16string_view keyText, const std::string& place) {
     if (givesNoKey(keyText)) {
-        throw KeyFileError("Ключа нет: " + place + " всего " + countedRussian(keyText.size(), kCharactersCounted) +
-                           ", а из текста короче трёх символов ключ не получается; ключ — это 1 024 шестнадцатеричные "
-                           "цифры. Новый ключ создаёт команда genkey." + kNothingDone);
+        throw KeyFileError(say({"Ключа нет: {} всего {}, а из текста короче трёх символов ключ не получается; ключ — "
+                                "это 1 024 шестнадцатеричные цифры. Новый ключ создаёт команда genkey.",
+                                "There is no key: {} only {}, and a text shorter than three characters gives no key; "
+                                "a key is 1,024 hexadecimal digits. The command genkey makes a new key."},
+                               {place, counted(keyText.size(), kCharacters, toolLanguage())}) +
+                           say(kCommandNotRun));
     }
 }
 

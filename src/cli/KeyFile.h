@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "protect/Phrase.h"
+
 namespace kestravon::cli {
 
 inline constexpr const char* kStandardInputName = "-";
@@ -19,22 +21,26 @@ inline constexpr const char* kStandardInputName = "-";
 // Larger than any key text; a longer file is taken for a wrong file rather than read into memory.
 inline constexpr std::size_t kLargestKeyFile = 1024 * 1024;
 
-// The key could not be read or is no key; the text says why, in Russian.
+// The key could not be read or is no key; the text says why, in the tool's language.
 class KeyFileError : public std::runtime_error {
 public:
     explicit KeyFileError(const std::string& text) : std::runtime_error(text) {}
 };
 
 // What the terminal shows before a key is typed on it.
-inline constexpr const char* kKeyPrompt = "Введите ключ (его не видно на экране) и нажмите Enter: ";
+inline constexpr Phrase kKeyPrompt{"Введите ключ (его не видно на экране) и нажмите Enter: ",
+                                   "Type the key (it does not show on the screen) and press Enter: "};
+
+// What a message about a key that could not be read ends with.
+inline constexpr Phrase kCommandNotRun{" Команда не выполнялась.", " The command was not carried out."};
 
 // The key text from the named source. On a terminal, standard input gives one line, typed unseen after
 // the prompt, and so does a key file that is a terminal. A source longer than kLargestKeyFile is refused
 // once it has given that much. Throws KeyFileError, also for a text too short to give any key.
-std::u16string readKeyText(const std::string& source, const char* prompt = kKeyPrompt);
+std::u16string readKeyText(const std::string& source, const Phrase& prompt = kKeyPrompt);
 
 // Throws KeyFileError for a key text too short to give any key; `place` says where the text stands
-// ("в файле ключа «…»").
+// ("в файле ключа «…»", "the key file «…» holds").
 void refuseTextGivingNoKey(std::u16string_view keyText, const std::string& place);
 
 }  // namespace kestravon::cli

@@ -1,6 +1,7 @@
 #include "KeySource.h"
 
 #include "KeyStoreText.h"
+#include "ToolLanguage.h"
 #include "platform/KeyStore.h"
 #include "protect/QuotedText.h"
 
@@ -10,19 +11,16 @@ namespace {
 SecretText storedKey(const std::string& label) {
     try {
         SecretText keyText = loadStoredKey(label);
-        refuseTextGivingNoKey(keyText.view(), "в хранилище ключей под именем " + quotedText(label));
+        refuseTextGivingNoKey(
+            keyText.view(),
+            say({"в хранилище ключей под именем {}", "the key stored under the label {} holds"}, {quotedText(label)}));
         return keyText;
     } catch (const KeyStoreError& failure) {
-        throw KeyFileError(keyStoreFailureText(failure, label, " Команда не выполнялась."));
+        throw KeyFileError(keyStoreFailureText(failure, label, say(kCommandNotRun)));
     }
 }
 
 }  // namespace
-
-const char* const kKeySourceHelp =
-    "  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА или канала (FIFO, /dev/stdin, <(…)); «-» — со\n"
-    "                   стандартного ввода; /dev/tty (в Windows CONIN$) — набрать на терминале\n"
-    "  --key-store ИМЯ  взять ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы\n";
 
 std::vector<OptionSpec> keySourceOptionSpecs(const KeySourceOptions& options) {
     return {{options.file, true}, {options.store, true, false}};
@@ -32,8 +30,9 @@ std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, con
     const auto file = arguments.value(options.file);
     const auto label = keyLabelValue(arguments, options.store);
     if (file && label) {
-        throw UsageError(std::string("ключ берётся из одного места: укажите либо ") + options.file + ", либо " +
-                         options.store);
+        throw UsageError(say({"ключ берётся из одного места: укажите либо {}, либо {}",
+                              "the key comes from one place: give either {} or {}"},
+                             {options.file, options.store}));
     }
     if (file) return SecretText(readKeyText(*file, options.prompt));
     if (label) return storedKey(*label);
@@ -42,15 +41,19 @@ std::optional<SecretText> readOptionalCommandKey(const Arguments& arguments, con
 
 SecretText readCommandKey(const Arguments& arguments, const KeySourceOptions& options) {
     if (auto keyText = readOptionalCommandKey(arguments, options)) return std::move(*keyText);
-    throw UsageError(std::string("не указан параметр ") + options.file + " или " + options.store);
+    throw UsageError(
+        say({"не указан параметр {} или {}", "the option {} or {} is not given"}, {options.file, options.store}));
 }
 
 std::optional<std::string> keyLabelValue(const Arguments& arguments, const std::string& option) {
     const auto label = arguments.value(option);
     if (label && !isUsableKeyLabel(*label)) {
         // Not repeated in the message: a control character would reach the terminal.
-        throw UsageError("имя ключа в параметре " + option +
-                         " непригодно: это должен быть непустой текст UTF-8 без управляющих символов");
+        throw UsageError(say({"имя ключа в параметре {} непригодно: это должен быть непустой текст UTF-8 без "
+                              "управляющих символов",
+                              "the label in the option {} is unusable: it must be a text in UTF-8, not empty, "
+                              "without control characters"},
+                             {option}));
     }
     return label;
 }

@@ -15,15 +15,24 @@ namespace kestravon::cli {
 struct KeySourceOptions {
     const char* file;   // FILE: a key file, or standard input for "-"
     const char* store;  // LABEL: the key stored under LABEL in the system's key store
-    const char* prompt = kKeyPrompt;  // for a key typed on the terminal
+    Phrase prompt = kKeyPrompt;  // for a key typed on the terminal
 };
 inline constexpr KeySourceOptions kKeyOptions{"--key-file", "--key-store"};
 // The second key of a command that takes two: the key that rekey gives a file.
-inline constexpr KeySourceOptions kNewKeyOptions{"--new-key-file", "--new-key-store",
-                                                 "Введите новый ключ (его не видно на экране) и нажмите Enter: "};
+inline constexpr KeySourceOptions kNewKeyOptions{
+    "--new-key-file",
+    "--new-key-store",
+    {"Введите новый ключ (его не видно на экране) и нажмите Enter: ",
+     "Type the new key (it does not show on the screen) and press Enter: "}};
 
 // The help's lines for --key-file and --key-store, in a command's list of options.
-extern const char* const kKeySourceHelp;
+inline constexpr Phrase kKeySourceHelp{
+    "  --key-file ФАЙЛ  прочитать ключ из ФАЙЛА или канала (FIFO, /dev/stdin, <(…)); «-» — со\n"
+    "                   стандартного ввода; /dev/tty (в Windows CONIN$) — набрать на терминале\n"
+    "  --key-store ИМЯ  взять ключ, сохранённый под ИМЕНЕМ в хранилище ключей системы\n",
+    "  --key-file FILE    read the key from FILE or a pipe (FIFO, /dev/stdin, <(…)); \"-\" from\n"
+    "                     standard input; /dev/tty (on Windows CONIN$) to type it on the terminal\n"
+    "  --key-store LABEL  take the key stored under LABEL in the system's key store\n"};
 
 // The pair, for a command's option list.
 std::vector<OptionSpec> keySourceOptionSpecs(const KeySourceOptions& options = kKeyOptions);

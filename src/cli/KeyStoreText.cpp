@@ -1,5 +1,6 @@
 #include "KeyStoreText.h"
 
+#include "ToolLanguage.h"
 #include "protect/QuotedText.h"
 
 namespace kestravon::cli {
@@ -8,13 +9,17 @@ namespace {
 using Cause = KeyStoreError::Cause;
 
 #ifdef _WIN32
-const char* const kUnavailable =
-    "в этом сеансе входа в Windows нет диспетчера учётных данных (так бывает у служб и при входе по сети)";
-const char* const kManager = "в панели управления, «Диспетчер учётных данных»";
+constexpr Phrase kUnavailable{
+    "в этом сеансе входа в Windows нет диспетчера учётных данных (так бывает у служб и при входе по сети)",
+    "this Windows logon session has no Credential Manager (as for services and logons over the network)"};
+constexpr Phrase kManager{"в панели управления, «Диспетчер учётных данных»",
+                          "in the Control Panel, \"Credential Manager\""};
 #else
-const char* const kUnavailable =
-    "служба Secret Service (GNOME Keyring, KeePassXC, KWallet и другие) не отвечает в сеансе D-Bus пользователя";
-const char* const kManager = "например, в программе «Пароли и ключи» (Seahorse)";
+constexpr Phrase kUnavailable{
+    "служба Secret Service (GNOME Keyring, KeePassXC, KWallet и другие) не отвечает в сеансе D-Bus пользователя",
+    "no Secret Service (GNOME Keyring, KeePassXC, KWallet and others) answers in the user's D-Bus session"};
+constexpr Phrase kManager{"например, в программе «Пароли и ключи» (Seahorse)",
+                          "in the program \"Passwords and Keys\" (Seahorse), say"};
 #endif
 
 std::string systemWords(const KeyStoreError& failure) {
@@ -24,25 +29,45 @@ std::string systemWords(const KeyStoreError& failure) {
 std::string causeText(const KeyStoreError& failure, const std::string& label) {
     switch (failure.cause()) {
         case Cause::Unavailable:
-            return std::string("Хранилище ключей недоступно: ") + kUnavailable + systemWords(failure) + ".";
+            return say({"Хранилище ключей недоступно: {}{}.", "The key store is unavailable: {}{}."},
+                       {say(kUnavailable), systemWords(failure)});
         case Cause::NoDefaultCollection:
-            return std::string("В хранилище ключей нет связки ключей по умолчанию, в которую сохраняются новые "
-                               "ключи. Создайте её (") + kManager + ") и повторите команду.";
+            return say(
+                {"В хранилище ключей нет связки ключей по умолчанию, в которую сохраняются новые ключи. Создайте "
+                 "её ({}) и повторите команду.",
+                 "The key store has no default keyring, into which new keys are stored. Make one ({}) and run "
+                 "the command again."},
+                {say(kManager)});
         case Cause::Locked:
-            return std::string("Связка ключей в хранилище заблокирована, а пароль от неё эта команда не "
-                               "спрашивает. Разблокируйте её (") + kManager + ") и повторите команду.";
+            return say({"Связка ключей в хранилище заблокирована, а пароль от неё эта команда не спрашивает. "
+                        "Разблокируйте её ({}) и повторите команду.",
+                        "The keyring in the store is locked, and this command does not ask for its password. Unlock "
+                        "it ({}) and run the command again."},
+                       {say(kManager)});
         case Cause::LabelTaken:
-            return "В хранилище ключей уже есть ключ под именем " + quotedText(label) +
-                   ". Сохранённый ключ другим не заменяется, чтобы не потерять его: выберите другое имя.";
+            return say(
+                {"В хранилище ключей уже есть ключ под именем {}. Сохранённый ключ другим не заменяется, чтобы не "
+                 "потерять его: выберите другое имя.",
+                 "The key store has a key under the label {} already. A stored key is not replaced by another, "
+                 "so that it is not lost: choose another label."},
+                {quotedText(label)});
         case Cause::NotFound:
-            return "В хранилище ключей нет ключа под именем " + quotedText(label) +
-                   ". Сохранённые ключи перечисляет команда kestravon-cli keys.";
+            return say(
+                {"В хранилище ключей нет ключа под именем {}. Сохранённые ключи перечисляет команда kestravon-cli "
+                 "keys.",
+                 "The key store has no key under the label {}. The command kestravon-cli keys lists the stored "
+                 "keys."},
+                {quotedText(label)});
         case Cause::Ambiguous:
-            return "В хранилище ключей несколько ключей под именем " + quotedText(label) +
-                   ", и неизвестно, какой из них нужен. Оставьте один из них (" + kManager + ").";
+            return say({"В хранилище ключей несколько ключей под именем {}, и неизвестно, какой из них нужен. Оставьте "
+                        "один из них ({}).",
+                        "The key store has several keys under the label {}, and which one is meant is unknown. Keep "
+                        "one of them ({})."},
+                       {quotedText(label), say(kManager)});
         case Cause::Failed: break;
     }
-    return "Хранилище ключей не выполнило запрос" + systemWords(failure) + ".";
+    return say({"Хранилище ключей не выполнило запрос{}.", "The key store did not carry out the request{}."},
+               {systemWords(failure)});
 }
 
 }  // namespace

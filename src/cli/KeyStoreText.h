@@ -8,7 +8,7 @@
 
 namespace kestravon::cli {
 
-// In Russian, naming the label; `outcome` follows, such as " Ключ не сохранён.".
+// In the tool's language, naming the label; `outcome` follows, such as " Ключ не сохранён.".
 std::string keyStoreFailureText(const KeyStoreError& failure, const std::string& label, const std::string& outcome);
 
 // Refused when the label has a key already (as for an existing output file), Failure otherwise.

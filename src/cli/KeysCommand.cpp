@@ -4,15 +4,16 @@
 #include "KeySource.h"
 #include "KeyStoreText.h"
 #include "TerminalQuestions.h"
+#include "ToolLanguage.h"
 #include "platform/KeyStore.h"
 #include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
 
-const char* const kNotDeleted = " Ключ не удалён.";
+constexpr Phrase kNotDeleted{" Ключ не удалён.", " The key was not deleted."};
 
-const char* const kHelp = R"(Использование: kestravon-cli keys [--delete ИМЯ [--yes]]
+constexpr Phrase kHelp{R"(Использование: kestravon-cli keys [--delete ИМЯ [--yes]]
 
 Без параметров выводит по одному в строке имена ключей, которые команда genkey --store
 сохранила в хранилище ключей системы (служба Secret Service в Linux: GNOME Keyring,
@@ -35,7 +36,32 @@ KeePassXC, KWallet; диспетчер учётных данных в Windows). 
   1  ошибка: хранилище ключей недоступно или заблокировано, или под ИМЕНЕМ нет ключа
   2  неверная командная строка
   3  вопрос об удалении остался без ответа «да»; ключ не удалён
-)";
+)",
+                       R"(Usage: kestravon-cli keys [--delete LABEL [--yes]]
+
+Without options prints, one a line, the labels of the keys that the command genkey --store
+kept in the system's key store (the Secret Service on Linux: GNOME Keyring, KeePassXC,
+KWallet; the Credential Manager on Windows). The keys themselves are never printed.
+
+With --delete deletes the key kept under LABEL, asking first. The question is asked on the
+terminal (y/N, "no" by default), even when standard input is no terminal; without a
+terminal a command without --yes refuses. A deleted key cannot come back, and without it the
+files protected with it cannot be unprotected.
+
+With -q the labels are still printed, but the messages that there are no keys or that a key
+was deleted are not.
+
+Options:
+  --delete LABEL  delete the key kept under LABEL
+  --yes           answer "yes" to the question about deleting
+  --help          this help
+
+Exit statuses:
+  0  the labels are printed (there may be none), or the key is deleted
+  1  failure: the key store is unavailable or locked, or no key is kept under LABEL
+  2  a wrong command line
+  3  the question about deleting was left without the answer "yes"; the key was not deleted
+)"};
 
 ExitStatus listLabels() {
     std::vector<std::string> labels;
@@ -45,14 +71,19 @@ ExitStatus listLabels() {
         printError(keyStoreFailureText(failure, {}, {}) + "\n");
         return keyStoreFailureStatus(failure);
     }
-    if (labels.empty()) printNotice("В хранилище ключей нет ключей, сохранённых командой genkey --store.\n");
+    if (labels.empty()) {
+        printNotice(say({"В хранилище ключей нет ключей, сохранённых командой genkey --store.\n",
+                         "The key store holds no keys kept by the command genkey --store.\n"}));
+    }
     for (const std::string& label : labels) printOutput(label + "\n");
     return ExitStatus::Success;
 }
 
 std::string deletionQuestion(const std::string& label) {
-    return "Удалить ключ " + quotedText(label) +
-           " из хранилища ключей? Его не вернуть, а без него не расшифровать файлы, защищённые им.";
+    return say({"Удалить ключ {} из хранилища ключей? Его не вернуть, а без него не расшифровать файлы, защищённые им.",
+                "Delete the key {} from the key store? It cannot come back, and without it the files protected with "
+                "it cannot be unprotected."},
+               {quotedText(label)});
 }
 
 ExitStatus deleteLabel(const std::string& label, bool answerYes) {
@@ -60,21 +91,27 @@ ExitStatus deleteLabel(const std::string& label, bool answerYes) {
         requireStoredKey(label);
         TerminalQuestions questions(TerminalQuestions::modeFor(answerYes));
         if (!questions.ask(deletionQuestion(label))) {
-            printError(questions.leftUnanswered() ? "Ключ не удалён.\n" : "Команда отменена. Ключ не удалён.\n");
+            printError(questions.leftUnanswered() ? say({"Ключ не удалён.\n", "The key was not deleted.\n"})
+                                                  : say({"Команда отменена. Ключ не удалён.\n",
+                                                         "The command is cancelled. The key was not deleted.\n"}));
             return ExitStatus::Refused;
         }
         deleteStoredKey(label);
     } catch (const KeyStoreError& failure) {
-        printError(keyStoreFailureText(failure, label, kNotDeleted) + "\n");
+        printError(keyStoreFailureText(failure, label, say(kNotDeleted)) + "\n");
         return keyStoreFailureStatus(failure);
     }
-    printReport("Ключ " + quotedText(label) + " удалён из хранилища ключей.\n");
+    printReport(say({"Ключ {} удалён из хранилища ключей.\n", "The key {} is deleted from the key store.\n"},
+                    {quotedText(label)}));
     return ExitStatus::Success;
 }
 
 ExitStatus runKeys(const Arguments& arguments) {
     const auto label = keyLabelValue(arguments, "--delete");
-    if (!label && arguments.has("--yes")) throw UsageError("параметр --yes отвечает на вопрос --delete, а он не указан");
+    if (!label && arguments.has("--yes")) {
+        throw UsageError(say({"параметр --yes отвечает на вопрос --delete, а он не указан",
+                              "the option --yes answers the question of --delete, which is not given"}));
+    }
     return label ? deleteLabel(*label, arguments.has("--yes")) : listLabels();
 }
 
@@ -82,8 +119,9 @@ ExitStatus runKeys(const Arguments& arguments) {
 
 CommandDefinition keysCommand() {
     return {.name = "keys",
-            .summary = "перечислить ключи в хранилище ключей системы или удалить один",
-            .help = kHelp,
+            .summary = say({"перечислить ключи в хранилище ключей системы или удалить один",
+                            "list the keys in the system's key store, or delete one"}),
+            .help = say(kHelp),
             .options = {{"--delete", true, false}, {"--yes", false}},
             .operands = {},
             .run = runKeys};

@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "KeySource.h"
 #include "TerminalQuestions.h"
+#include "ToolLanguage.h"
 #include "mount/MountPreparation.h"
 #include "mount/MountedFolderRules.h"
 #include "platform/FolderMount.h"
@@ -18,10 +19,11 @@
 namespace kestravon::cli {
 namespace {
 
-const char* const kUsage =
-    "Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] [-f] ФАЙЛ_БД ПАПКА\n";
+constexpr Phrase kUsage{
+    "Использование: kestravon-cli mount (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] [-f] ФАЙЛ_БД ПАПКА\n",
+    "Usage: kestravon-cli mount (--key-file FILE | --key-store LABEL) [--yes] [-f] DATABASE FOLDER\n"};
 
-const char* const kHelp = R"(
+constexpr Phrase kHelp{R"(
 Подключает зашифрованный файл БД к ПАПКЕ (через FUSE, только в Linux): в ней лежит файл с тем же
 именем, в котором база данных видна расшифрованной, и программа, работающая с базой данных,
 открывает его как обычный файл Access. Первые 65 536 байт расшифровываются при чтении и
@@ -47,9 +49,38 @@ const char* const kHelp = R"(
 а только поток ключа RC4 для начала файла, и он не попадает ни в файл подкачки, ни в дамп памяти.
 
 Параметры:
-)";
+)",
+                       R"(
+Mounts a protected database file at FOLDER (through FUSE, Linux only): it holds a file of
+the same name in which the database shows unprotected, and a program that works with the
+database opens it as an ordinary Access file. The first 65,536 bytes are deciphered when
+read and enciphered in memory when written, before they reach the real file; the
+unprotected head of the file is never written to the disk. Every finished write reaches
+the real file at once, so it stays a protected file even if the mount breaks off.
 
-const char* const kOtherOptions = R"(  --yes            ответить «да» на все вопросы
+The other ordinary files of FOLDER are the files of the folder where DATABASE lies, as they
+are: the lock files (.ldb, .laccdb) and a program's temporary files go beside the real file,
+and they are not enciphered. The database file itself cannot be deleted, renamed or
+replaced in FOLDER.
+
+While the file is mounted it is locked: protect, unprotect and a second mount leave it be.
+To unmount: fusermount3 -u FOLDER (with -f also Ctrl+C).
+
+Before mounting, the checks of unprotect apply: the journal first finishes or undoes an
+interrupted command on the file (and then the mount must be run again); a file open in
+Access or busy in another program is not mounted; if the key does not turn the file's head
+into an Access database, the command asks about it on the terminal, and without a terminal
+it refuses unless --yes is given.
+
+The key is taken as unprotect takes it: from a key file, from standard input (--key-file -)
+or from the system's key store (--key-store). While the folder is mounted, memory holds not
+the key but only the RC4 keystream for the file's head, which reaches neither the swap file
+nor a core dump.
+
+Options:
+)"};
+
+constexpr Phrase kOtherOptions{R"(  --yes            ответить «да» на все вопросы
   -f               остаться на переднем плане, пока ПАПКУ не отключат; без него команда
                    уходит в фон, как только ПАПКА подключена
   --help           эта справка
@@ -62,16 +93,37 @@ const char* const kOtherOptions = R"(  --yes            ответить «да�
      другой программой (в том числе другим подключением), журнал прерванной команды непригоден
   4  файл не подключён: вместо этого завершена или отменена прерванная команда над ним, и
      теперь файл цел; чтобы подключить его, запустите команду ещё раз
-)";
+)",
+                               R"(  --yes              answer "yes" to every question
+  -f                 stay in the foreground until FOLDER is unmounted; without it the command
+                     goes to the background once FOLDER is mounted
+  --help             this help
 
-const char* const kUnavailable =
+Exit statuses:
+  0  FOLDER is mounted (with -f: mounted and then unmounted)
+  1  failure: mounting failed (the message says why)
+  2  a wrong command line
+  3  refused after a check: a question was left without the answer "yes", the file is open in
+     Access or busy in another program (another mount among them), the journal of an
+     interrupted command is unusable
+  4  the file was not mounted: an interrupted command on it was finished or undone instead,
+     and the file is whole now; run the command again to mount it
+)"};
+
+constexpr Phrase kUnavailable{
     "Команда mount работает только в Linux, через FUSE. Здесь с файлом БД работают командами unprotect и "
-    "protect.\n";
+    "protect.\n",
+    "The command mount works only on Linux, through FUSE. Here the commands unprotect and protect work with a "
+    "database file.\n"};
+
+constexpr Phrase kNotMounted{" Файл БД не подключён.\n", " The database file was not mounted.\n"};
 
 class MountTerminalQuestions final : public MountQuestions {
 public:
     explicit MountTerminalQuestions(TerminalQuestions& terminal) : terminal_(terminal) {}
-    bool confirm(const MountQuestion& question) override { return terminal_.ask(mountQuestionText(question)); }
+    bool confirm(const MountQuestion& question) override {
+        return terminal_.ask(mountQuestionText(question, toolLanguage()));
+    }
 
 private:
     TerminalQuestions& terminal_;
@@ -81,11 +133,14 @@ std::optional<ExitStatus> mountPointRefusal(const std::string& mountPoint) {
     switch (pathKind(mountPoint)) {
         case PathKind::Folder: return std::nullopt;
         case PathKind::Missing:
-            printError("Папка " + quotedText(mountPoint) + " не найдена. Файл БД не подключён.\n");
+            printError(say({"Папка {} не найдена.", "The folder {} is not found."}, {quotedText(mountPoint)}) +
+                       say(kNotMounted));
             break;
         case PathKind::OrdinaryFile:
         case PathKind::Special:
-        case PathKind::Other: printError(quotedText(mountPoint) + " — не папка. Файл БД не подключён.\n"); break;
+        case PathKind::Other:
+            printError(say({"{} — не папка.", "{} is not a folder."}, {quotedText(mountPoint)}) + say(kNotMounted));
+            break;
     }
     return ExitStatus::Failure;
 }
@@ -96,9 +151,10 @@ std::string servedPath(const std::string& mountPoint, const std::string& name) {
 
 std::string mountedText(const std::string& path, const std::string& mountPoint, const std::string& name,
                         bool foreground) {
-    return "Файл БД " + quotedText(path) + " подключён: расшифрованным он виден как " +
-           quotedText(servedPath(mountPoint, name)) + ". Отключить: fusermount3 -u " + mountPoint +
-           (foreground ? " или Ctrl+C" : "") + "\n";
+    return say({"Файл БД {} подключён: расшифрованным он виден как {}. Отключить: fusermount3 -u {}",
+                "The database file {} is mounted: it shows unprotected as {}. To unmount: fusermount3 -u {}"},
+               {quotedText(path), quotedText(servedPath(mountPoint, name)), mountPoint}) +
+           (foreground ? say({" или Ctrl+C", " or Ctrl+C"}) : "") + "\n";
 }
 
 ExitStatus serve(MountPreparation& prepared, const std::string& path, const std::string& mountPoint, bool foreground) {
@@ -116,25 +172,31 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
                          printOutput(mountedText(path, mountPoint, prepared.databaseName, foreground));
                      }});
     } catch (const FileError& failure) {
-        printError(fileErrorText(failure) + " Файл БД не подключён.\n");
+        printError(fileErrorText(failure, toolLanguage()) + say(kNotMounted));
         return ExitStatus::Failure;
     } catch (const FolderMountError& failure) {
         if (mounted) {
-            printError("Папка " + quotedText(mountPoint) + " перестала работать: " + failure.what() +
-                       ". Всё, что в неё записано до этого, уже в файле БД.\n");
+            printError(say({"Папка {} перестала работать: {}. Всё, что в неё записано до этого, уже в файле БД.\n",
+                            "The folder {} stopped working: {}. Everything written to it before is in the database "
+                            "file already.\n"},
+                           {quotedText(mountPoint), failure.what()}));
         } else {
-            printError("Не удалось подключить файл БД к папке " + quotedText(mountPoint) + ": " + failure.what() +
-                       ". Файл БД не изменён.\n");
+            printError(say({"Не удалось подключить файл БД к папке {}: {}. Файл БД не изменён.\n",
+                            "Could not mount the database file at the folder {}: {}. The database file is "
+                            "unchanged.\n"},
+                           {quotedText(mountPoint), failure.what()}));
         }
         return ExitStatus::Failure;
     }
-    if (foreground && !beingQuiet()) printOutput("Папка " + quotedText(mountPoint) + " отключена.\n");
+    if (foreground && !beingQuiet()) {
+        printOutput(say({"Папка {} отключена.\n", "The folder {} is unmounted.\n"}, {quotedText(mountPoint)}));
+    }
     return ExitStatus::Success;
 }
 
 ExitStatus runMount(const Arguments& arguments) {
     if (!kFolderMountAvailable) {
-        printError(kUnavailable);
+        printError(say(kUnavailable));
         return ExitStatus::Failure;
     }
     const std::string& path = arguments.operands()[0];
@@ -152,13 +214,15 @@ ExitStatus runMount(const Arguments& arguments) {
             return reportCommandFailure(failure);
         }
         if (prepared->outcome == MountPreparation::Outcome::Declined) {
-            printError(terminal.leftUnanswered() ? "Файл БД не подключён.\n"
-                                                 : "Команда отменена. Файл БД не подключён.\n");
+            printError(terminal.leftUnanswered()
+                           ? say({"Файл БД не подключён.\n", "The database file was not mounted.\n"})
+                           : say({"Команда отменена. Файл БД не подключён.\n",
+                                  "The command is cancelled. The database file was not mounted.\n"}));
             return ExitStatus::Refused;
         }
     }
     if (prepared->outcome == MountPreparation::Outcome::Recovered) {
-        printError(recoveryReportText(*prepared->recovery, path) + "\n");
+        printError(recoveryReportText(*prepared->recovery, path, toolLanguage()) + "\n");
         return ExitStatus::SettledInstead;
     }
     return serve(*prepared, path, mountPoint, arguments.has("-f"));
@@ -175,11 +239,13 @@ std::vector<OptionSpec> options() {
 
 CommandDefinition mountCommand() {
     return {.name = "mount",
-            .summary = kFolderMountAvailable ? "подключить файл БД к папке, где он виден расшифрованным"
-                                             : "подключить файл БД к папке (только в Linux)",
-            .help = std::string(kUsage) + kHelp + kKeySourceHelp + kOtherOptions,
+            .summary = kFolderMountAvailable ? say({"подключить файл БД к папке, где он виден расшифрованным",
+                                                    "mount a database file at a folder where it shows unprotected"})
+                                             : say({"подключить файл БД к папке (только в Linux)",
+                                                    "mount a database file at a folder (Linux only)"}),
+            .help = say(kUsage) + say(kHelp) + say(kKeySourceHelp) + say(kOtherOptions),
             .options = options(),
-            .operands = {"ФАЙЛ_БД", "ПАПКА"},
+            .operands = {say(kDatabaseOperand), say({"ПАПКА", "FOLDER"})},
             .run = runMount};
 }
 

@@ -2,6 +2,7 @@
 #include "CommandDefinition.h"
 #include "CommandFailure.h"
 #include "Console.h"
+#include "ToolLanguage.h"
 #include "protect/CommandText.h"
 #include "protect/HeadRecovery.h"
 #include "protect/QuotedText.h"
@@ -9,7 +10,7 @@
 namespace kestravon::cli {
 namespace {
 
-const char* const kHelp = R"(Использование: kestravon-cli recover ФАЙЛ_БД
+constexpr Phrase kHelp{R"(Использование: kestravon-cli recover ФАЙЛ_БД
 
 Завершает или отменяет прерванную команду protect, unprotect или rekey (или кнопку окна) по
 журналу, который она оставила рядом с файлом БД: если новое начало файла уже записано целиком,
@@ -26,7 +27,26 @@ const char* const kHelp = R"(Использование: kestravon-cli recover �
   2  неверная командная строка
   3  отказ: файл открыт в Access или занят другой программой, или журнал непригоден;
      файл не изменён
-)";
+)",
+                       R"(Usage: kestravon-cli recover DATABASE
+
+Finishes or undoes an interrupted command protect, unprotect or rekey (or a button of the
+window) from the journal that it left beside the database file: if the new head of the
+file was written whole already, the journal is merely removed, else the file's original
+head and length come back. After an interrupted change of the key the command tells which
+key protects the file now: the old one or the new one. Every next command on this file
+does the same before it does anything else.
+
+Options:
+  --help           this help
+
+Exit statuses:
+  0  the interrupted command is finished or undone, or there is no journal and nothing to do
+  1  failure: the file is not found, or it could not be restored (the message says what it holds)
+  2  a wrong command line
+  3  refused: the file is open in Access or busy in another program, or the journal is
+     unusable; the file is unchanged
+)"};
 
 ExitStatus runRecover(const Arguments& arguments) {
     const std::string& path = arguments.operands().front();
@@ -37,10 +57,12 @@ ExitStatus runRecover(const Arguments& arguments) {
         return reportCommandFailure(failure);
     }
     if (report) {
-        printReport(settledCommandText(*report, path) + "\n");
+        printReport(settledCommandText(*report, path, toolLanguage()) + "\n");
     } else {
-        printReport("Рядом с файлом " + quotedText(path) +
-                    " нет журнала прерванной команды: восстанавливать нечего.\n");
+        printReport(
+            say({"Рядом с файлом {} нет журнала прерванной команды: восстанавливать нечего.\n",
+                 "Beside the file {} lies no journal of an interrupted command: there is nothing to restore.\n"},
+                {quotedText(path)}));
     }
     return ExitStatus::Success;
 }
@@ -49,10 +71,11 @@ ExitStatus runRecover(const Arguments& arguments) {
 
 CommandDefinition recoverCommand() {
     return {.name = "recover",
-            .summary = "завершить или отменить прерванную команду по её журналу",
-            .help = kHelp,
+            .summary = say({"завершить или отменить прерванную команду по её журналу",
+                            "finish or undo an interrupted command from its journal"}),
+            .help = say(kHelp),
             .options = {},
-            .operands = {"ФАЙЛ_БД"},
+            .operands = {say(kDatabaseOperand)},
             .run = runRecover};
 }
 

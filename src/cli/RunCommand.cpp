@@ -7,17 +7,18 @@
 #include "Console.h"
 #include "KeySource.h"
 #include "TerminalQuestions.h"
+#include "ToolLanguage.h"
 #include "platform/ChildProgram.h"
 #include "protect/CommandText.h"
 #include "protect/DatabaseRun.h"
-#include "protect/FailureText.h"
 #include "protect/DerivedKey.h"
+#include "protect/FailureText.h"
 #include "protect/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
 
-const char* const kHelp = R"(Использование: kestravon-cli run (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] ФАЙЛ_БД
+constexpr Phrase kHelp{R"(Использование: kestravon-cli run (--key-file ФАЙЛ | --key-store ИМЯ) [--yes] ФАЙЛ_БД
          -- ПРОГРАММА [АРГУМЕНТЫ…]
 
 Расшифровывает первые 65 536 байт файла БД на месте, как unprotect, запускает ПРОГРАММУ
@@ -40,9 +41,33 @@ SIGTERM и SIGHUP (в Windows Ctrl+C и закрытие консоли) ком�
 открытый в Access или занятый другой программой, не трогает.
 
 Параметры:
-)";
+)",
+                       R"(Usage: kestravon-cli run (--key-file FILE | --key-store LABEL) [--yes] DATABASE
+         -- PROGRAM [ARGUMENTS…]
 
-const char* const kAfterOptions = R"(  --yes            ответить «да» на все вопросы
+Unprotects the first 65,536 bytes of the database file in place, as unprotect does, starts
+PROGRAM with ARGUMENTS and, when it ends (however it ends), protects the file again with the
+same key. The program works with the file as with any other: it opens, locks and writes it;
+its standard streams, environment and current folder are those of the command. The command
+itself prints nothing while all goes well.
+
+While the program works, the marker file (DATABASE.kestravon-run) lies beside the database
+file, and other commands of Kestravon leave the file be. The command passes the signals
+SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C and closing the console) to the program, waits
+for it to end and protects the file again. If the command itself is stopped by force
+(kill -9, a crash of the computer), the file stays unprotected with the marker beside it:
+the next command with the key (protect, run, check with a key) first protects it again and
+says so, and recover, check without a key, unprotect and the program's window say that the
+file lies unprotected and must be protected with the same key.
+
+Before unprotecting, the command makes the checks and asks the questions of unprotect: it
+finishes or undoes an interrupted command on the file instead of its own work, and it
+leaves be a file open in Access or busy in another program.
+
+Options:
+)"};
+
+constexpr Phrase kAfterOptions{R"(  --yes            ответить «да» на все вопросы
   --help           эта справка
 
 Коды завершения:
@@ -65,20 +90,49 @@ const char* const kAfterOptions = R"(  --yes            ответить «да�
   127  программа не найдена; файл БД не расшифровывался или снова зашифрован
 Коды самой команды выводятся вместе с сообщением на стандартный поток ошибок; по одному
 числу их не отличить от тех же кодов программы.
-)";
+)",
+                               R"(  --yes              answer "yes" to every question
+  --help             this help
+
+Exit statuses:
+  its own status  the program ended, and the database file is protected again; if the
+                  signal N ended the program, 128+N, as in a shell; if the signal N
+                  interrupted the command before the program started, 128+N too (the
+                  program did not start, the file is protected again)
+  1    failure: the file was not unprotected (the message says whether it changed); the
+       program did not start
+  2    a wrong command line
+  3    refused after a check: a question was left without the answer "yes", the file is open
+       in Access or busy in another program, a run works with it already, the journal of an
+       interrupted command or the marker of an interrupted run is unusable; the program did
+       not start
+  4    the program did not start: an interrupted command on the file was finished or undone
+       instead, and the file is whole now; run the command again to start the program
+  125  the program ended (or did not start), but the database file could not be protected
+       again: it lies unprotected, the marker beside it; the message says what to do
+  126  the program cannot be started (no permission to run it, it is a folder or a Windows
+       batch file); the database file was not unprotected or is protected again
+  127  the program is not found; the database file was not unprotected or is protected again
+The command's own statuses come with a message on standard error; the number alone does
+not tell them from the same statuses of the program.
+)"};
 
 std::string startFailureText(const ProgramStartError& failure) {
     const std::string program = quotedText(failure.program());
     switch (failure.errorCode()) {
-        case ENOENT: return "Программа " + program + " не найдена.";
-        case EISDIR: return program + " — папка, а не программа.";
+        case ENOENT: return say({"Программа {} не найдена.", "The program {} is not found."}, {program});
+        case EISDIR: return say({"{} — папка, а не программа.", "{} is a folder, not a program."}, {program});
         case EINVAL:
-            return "Программа " + program +
-                   " — пакетный файл Windows: его аргументы читает интерпретатор команд cmd.exe по своим "
-                   "правилам, и по ним он мог бы выполнить другие команды. Если аргументам можно доверять, "
-                   "запустите его явно: -- cmd.exe /c ИМЯ_ФАЙЛА АРГУМЕНТЫ.";
+            return say({"Программа {} — пакетный файл Windows: его аргументы читает интерпретатор команд cmd.exe по "
+                        "своим правилам, и по ним он мог бы выполнить другие команды. Если аргументам можно доверять, "
+                        "запустите его явно: -- cmd.exe /c ИМЯ_ФАЙЛА АРГУМЕНТЫ.",
+                        "The program {} is a Windows batch file: the command interpreter cmd.exe reads its arguments "
+                        "by rules of its own, by which it could carry out other commands. If the arguments can be "
+                        "trusted, start it plainly: -- cmd.exe /c FILE_NAME ARGUMENTS."},
+                       {program});
         default:
-            return "Программу " + program + " не удалось запустить: " + systemReasonText(failure.errorCode()) + ".";
+            return say({"Программу {} не удалось запустить: {}.", "The program {} could not be started: {}."},
+                       {program, systemReasonText(failure.errorCode(), toolLanguage())});
     }
 }
 
@@ -93,10 +147,13 @@ public:
 };
 
 std::string stillPlainText(const std::string& path) {
-    return "Файл БД " + quotedText(path) +
-           " остался на диске расшифрованным, метка работы с ним лежит рядом. Когда причина будет устранена, "
-           "зашифруйте его тем же ключом: kestravon-cli protect (или снова kestravon-cli run, которая сначала "
-           "зашифрует его).";
+    return say({"Файл БД {} остался на диске расшифрованным, метка работы с ним лежит рядом. Когда причина будет "
+                "устранена, зашифруйте его тем же ключом: kestravon-cli protect (или снова kestravon-cli run, которая "
+                "сначала зашифрует его).",
+                "The database file {} stayed unprotected on the disk, the marker of the work with it lies beside it. "
+                "Once the cause is mended, protect it with the same key: kestravon-cli protect (or kestravon-cli run "
+                "again, which protects it first)."},
+               {quotedText(path)});
 }
 
 // Nothing once the database is protected again; else the status that says it is not.
@@ -104,20 +161,24 @@ std::optional<ExitStatus> protectAgain(DatabaseRun& run, const DerivedKey& key) 
     SameKey sameKey;
     try {
         if (run.finish(key, sameKey) != DatabaseRun::Ending::DatabaseGone) return std::nullopt;
-        printError("После работы программы файла БД " + quotedText(run.path()) +
-                   " больше нет: программа удалила или переименовала его, и метка работы с ним удалена. Если файл "
-                   "лежит где-то ещё, он не зашифрован: зашифруйте его тем же ключом (kestravon-cli protect).\n");
+        printError(say({"После работы программы файла БД {} больше нет: программа удалила или переименовала его, и "
+                        "метка работы с ним удалена. Если файл лежит где-то ещё, он не зашифрован: зашифруйте его тем "
+                        "же ключом (kestravon-cli protect).\n",
+                        "After the program's work the database file {} is gone: the program deleted or renamed it, "
+                        "and the marker of the work with it is removed. If the file lies somewhere else, it is not "
+                        "protected: protect it with the same key (kestravon-cli protect).\n"},
+                       {quotedText(run.path())}));
     } catch (const HeadCommandError& failure) {
-        printError(headCommandFailureText(failure) + "\n" + stillPlainText(run.path()) + "\n");
+        printError(headCommandFailureText(failure, toolLanguage()) + "\n" + stillPlainText(run.path()) + "\n");
     } catch (const std::exception& failure) {
-        printError(unforeseenFailureText(failure) + "\n" + stillPlainText(run.path()) + "\n");
+        printError(unforeseenFailureText(failure, toolLanguage()) + "\n" + stillPlainText(run.path()) + "\n");
     }
     return ExitStatus::NotProtectedAgain;
 }
 
 void printWhatWasSettled(const DatabaseRun::Beginning& beginning, const std::string& path) {
-    if (beginning.protectedAfterRun) printError(protectedAfterRunText(path) + "\n");
-    if (beginning.recovery) printError(recoveryReportText(*beginning.recovery, path) + "\n");
+    if (beginning.protectedAfterRun) printError(protectedAfterRunText(path, toolLanguage()) + "\n");
+    if (beginning.recovery) printError(recoveryReportText(*beginning.recovery, path, toolLanguage()) + "\n");
 }
 
 // With the database plain for it: the program's run, and the database protected again after it.
@@ -127,7 +188,8 @@ ExitStatus runProgramOnPlainFile(DatabaseRun& run, const std::string& program,
     std::optional<ExitStatus> status;
     try {
         if (const auto signal = interruptions.first()) {
-            printError("Команду прервали до запуска программы: программа не запускалась.\n");
+            printError(say({"Команду прервали до запуска программы: программа не запускалась.\n",
+                            "The command was interrupted before the program started: the program did not start.\n"}));
             status = programStatus(128 + *signal);
         } else {
             run.shareWithStartedPrograms();
@@ -138,7 +200,8 @@ ExitStatus runProgramOnPlainFile(DatabaseRun& run, const std::string& program,
         printError(startFailureText(failure) + "\n");
         status = statusOf(failure);
     } catch (const FileError& failure) {
-        printError(fileErrorText(failure) + " Программа не запускалась.\n");
+        printError(fileErrorText(failure, toolLanguage()) +
+                   say({" Программа не запускалась.\n", " The program did not start.\n"}));
         status = ExitStatus::Failure;
     }
     if (const auto notProtected = protectAgain(run, key)) return *notProtected;
@@ -154,7 +217,8 @@ ExitStatus runRun(const Arguments& arguments) {
         // Before anything else, so that a mistyped name costs nothing.
         program = findProgram(commandLine.front());
     } catch (const ProgramStartError& failure) {
-        printError(startFailureText(failure) + " Файл БД не расшифровывался.\n");
+        printError(startFailureText(failure) +
+                   say({" Файл БД не расшифровывался.\n", " The database file was not unprotected.\n"}));
         return statusOf(failure);
     }
     const SecretText keyText = readCommandKey(arguments);
@@ -188,11 +252,12 @@ std::vector<OptionSpec> runOptions() {
 
 CommandDefinition runCommand() {
     return {.name = "run",
-            .summary = "расшифровать файл БД на время работы программы и снова зашифровать после неё",
-            .help = std::string(kHelp) + kKeySourceHelp + kAfterOptions,
+            .summary = say({"расшифровать файл БД на время работы программы и снова зашифровать после неё",
+                            "unprotect a database file while a program works with it, and protect it again after"}),
+            .help = say(kHelp) + say(kKeySourceHelp) + say(kAfterOptions),
             .options = runOptions(),
-            .operands = {"ФАЙЛ_БД"},
-            .programCommandLine = "ПРОГРАММА",
+            .operands = {say(kDatabaseOperand)},
+            .programCommandLine = say({"ПРОГРАММА", "PROGRAM"}),
             .run = runRun};
 }
 

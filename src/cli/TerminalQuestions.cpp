@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Console.h"
+#include "ToolLanguage.h"
 #include "protect/CommandText.h"
 
 namespace kestravon::cli {
@@ -17,9 +18,10 @@ std::string trimmed(const std::string& text) {
 
 // The question as the window asks it, which names the window's key button, with the tool's own way.
 std::string questionText(const HeadQuestion& question) {
-    std::string text = headQuestionText(question);
+    std::string text = headQuestionText(question, toolLanguage());
     if (question.kind == HeadQuestion::Kind::ProtectWithWeakKey) {
-        text += "\n(Надёжный ключ создаёт и команда kestravon-cli genkey.)";
+        text += say({"\n(Надёжный ключ создаёт и команда kestravon-cli genkey.)",
+                     "\n(The command kestravon-cli genkey makes a strong key too.)"});
     }
     return text;
 }
@@ -35,14 +37,20 @@ bool TerminalQuestions::confirm(const HeadQuestion& question) { return ask(quest
 
 bool TerminalQuestions::ask(const std::string& text) {
     switch (mode_) {
-        case Mode::AnswerYes: printNotice(text + "\nОтвет «да» дан параметром --yes.\n"); return true;
+        case Mode::AnswerYes:
+            printNotice(text +
+                        say({"\nОтвет «да» дан параметром --yes.\n", "\nThe option --yes gave the answer \"yes\".\n"}));
+            return true;
         case Mode::AskOnTerminal: {
             const auto answer = askOnTerminal(text + " [y/N] ");
             return answer && isYesAnswer(*answer);
         }
         case Mode::RefuseUnasked:
-            printError(text + "\nУ команды нет терминала, и ответить на вопрос некому, поэтому ответ «нет». "
-                              "Чтобы ответить «да» на все вопросы, запустите команду с параметром --yes.\n");
+            printError(text + say({"\nУ команды нет терминала, и ответить на вопрос некому, поэтому ответ «нет». "
+                                   "Чтобы ответить «да» на все вопросы, запустите команду с параметром --yes.\n",
+                                   "\nThe command has no terminal, and nobody can answer the question, so the answer "
+                                   "is \"no\". To answer \"yes\" to every question, run the command with the option "
+                                   "--yes.\n"}));
             leftUnanswered_ = true;
             return false;
     }
@@ -50,7 +58,9 @@ bool TerminalQuestions::ask(const std::string& text) {
 }
 
 void printDeclined(const TerminalQuestions& questions) {
-    printError(questions.leftUnanswered() ? "Файл не изменён.\n" : "Команда отменена. Файл не изменён.\n");
+    printError(questions.leftUnanswered() ? say({"Файл не изменён.\n", "The file is unchanged.\n"})
+                                          : say({"Команда отменена. Файл не изменён.\n",
+                                                 "The command is cancelled. The file is unchanged.\n"}));
 }
 
 bool isYesAnswer(const std::string& answer) {

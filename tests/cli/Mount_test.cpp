@@ -46,14 +46,21 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The MDB tools convert table names through the locale's character set: they run in the UTF-8 locale
+// that every system has, whatever locale of messages the tests speak in (which may not be installed).
+ProcessResult runMdbTool(const std::string& tool, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"LC_ALL=C.UTF-8", "/usr/bin/" + tool});
+    return runProcess("/usr/bin/env", arguments);
+}
+
 std::vector<std::string> tablesOf(const std::string& database) {
-    const ProcessResult listed = runProcess("/usr/bin/mdb-tables", {"-1", database});
+    const ProcessResult listed = runMdbTool("mdb-tables", {"-1", database});
     EXPECT_EQ(listed.exitCode, 0) << printed(listed);
     return linesOf(listed.output);
 }
 
 std::string exportOf(const std::string& database, const std::string& table) {
-    const ProcessResult exported = runProcess("/usr/bin/mdb-export", {database, table});
+    const ProcessResult exported = runMdbTool("mdb-export", {database, table});
     EXPECT_EQ(exported.exitCode, 0) << table << ": " << printed(exported);
     return exported.output;
 }

@@ -29,7 +29,7 @@ HeadCommandRun runAnsweringYes(const std::string& path, HeadDirection direction)
         }
         return {.result = runHeadCommand(path, DerivedKey(faultTestKey()), direction, yes)};
     } catch (const HeadCommandError& failure) {
-        return {.failureText = headCommandFailureText(failure)};
+        return {.failureText = headCommandFailureText(failure, Language::Russian)};
     }
 }
 

@@ -1,20 +1,29 @@
 #include "mount/MountQuestion.h"
 
+#include "protect/Phrase.h"
 #include "protect/QuotedText.h"
 
 namespace kestravon {
 
-std::string mountQuestionText(const MountQuestion& question) {
+std::string mountQuestionText(const MountQuestion& question, Language language) {
     const std::string file = quotedText(question.databasePath);
     switch (question.kind) {
         case MountQuestion::Kind::PlainFile:
-            return "Файл " + file +
-                   " уже выглядит как незашифрованная база данных Access: он не зашифрован. В подключённой папке "
-                   "он был бы виден искажённым, а записанное в его начало зашифровалось бы. Всё равно подключить?";
+            return Phrase{
+                "Файл {} уже выглядит как незашифрованная база данных Access: он не зашифрован. В подключённой "
+                "папке он был бы виден искажённым, а записанное в его начало зашифровалось бы. Всё равно "
+                "подключить?",
+                "The file {} already looks like a plain Access database: it is not protected. In the "
+                "mounted folder it would show garbled, and what is written to its head would be "
+                "enciphered. Mount it all the same?"}
+                .in(language, {file});
         case MountQuestion::Kind::GivesUnusualFile:
-            return "После расшифровки файл " + file +
-                   " не будет похож на базу данных Access: скорее всего, ключ не тот, которым файл зашифрован. Всё "
-                   "равно подключить?";
+            return Phrase{
+                "После расшифровки файл {} не будет похож на базу данных Access: скорее всего, ключ не тот, "
+                "которым файл зашифрован. Всё равно подключить?",
+                "Unprotected, the file {} would not look like an Access database: most likely the key is "
+                "not the one the file is protected with. Mount it all the same?"}
+                .in(language, {file});
     }
     return {};
 }

@@ -3,6 +3,8 @@
 // which a front end answers them.
 #include <string>
 
+#include "platform/MessagesLanguage.h"
+
 namespace kestravon {
 
 struct MountQuestion {
@@ -22,7 +24,7 @@ public:
     virtual bool confirm(const MountQuestion& question) = 0;
 };
 
-// The question in Russian, as every front end asks it. UTF-8.
-std::string mountQuestionText(const MountQuestion& question);
+// The question as every front end asks it, in Russian or English. UTF-8.
+std::string mountQuestionText(const MountQuestion& question, Language language);
 
 }  // namespace kestravon

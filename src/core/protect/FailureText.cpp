@@ -8,420 +8,598 @@
 
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
+#include "protect/CountedText.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
+#include "protect/Phrase.h"
 #include "protect/QuotedText.h"
 #include "protect/RekeyError.h"
-#include "protect/RussianPlural.h"
 
 namespace kestravon {
 namespace {
 
-const char* const kFileUnchanged = " Файл не изменён.";
+constexpr Phrase kFileUnchanged{" Файл не изменён.", " The file is unchanged."};
 
-std::string unitName(char16_t unit) {
+std::string unitName(char16_t unit, Language language) {
     switch (unit) {
         case u'\n':
         case u'\r':
         case 0x2028:
-        case 0x2029: return "перевод строки";
-        case u' ': return "пробел";
-        case u'\t': return "табуляция";
-        case 0xA0: return "неразрывный пробел";
+        case 0x2029: return Phrase{"перевод строки", "a line break"}.in(language);
+        case u' ': return Phrase{"пробел", "a space"}.in(language);
+        case u'\t': return Phrase{"табуляция", "a tab"}.in(language);
+        case 0xA0: return Phrase{"неразрывный пробел", "a no-break space"}.in(language);
         default: break;
     }
     if (unit < 0x20 || unit == 0x7F) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit));
-        return std::string("управляющий символ ") + code;
+        return Phrase{"управляющий символ {}", "the control character {}"}.in(language, {code});
     }
     return "«" + toUtf8(std::u16string_view(&unit, 1)) + "»";
 }
 
 // How the texts name the key they speak of: the one key of a command, or one of the two of a re-keying.
 struct KeyName {
-    const char* nominative;
-    const char* genitive;
+    Phrase nominative;
+    Phrase genitive;
 };
-constexpr KeyName kTheKey{"Ключ", "Ключа"};
+constexpr KeyName kTheKey{{"Ключ", "The key"}, {"Ключа", "The key"}};
 
 KeyName nameOf(RekeyKey key) {
-    return key == RekeyKey::Old ? KeyName{"Старый ключ", "Старого ключа"} : KeyName{"Новый ключ", "Нового ключа"};
+    if (key == RekeyKey::Old) return {{"Старый ключ", "The old key"}, {"Старого ключа", "The old key"}};
+    return {{"Новый ключ", "The new key"}, {"Нового ключа", "The new key"}};
 }
 
-std::string keyTextErrorText(const KeyTextError& failure, KeyName key = kTheKey) {
+std::string keyTextErrorText(const KeyTextError& failure, Language language, const KeyName& key = kTheKey) {
     const std::string position = std::to_string(failure.position());
-    const std::string unrecognised = std::string(key.nominative) + " не распознан: ";
+    const std::string name = key.nominative.in(language);
     if (const auto unit = failure.badUnit()) {
-        return unrecognised + "в позиции " + position + " стоит " + unitName(*unit) +
-               ", а ключ должен состоять только из шестнадцатеричных цифр (0–9, A–F)." + kFileUnchanged;
+        return Phrase{
+                   "{} не распознан: в позиции {} стоит {}, а ключ должен состоять только из шестнадцатеричных "
+                   "цифр (0–9, A–F).",
+                   "{} is not recognised: at position {} there is {}, but a key consists of hexadecimal "
+                   "digits only (0–9, A–F)."}
+                   .in(language, {name, position, unitName(*unit, language)}) +
+               kFileUnchanged.in(language);
     }
-    return unrecognised + "в ключе " + countedRussian(failure.textLength(), kCharactersCounted) +
-           ", и он обрывается посреди байта (позиция " + position + "). Проверьте, что ключ скопирован целиком." +
-           kFileUnchanged;
+    return Phrase{
+               "{} не распознан: в ключе {}, и он обрывается посреди байта (позиция {}). Проверьте, что ключ "
+               "скопирован целиком.",
+               "{} is not recognised: it has {}, so it ends in the middle of a byte (position {}). Check that "
+               "the key was copied whole."}
+               .in(language, {name, counted(failure.textLength(), kCharacters, language), position}) +
+           kFileUnchanged.in(language);
 }
 
-std::string missingKeyText(const MissingKeyError& failure, KeyName key = kTheKey) {
-    const std::string given = failure.keyTextLength() == 0
-                                  ? std::string(key.nominative) + " не задан."
-                                  : std::string(key.genitive) + " нет: в тексте ключа всего " +
-                                        countedRussian(failure.keyTextLength(), kCharactersCounted) +
-                                        ", а из текста короче трёх символов ключ не получается.";
-    return given + " Ключ — это 1 024 шестнадцатеричные цифры: создайте новый или вставьте сохранённый." +
-           kFileUnchanged;
+std::string missingKeyText(const MissingKeyError& failure, Language language, const KeyName& key = kTheKey) {
+    const std::string given =
+        failure.keyTextLength() == 0
+            ? Phrase{"{} не задан.", "{} is not given."}.in(language, {key.nominative.in(language)})
+            : Phrase{"{} нет: в тексте ключа всего {}, а из текста короче трёх символов ключ не получается.",
+                     "{} is missing: its text has only {}, and a text shorter than three characters gives no key."}
+                  .in(language, {key.genitive.in(language), counted(failure.keyTextLength(), kCharacters, language)});
+    return given +
+           Phrase{" Ключ — это 1 024 шестнадцатеричные цифры: создайте новый или вставьте сохранённый.",
+                  " A key is 1,024 hexadecimal digits: make a new one or paste the one you kept."}
+               .in(language) +
+           kFileUnchanged.in(language);
 }
 
-std::string rekeyKeyErrorText(const RekeyKeyError& failure) {
+std::string rekeyKeyErrorText(const RekeyKeyError& failure, Language language) {
     const KeyName key = nameOf(failure.key());
-    if (const auto* missing = std::get_if<MissingKeyError>(&failure.cause())) return missingKeyText(*missing, key);
-    return keyTextErrorText(std::get<KeyTextError>(failure.cause()), key);
-}
-
-std::string weakNewKeyText(const WeakNewKeyError& failure) {
-    return "Новый ключ слабый: " + weakKeyExplanation(failure.ownByteUnits()) +
-           " Ключ меняют, чтобы защитить файл лучше, поэтому слабый новый ключ не принимается. Надёжный ключ создаёт "
-           "кнопка 'сгенерировать' окна программы или команда kestravon-cli genkey." +
-           kFileUnchanged;
-}
-
-std::string tooShortToRekeyText(const TooShortToRekeyError& failure) {
-    const std::string head = countedRussian(kProtectedHeadSize, kBytesCounted);
-    return "Файл БД " + quotedText(failure.path()) + shortFileLengthText(failure.fileLength()) +
-           ". Зашифрованный файл не бывает короче: шифрование дополняет файл до " + head +
-           ". Значит, этот файл не зашифрован, и ключа, который можно сменить, у него нет." + kFileUnchanged;
-}
-
-std::string operationText(FileOperation operation) {
-    switch (operation) {
-        case FileOperation::Open: return "Не удалось открыть файл ";
-        case FileOperation::Read: return "Не удалось прочитать файл ";
-        case FileOperation::Write: return "Не удалось записать файл ";
-        case FileOperation::Flush: return "Не удалось сохранить на диск файл ";
-        case FileOperation::Truncate: return "Не удалось изменить длину файла ";
-        case FileOperation::Rename: return "Не удалось заменить файл ";
-        case FileOperation::Remove: return "Не удалось удалить файл ";
-        case FileOperation::Lock: return "Не удалось заблокировать файл ";
-        case FileOperation::Inspect: return "Не удалось получить сведения о файле ";
-        case FileOperation::Close: return "Не удалось закрыть файл ";
-        case FileOperation::SetAttributes: return "Не удалось передать права доступа и владельца файлу ";
-        case FileOperation::List: return "Не удалось прочитать содержимое папки ";
+    if (const auto* missing = std::get_if<MissingKeyError>(&failure.cause())) {
+        return missingKeyText(*missing, language, key);
     }
-    return "Ошибка при работе с файлом ";
+    return keyTextErrorText(std::get<KeyTextError>(failure.cause()), language, key);
 }
 
-std::string databaseInUseText(const DatabaseInUseError& failure) {
-    return "База данных открыта в другой программе: рядом с ней лежит файл блокировки Access " +
-           quotedText(failure.path()) +
-           ". Закройте базу данных во всех программах и повторите команду. Если она нигде не открыта, файл "
-           "блокировки остался после сбоя: удалите его." + kFileUnchanged;
+std::string weakNewKeyText(const WeakNewKeyError& failure, Language language) {
+    return Phrase{
+               "Новый ключ слабый: {} Ключ меняют, чтобы защитить файл лучше, поэтому слабый новый ключ не "
+               "принимается. Надёжный ключ создаёт кнопка 'сгенерировать' окна программы или команда kestravon-cli "
+               "genkey.",
+               "The new key is weak: {} A key is changed to protect the file better, so a weak new key is not "
+               "taken. The program window's 'generate' button or the command kestravon-cli genkey makes a strong "
+               "key."}
+               .in(language, {weakKeyExplanation(failure.ownByteUnits(), language)}) +
+           kFileUnchanged.in(language);
 }
 
-const char* const kCheckThenRemoveJournal =
-    " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный файл.";
+std::string tooShortToRekeyText(const TooShortToRekeyError& failure, Language language) {
+    return Phrase{
+               "Файл БД {}{}. Зашифрованный файл не бывает короче: шифрование дополняет файл до {}. Значит, этот "
+               "файл не зашифрован, и ключа, который можно сменить, у него нет.",
+               "The database file {}{}. No protected file is shorter: protecting a file pads it to {}. So this "
+               "file is not protected, and it has no key to change."}
+               .in(language, {quotedText(failure.path()), shortFileLengthText(failure.fileLength(), language),
+                              counted(kProtectedHeadSize, kBytes, language)}) +
+           kFileUnchanged.in(language);
+}
+
+Phrase operationText(FileOperation operation) {
+    switch (operation) {
+        case FileOperation::Open: return {"Не удалось открыть файл ", "Could not open the file "};
+        case FileOperation::Read: return {"Не удалось прочитать файл ", "Could not read the file "};
+        case FileOperation::Write: return {"Не удалось записать файл ", "Could not write the file "};
+        case FileOperation::Flush:
+            return {"Не удалось сохранить на диск файл ", "Could not save to the disk the file "};
+        case FileOperation::Truncate:
+            return {"Не удалось изменить длину файла ", "Could not change the length of the file "};
+        case FileOperation::Rename: return {"Не удалось заменить файл ", "Could not replace the file "};
+        case FileOperation::Remove: return {"Не удалось удалить файл ", "Could not remove the file "};
+        case FileOperation::Lock: return {"Не удалось заблокировать файл ", "Could not lock the file "};
+        case FileOperation::Inspect: return {"Не удалось получить сведения о файле ", "Could not inspect the file "};
+        case FileOperation::Close: return {"Не удалось закрыть файл ", "Could not close the file "};
+        case FileOperation::SetAttributes:
+            return {"Не удалось передать права доступа и владельца файлу ",
+                    "Could not give the permissions and the owner to the file "};
+        case FileOperation::List:
+            return {"Не удалось прочитать содержимое папки ", "Could not read the contents of the folder "};
+    }
+    return {"Ошибка при работе с файлом ", "A failure with the file "};
+}
+
+std::string databaseInUseText(const DatabaseInUseError& failure, Language language) {
+    return Phrase{
+               "База данных открыта в другой программе: рядом с ней лежит файл блокировки Access {}. Закройте "
+               "базу данных во всех программах и повторите команду. Если она нигде не открыта, файл блокировки "
+               "остался после сбоя: удалите его.",
+               "The database is open in another program: the Access lock file {} lies beside it. Close the "
+               "database in every program and run the command again. If it is open nowhere, the lock file was "
+               "left by a crash: remove it."}
+               .in(language, {quotedText(failure.path())}) +
+           kFileUnchanged.in(language);
+}
+
+constexpr Phrase kCheckThenRemoveJournal{
+    " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный файл.",
+    " Check the database file (restore it from a backup if need be), then remove the journal file."};
 
 // Why a journal was not applied to the file beside it: either it may be of this program's own making but
-// does not fit the file (what follows "оставшийся от прерванной команды"), or what stands under the
-// journal's name cannot be trusted to be a journal of this program at all (what follows "это").
+// does not fit the file (what follows "left by an interrupted command"), or what stands under the
+// journal's name cannot be trusted to be a journal of this program at all (what follows "it is").
 struct JournalProblem {
     bool trusted;
-    const char* text;
+    Phrase text;
 };
 
 JournalProblem journalProblem(UnusableJournalError::Reason reason) {
     using Reason = UnusableJournalError::Reason;
     switch (reason) {
-        case Reason::Damaged: return {true, ", но он повреждён"};
+        case Reason::Damaged: return {true, {", но он повреждён", ", but it is damaged"}};
         case Reason::EarlierVersion:
             return {true,
-                    ", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится именно к "
-                    "этому файлу в его нынешнем виде"};
+                    {", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится именно "
+                     "к этому файлу в его нынешнем виде",
+                     ", but an earlier version of the program wrote it, and it cannot show that it belongs to this "
+                     "very file as it is now"}};
         case Reason::OtherFile:
             return {true,
-                    ", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх него "
-                    "восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от другого "
-                    "файла"};
+                    {", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх "
+                     "него восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от "
+                     "другого файла",
+                     ", but it was written for another file: the file of this name has been replaced since (a backup "
+                     "was restored over it, say, or another file copied there), or the journal was moved here from "
+                     "another file"}};
         case Reason::DoesNotFit:
             return {true,
-                    ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
-                    "пор заменён)"};
+                    {", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
+                     "пор заменён)",
+                     ", but it does not fit the database file: the file's length is not the one the journal holds "
+                     "(the file may have been replaced since)"}};
         case Reason::HeadChanged:
             return {true,
-                    ", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
-                    "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)"};
-        case Reason::NotOrdinaryFile: return {false, "не обычный файл (а папка, устройство или канал)"};
-        case Reason::SymbolicLink: return {false, "символическая ссылка"};
+                    {", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
+                     "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)",
+                     ", but the head of the database file has changed since: it has parts that were there neither "
+                     "before the interrupted command nor after it (the file was opened and changed, or a backup was "
+                     "restored over it)"}};
+        case Reason::NotOrdinaryFile:
+            return {false,
+                    {"не обычный файл (а папка, устройство или канал)",
+                     "not an ordinary file (but a folder, a device or a pipe)"}};
+        case Reason::SymbolicLink: return {false, {"символическая ссылка", "a symbolic link"}};
         case Reason::ForeignOwner:
-            return {false, "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)"};
+            return {false,
+                    {"файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)",
+                     "a file of another user (neither the database file's owner nor the one who runs the command)"}};
     }
-    return {false, "не журнал этой программы"};
+    return {false, {"не журнал этой программы", "no journal of this program"}};
 }
 
-std::string unusableJournalText(const UnusableJournalError& failure) {
+std::string unusableJournalText(const UnusableJournalError& failure, Language language) {
     const JournalProblem problem = journalProblem(failure.reason());
+    const std::string journal = quotedText(failure.path());
     if (problem.trusted) {
-        return "Рядом с файлом БД лежит служебный файл журнала " + quotedText(failure.path()) +
-               ", оставшийся от прерванной команды" + problem.text +
-               ". По такому журналу программа файл БД не восстанавливает." + kFileUnchanged +
-               " Журнал оставлен на месте." + kCheckThenRemoveJournal;
+        return Phrase{
+                   "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
+                   "такому журналу программа файл БД не восстанавливает.",
+                   "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
+                   "program does not restore the database file from such a journal."}
+                   .in(language, {journal, problem.text.in(language)}) +
+               kFileUnchanged.in(language) +
+               Phrase{" Журнал оставлен на месте.", " The journal is left in its place."}.in(language) +
+               kCheckThenRemoveJournal.in(language);
     }
-    return "Рядом с файлом БД под именем журнала прерванной команды лежит " + quotedText(failure.path()) + ", но это " +
-           problem.text +
-           ". Такой журнал программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в "
-           "этой папке." + kFileUnchanged +
-           " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
-           "необходимости восстановите его из резервной копии), затем удалите служебный файл.";
+    return Phrase{
+               "Рядом с файлом БД под именем журнала прерванной команды лежит {}, но это {}. Такой журнал "
+               "программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+               "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
+               "{}. The program does not apply such a journal: anyone who can make files in this folder could "
+               "have put it there."}
+               .in(language, {journal, problem.text.in(language)}) +
+           kFileUnchanged.in(language) +
+           Phrase{
+               " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
+               "необходимости восстановите его из резервной копии), затем удалите служебный файл.",
+               " If you did not interrupt a command on this file, remove it; if you did, check the database file "
+               "(restore it from a backup if need be), then remove the journal file."}
+               .in(language);
 }
 
-std::string missingDatabaseText(const MissingDatabaseError& failure) {
-    std::string text = "Файл БД " + quotedText(failure.path()) + " не найден." + kFileUnchanged;
+std::string missingDatabaseText(const MissingDatabaseError& failure, Language language) {
+    std::string text = Phrase{"Файл БД {} не найден.", "The database file {} is not found."}.in(
+                           language, {quotedText(failure.path())}) +
+                       kFileUnchanged.in(language);
     if (!failure.journalPath()) return text;
-    return text + " Рядом с этим именем лежит служебный файл журнала " + quotedText(*failure.journalPath()) +
-           ", оставшийся от прерванной команды: в нём сохранено исходное начало файла БД (его первые 65 536 байт) "
-           "и его прежняя длина. Если файл БД переименован или перемещён, верните его под это имя и повторите "
-           "команду: она завершит или отменит прерванную. Если файл БД больше не нужен, удалите и журнал.";
+    return text +
+           Phrase{
+               " Рядом с этим именем лежит служебный файл журнала {}, оставшийся от прерванной команды: в "
+               "нём сохранено исходное начало файла БД (его первые 65 536 байт) и его прежняя длина. Если "
+               "файл БД переименован или перемещён, верните его под это имя и повторите команду: она "
+               "завершит или отменит прерванную. Если файл БД больше не нужен, удалите и журнал.",
+               " Beside this name lies the journal file {}, left by an interrupted command: it keeps the "
+               "database file's original head (its first 65,536 bytes) and its former length. If the "
+               "database file was renamed or moved, give it this name again and run the command again: it "
+               "finishes or undoes the interrupted one. If the database file is no longer needed, remove "
+               "the journal too."}
+               .in(language, {quotedText(*failure.journalPath())});
 }
 
-std::string headWriteErrorText(const HeadWriteError& failure) {
+std::string headWriteErrorText(const HeadWriteError& failure, Language language) {
     if (failure.restored()) {
-        return fileErrorText(failure.cause()) + " Исходное содержимое восстановлено." + kFileUnchanged;
+        return fileErrorText(failure.cause(), language) +
+               Phrase{" Исходное содержимое восстановлено.", " The original content is restored."}.in(language) +
+               kFileUnchanged.in(language);
     }
-    return fileErrorText(failure.cause()) +
-           " Восстановить исходное содержимое сразу тоже не удалось: первые 65 536 байт файла " +
-           quotedText(failure.cause().path()) +
-           " могут быть повреждены. Журнал с исходным содержимым сохранён рядом с файлом, и следующая команда над "
-           "этим файлом восстановит его; если это не удастся, восстановите файл из резервной копии.";
+    return fileErrorText(failure.cause(), language) +
+           Phrase{
+               " Восстановить исходное содержимое сразу тоже не удалось: первые 65 536 байт файла {} могут быть "
+               "повреждены. Журнал с исходным содержимым сохранён рядом с файлом, и следующая команда над этим "
+               "файлом восстановит его; если это не удастся, восстановите файл из резервной копии.",
+               " Restoring the original content at once failed too: the first 65,536 bytes of the file {} may be "
+               "damaged. The journal with the original content is kept beside the file, and the next command on "
+               "this file restores it; if that fails, restore the file from a backup."}
+               .in(language, {quotedText(failure.cause().path())});
 }
 
 // What the database holds, settled, when only its journal could not be removed.
-std::string settledStateText(const JournalRemoveError& failure) {
+Phrase settledStateText(const JournalRemoveError& failure) {
     const bool rekeying = failure.direction() == HeadDirection::Rekey;
     if (failure.settled() == JournalRemoveError::Settled::Original) {
-        return rekeying ? "Файл БД в точности такой, каким был до команды (зашифрован старым ключом)"
-                        : "Файл БД в точности такой, каким был до команды";
+        if (rekeying) {
+            return {"Файл БД в точности такой, каким был до команды (зашифрован старым ключом)",
+                    "The database file is exactly as it was before the command (protected with the old key)"};
+        }
+        return {"Файл БД в точности такой, каким был до команды",
+                "The database file is exactly as it was before the command"};
     }
     switch (failure.direction()) {
-        case HeadDirection::Protect: return "Файл БД зашифрован полностью";
-        case HeadDirection::Unprotect: return "Файл БД расшифрован полностью";
-        case HeadDirection::Rekey: return "Ключ сменён полностью: файл БД зашифрован новым ключом";
+        case HeadDirection::Protect:
+            return {"Файл БД зашифрован полностью", "The database file is protected completely"};
+        case HeadDirection::Unprotect:
+            return {"Файл БД расшифрован полностью", "The database file is unprotected completely"};
+        case HeadDirection::Rekey:
+            return {"Ключ сменён полностью: файл БД зашифрован новым ключом",
+                    "The key is changed completely: the database file is protected with the new key"};
     }
-    return {};
+    return {"Файл БД", "The database file"};
 }
 
-std::string journalRemoveErrorText(const JournalRemoveError& failure) {
-    return settledStateText(failure) + ", но служебный файл журнала удалить не удалось. " +
-           fileErrorText(failure.cause()) + " Следующая команда над этим файлом только удалит журнал.";
+std::string journalRemoveErrorText(const JournalRemoveError& failure, Language language) {
+    return settledStateText(failure).in(language) +
+           Phrase{", но служебный файл журнала удалить не удалось. ", ", but its journal file could not be removed. "}
+               .in(language) +
+           fileErrorText(failure.cause(), language) +
+           Phrase{" Следующая команда над этим файлом только удалит журнал.",
+                  " The next command on this file only removes the journal."}
+               .in(language);
 }
 
 // How a database is worked with in a run.
-const char* const kInARun = "через kestravon-cli run или в приложении с библиотекой Kestravon";
+constexpr Phrase kInARun{"через kestravon-cli run или в приложении с библиотекой Kestravon",
+                         "through kestravon-cli run or in an application with the Kestravon library"};
 
-std::string runInProgressText(const RunInProgressError& failure) {
-    return "Файл БД " + quotedText(failure.path()) + " сейчас расшифрован: с ним работает программа (" + kInARun +
-           "). Дождитесь, пока она завершится, и повторите команду: обычно файл к тому времени снова зашифрован, а "
-           "если работу прервали, его зашифрует команда с ключом." + kFileUnchanged;
+std::string runInProgressText(const RunInProgressError& failure, Language language) {
+    return Phrase{
+               "Файл БД {} сейчас расшифрован: с ним работает программа ({}). Дождитесь, пока она завершится, и "
+               "повторите команду: обычно файл к тому времени снова зашифрован, а если работу прервали, его "
+               "зашифрует команда с ключом.",
+               "The database file {} is unprotected just now: a program works with it ({}). Wait until it ends "
+               "and run the command again: the file is usually protected again by then, and if the work was "
+               "interrupted, a command with the key protects it."}
+               .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
+           kFileUnchanged.in(language);
 }
 
-std::string interruptedRunText(const InterruptedRunError& failure) {
-    const std::string settled = failure.recovery() ? settledCommandText(*failure.recovery(), failure.path()) + " " : "";
-    return settled + "Файл БД " + quotedText(failure.path()) + " лежит на диске расшифрованным: работа с ним (" + kInARun +
-           ") была прервана прежде, чем он был снова зашифрован. Зашифруйте его тем же ключом, которым он был "
-           "зашифрован: кнопкой «шифровать» или командой kestravon-cli protect." +
-           (failure.recovery() ? "" : kFileUnchanged);
+std::string interruptedRunText(const InterruptedRunError& failure, Language language) {
+    const std::string settled =
+        failure.recovery() ? settledCommandText(*failure.recovery(), failure.path(), language) + " " : "";
+    return settled +
+           Phrase{
+               "Файл БД {} лежит на диске расшифрованным: работа с ним ({}) была прервана прежде, чем он был снова "
+               "зашифрован. Зашифруйте его тем же ключом, которым он был зашифрован: кнопкой «шифровать» или "
+               "командой kestravon-cli protect.",
+               "The database file {} lies unprotected on the disk: the work with it ({}) was interrupted before "
+               "it was protected again. Protect it with the key it was protected with: with the window's protect "
+               "button or the command kestravon-cli protect."}
+               .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
+           (failure.recovery() ? "" : kFileUnchanged.in(language));
 }
 
-const char* const kCheckThenRemoveMarker =
+constexpr Phrase kCheckThenRemoveMarker{
     "проверьте, зашифрован ли файл БД (kestravon-cli check скажет, похож ли он на незашифрованную базу данных "
-    "Access), удалите служебный файл и, если файл не зашифрован, зашифруйте его тем же ключом, что и прежде.";
+    "Access), удалите служебный файл и, если файл не зашифрован, зашифруйте его тем же ключом, что и прежде.",
+    "check whether the database file is protected (kestravon-cli check tells whether it looks like a plain Access "
+    "database), remove the marker file and, if the file is not protected, protect it with the same key as before."};
 
-std::string unusableRunMarkerText(const UnusableRunMarkerError& failure) {
+std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Language language) {
     using Reason = UnusableRunMarkerError::Reason;
     const std::string marker = quotedText(failure.path());
     switch (failure.reason()) {
         case Reason::Damaged:
         case Reason::OtherFile:
-            return "Рядом с файлом БД лежит служебный файл метки " + marker +
-                   ", оставшейся от прерванной работы с ним (" + kInARun + "), " +
-                   (failure.reason() == Reason::Damaged
-                        ? "но она повреждена"
-                        : "но она записана для другого файла: файл под этим именем с тех пор заменён (например, "
-                          "программа сжала базу данных в новый файл, или поверх неё восстановлена резервная копия), "
-                          "или метка перенесена сюда от другого файла") +
-                   ". По такой метке нельзя узнать, зашифрован ли файл." + kFileUnchanged +
-                   " Метка оставлена на месте: " + kCheckThenRemoveMarker;
+            return Phrase{
+                       "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), "
+                       "{}. По такой метке нельзя узнать, зашифрован ли файл.",
+                       "Beside the database file lies the marker file {}, left by an interrupted work with it "
+                       "({}), {}. Such a marker cannot tell whether the file is protected."}
+                       .in(language,
+                           {marker, kInARun.in(language),
+                            (failure.reason() == Reason::Damaged
+                                 ? Phrase{"но она повреждена", "but it is damaged"}
+                                 : Phrase{"но она записана для другого файла: файл под этим именем с тех пор заменён "
+                                          "(например, программа сжала базу данных в новый файл, или поверх неё "
+                                          "восстановлена резервная копия), или метка перенесена сюда от другого файла",
+                                          "but it was written for another file: the file of this name has been "
+                                          "replaced since (the program compacted the database into a new file, say, "
+                                          "or a backup was restored over it), or the marker was moved here from "
+                                          "another file"})
+                                .in(language)}) +
+                   kFileUnchanged.in(language) +
+                   Phrase{" Метка оставлена на месте: ", " The marker is left in its place: "}.in(language) +
+                   kCheckThenRemoveMarker.in(language);
         case Reason::NotOrdinaryFile:
         case Reason::SymbolicLink:
         case Reason::ForeignOwner: break;
     }
-    const char* what = failure.reason() == Reason::SymbolicLink ? "символическая ссылка"
-                       : failure.reason() == Reason::ForeignOwner
-                           ? "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)"
-                           : "не обычный файл (а папка, устройство или канал)";
-    return "Рядом с файлом БД под именем метки прерванной работы с ним лежит " + marker + ", но это " + what +
-           ". Такую метку программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой "
-           "папке." + kFileUnchanged + " Если с файлом не работали " + kInARun + ", удалите её; если работали, " +
-           kCheckThenRemoveMarker;
+    const Phrase what = failure.reason() == Reason::SymbolicLink ? Phrase{"символическая ссылка", "a symbolic link"}
+                        : failure.reason() == Reason::ForeignOwner
+                            ? Phrase{"файл другого пользователя (не владельца файла БД и не того, кто выполняет "
+                                     "команду)",
+                                     "a file of another user (neither the database file's owner nor the one who runs "
+                                     "the command)"}
+                            : Phrase{"не обычный файл (а папка, устройство или канал)",
+                                     "not an ordinary file (but a folder, a device or a pipe)"};
+    return Phrase{
+               "Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
+               "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+               "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
+               "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
+               "could have put it there."}
+               .in(language, {marker, what.in(language)}) +
+           kFileUnchanged.in(language) +
+           Phrase{" Если с файлом не работали {}, удалите её; если работали, {}",
+                  " If nobody worked with the file {}, remove it; if somebody did, {}"}
+               .in(language, {kInARun.in(language), kCheckThenRemoveMarker.in(language)});
 }
 
-}  // namespace
-
-std::string systemReasonText(int errorCode) {
+Phrase systemReason(int errorCode) {
     switch (errorCode) {
-        case ENOENT: return "файл или папка не существует";
-        case ENOTDIR: return "часть пути не является папкой";
-        case EISDIR: return "это папка, а не файл";
-        case EINVAL: return "это не обычный файл";
+        case ENOENT: return {"файл или папка не существует", "no such file or folder"};
+        case ENOTDIR: return {"часть пути не является папкой", "a part of the path is not a folder"};
+        case EISDIR: return {"это папка, а не файл", "it is a folder, not a file"};
+        case EINVAL: return {"это не обычный файл", "it is not an ordinary file"};
         case EACCES:
-        case EPERM: return "нет прав доступа";
-        case EROFS: return "диск доступен только для чтения";
-        case ENOSPC: return "на диске нет свободного места";
+        case EPERM: return {"нет прав доступа", "permission denied"};
+        case EROFS: return {"диск доступен только для чтения", "the disk is read-only"};
+        case ENOSPC: return {"на диске нет свободного места", "no space left on the disk"};
 #ifdef EDQUOT  // not on Windows
-        case EDQUOT: return "превышена дисковая квота";
+        case EDQUOT: return {"превышена дисковая квота", "the disk quota is exceeded"};
 #endif
-        case EFBIG: return "файл слишком велик";
-        case EIO: return "ошибка ввода-вывода";
+        case EFBIG: return {"файл слишком велик", "the file is too large"};
+        case EIO: return {"ошибка ввода-вывода", "input/output error"};
         case EBUSY:
-        case ETXTBSY: return "файл занят другой программой";
-        case ENAMETOOLONG: return "слишком длинный путь";
-        case ELOOP: return "слишком много символических ссылок в пути";
+        case ETXTBSY: return {"файл занят другой программой", "the file is busy in another program"};
+        case ENAMETOOLONG: return {"слишком длинный путь", "the path is too long"};
+        case ELOOP: return {"слишком много символических ссылок в пути", "too many symbolic links in the path"};
         case EMFILE:
-        case ENFILE: return "открыто слишком много файлов";
-        case EEXIST: return "файл уже существует";
-        case EXDEV: return "файл и его новое место на разных файловых системах";
-        case ENOTEMPTY: return "папка не пуста";
-        case EMLINK: return "слишком много ссылок на файл";
-        case EINTR: return "операция прервана сигналом";
-        case EAGAIN: return "ресурс временно недоступен";
+        case ENFILE: return {"открыто слишком много файлов", "too many open files"};
+        case EEXIST: return {"файл уже существует", "the file exists already"};
+        case EXDEV:
+            return {"файл и его новое место на разных файловых системах",
+                    "the file and its new place are on different file systems"};
+        case ENOTEMPTY: return {"папка не пуста", "the folder is not empty"};
+        case EMLINK: return {"слишком много ссылок на файл", "too many links to the file"};
+        case EINTR: return {"операция прервана сигналом", "the call was interrupted by a signal"};
+        case EAGAIN: return {"ресурс временно недоступен", "the resource is unavailable for now"};
 #if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
-        case EWOULDBLOCK: return "ресурс временно недоступен";
+        case EWOULDBLOCK: return {"ресурс временно недоступен", "the resource is unavailable for now"};
 #endif
-        case EBADF: return "файл не открыт (поток закрыт)";
-        case EPIPE: return "читающая сторона канала закрыта";
-        case ENOSYS: return "операция не поддерживается системой";
+        case EBADF: return {"файл не открыт (поток закрыт)", "the file is not open (the stream is closed)"};
+        case EPIPE: return {"читающая сторона канала закрыта", "the reading end of the pipe is closed"};
+        case ENOSYS: return {"операция не поддерживается системой", "the system does not support the call"};
         case ENOTSUP:
 #if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
         case EOPNOTSUPP:
 #endif
-            return "операция не поддерживается файловой системой";
+            return {"операция не поддерживается файловой системой", "the file system does not support the call"};
         case ENXIO:
-        case ENODEV: return "устройство недоступно";
-        case ESPIPE: return "это канал или устройство, а не файл на диске";
-        case ENOTTY: return "это не терминал";
-        case ENOMEM: return "недостаточно памяти";
-        case EFAULT: return "неверный адрес в памяти";
-        case EOVERFLOW: return "файл слишком велик для этой операции";
-        case ENOLCK: return "система не может больше заблокировать файлов";
-        case EDEADLK: return "блокировка привела бы к взаимной блокировке";
-        case ERANGE: return "значение вне допустимых пределов";
-        case EILSEQ: return "недопустимая последовательность байтов";
-        case ECANCELED: return "операция отменена";
-        case ETIMEDOUT: return "время ожидания истекло";
-        case ENOTCONN: return "файловая система отключена";
+        case ENODEV: return {"устройство недоступно", "the device is unavailable"};
+        case ESPIPE:
+            return {"это канал или устройство, а не файл на диске", "it is a pipe or a device, not a file on a disk"};
+        case ENOTTY: return {"это не терминал", "it is not a terminal"};
+        case ENOMEM: return kOutOfMemoryReason;
+        case EFAULT: return {"неверный адрес в памяти", "a bad address in memory"};
+        case EOVERFLOW: return {"файл слишком велик для этой операции", "the file is too large for this call"};
+        case ENOLCK: return {"система не может больше заблокировать файлов", "the system can lock no more files"};
+        case EDEADLK: return {"блокировка привела бы к взаимной блокировке", "the lock would cause a deadlock"};
+        case ERANGE: return {"значение вне допустимых пределов", "a value out of range"};
+        case EILSEQ: return {"недопустимая последовательность байтов", "an invalid byte sequence"};
+        case ECANCELED: return {"операция отменена", "the call was cancelled"};
+        case ETIMEDOUT: return {"время ожидания истекло", "the wait timed out"};
+        case ENOTCONN: return {"файловая система отключена", "the file system is disconnected"};
         case ECONNRESET:
-        case ECONNABORTED: return "соединение с файловой системой разорвано";
-        case ENOBUFS: return "не хватает системной памяти для буферов";
-        case EDOM: return "недопустимый аргумент операции";
-        case E2BIG: return "слишком длинный список аргументов";
-        case ECHILD: return "нет дочернего процесса";
-        case ESRCH: return "нет такого процесса";
+        case ECONNABORTED: return {"соединение с файловой системой разорвано", "the file system's connection broke"};
+        case ENOBUFS: return {"не хватает системной памяти для буферов", "the system has no memory for buffers"};
+        case EDOM: return {"недопустимый аргумент операции", "an invalid argument of the call"};
+        case E2BIG: return {"слишком длинный список аргументов", "the argument list is too long"};
+        case ECHILD: return {"нет дочернего процесса", "no child process"};
+        case ESRCH: return {"нет такого процесса", "no such process"};
 #ifdef ESTALE  // not on Windows
-        case ESTALE: return "файл на сетевом диске больше недоступен";
+        case ESTALE: return {"файл на сетевом диске больше недоступен", "the file on the network disk is gone"};
         case EHOSTDOWN:
         case EHOSTUNREACH:
         case ENETDOWN:
-        case ENETUNREACH: return "сетевой диск недоступен";
-        case ENOMEDIUM: return "в устройстве нет носителя";
-        case EREMOTEIO: return "ошибка ввода-вывода на удалённом устройстве";
-        case EUCLEAN: return "файловая система повреждена";
+        case ENETUNREACH: return {"сетевой диск недоступен", "the network disk is unreachable"};
+        case ENOMEDIUM: return {"в устройстве нет носителя", "no medium in the device"};
+        case EREMOTEIO: return {"ошибка ввода-вывода на удалённом устройстве", "input/output error on a remote device"};
+        case EUCLEAN: return {"файловая система повреждена", "the file system is damaged"};
         case ENOKEY:
         case EKEYREVOKED:
         case EKEYEXPIRED:
-        case EKEYREJECTED: return "нет ключа для зашифрованной папки";
-        case ENODATA: return "нет данных";
-        case ETIME: return "время ожидания истекло";
+        case EKEYREJECTED: return {"нет ключа для зашифрованной папки", "no key for the encrypted folder"};
+        case ENODATA: return {"нет данных", "no data"};
+        case ETIME: return {"время ожидания истекло", "the wait timed out"};
 #endif
-        case 0: return "система не назвала причину";
-        default: return "системная ошибка номер " + std::to_string(errorCode);
+        case 0: return {"система не назвала причину", "the system gave no reason"};
+        default: return {"системная ошибка номер {}", "system error number {}"};
     }
 }
 
-std::string fileErrorText(const FileError& failure) {
-    return operationText(failure.operation()) + quotedText(failure.path()) + ": " +
-           systemReasonText(failure.errorCode()) + ".";
+}  // namespace
+
+std::string systemReasonText(int errorCode, Language language) {
+    return systemReason(errorCode).in(language, {std::to_string(errorCode)});
 }
 
-std::string headCommandFailureText(const HeadCommandError& failure) {
+std::string fileErrorText(const FileError& failure, Language language) {
+    return operationText(failure.operation()).in(language) + quotedText(failure.path()) + ": " +
+           systemReasonText(failure.errorCode(), language) + ".";
+}
+
+std::string headCommandFailureText(const HeadCommandError& failure, Language language) {
     // Each kind belongs to exactly one class of failure.
     using Kind = HeadCommandError::Kind;
     switch (failure.kind()) {
-        case Kind::MissingKey: return missingKeyText(static_cast<const MissingKeyError&>(failure));
-        case Kind::KeyText: return keyTextErrorText(static_cast<const KeyTextError&>(failure));
-        case Kind::RekeyKey: return rekeyKeyErrorText(static_cast<const RekeyKeyError&>(failure));
-        case Kind::WeakNewKey: return weakNewKeyText(static_cast<const WeakNewKeyError&>(failure));
+        case Kind::MissingKey: return missingKeyText(static_cast<const MissingKeyError&>(failure), language);
+        case Kind::KeyText: return keyTextErrorText(static_cast<const KeyTextError&>(failure), language);
+        case Kind::RekeyKey: return rekeyKeyErrorText(static_cast<const RekeyKeyError&>(failure), language);
+        case Kind::WeakNewKey: return weakNewKeyText(static_cast<const WeakNewKeyError&>(failure), language);
         case Kind::SameKey:
-            return std::string("Новый ключ совпадает со старым: из обоих получается один и тот же ключ RC4 (тексты "
-                               "ключей могут различаться, например регистром букв или цифрами в конце, которые не "
-                               "читаются), и смена ключа ничего бы не изменила.") +
-                   kFileUnchanged;
+            return Phrase{
+                       "Новый ключ совпадает со старым: из обоих получается один и тот же ключ RC4 (тексты ключей "
+                       "могут различаться, например регистром букв или цифрами в конце, которые не читаются), и "
+                       "смена ключа ничего бы не изменила.",
+                       "The new key is the old key: both give the same RC4 key (their texts may differ, in the "
+                       "case of their letters, say, or in digits at the end that are not read), and changing the "
+                       "key would change nothing."}
+                       .in(language) +
+                   kFileUnchanged.in(language);
         case Kind::NoDatabasePath:
-            return "Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.";
-        case Kind::MissingDatabase: return missingDatabaseText(static_cast<const MissingDatabaseError&>(failure));
-        case Kind::DatabaseInUse: return databaseInUseText(static_cast<const DatabaseInUseError&>(failure));
+            return Phrase{"Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.",
+                          "No path to the database file is given. Choose the file with the 'open' button or type its "
+                          "path."}
+                .in(language);
+        case Kind::MissingDatabase:
+            return missingDatabaseText(static_cast<const MissingDatabaseError&>(failure), language);
+        case Kind::DatabaseInUse: return databaseInUseText(static_cast<const DatabaseInUseError&>(failure), language);
         case Kind::DatabaseLocked:
-            return "С файлом БД " + quotedText(static_cast<const DatabaseLockedError&>(failure).path()) +
-                   " сейчас работает другая программа: файл заблокирован. Дождитесь, пока она закончит, и повторите "
-                   "команду." + kFileUnchanged;
-        case Kind::UnusableJournal: return unusableJournalText(static_cast<const UnusableJournalError&>(failure));
-        case Kind::TooShortToRekey: return tooShortToRekeyText(static_cast<const TooShortToRekeyError&>(failure));
+            return Phrase{
+                       "С файлом БД {} сейчас работает другая программа: файл заблокирован. Дождитесь, пока она "
+                       "закончит, и повторите команду.",
+                       "Another program works with the database file {} just now: the file is locked. Wait until "
+                       "it is done and run the command again."}
+                       .in(language, {quotedText(static_cast<const DatabaseLockedError&>(failure).path())}) +
+                   kFileUnchanged.in(language);
+        case Kind::UnusableJournal:
+            return unusableJournalText(static_cast<const UnusableJournalError&>(failure), language);
+        case Kind::TooShortToRekey:
+            return tooShortToRekeyText(static_cast<const TooShortToRekeyError&>(failure), language);
         case Kind::DatabaseFile:
-            return fileErrorText(static_cast<const DatabaseFileError&>(failure).cause()) + kFileUnchanged;
+            return fileErrorText(static_cast<const DatabaseFileError&>(failure).cause(), language) +
+                   kFileUnchanged.in(language);
         case Kind::JournalCreate:
-            return "Рядом с файлом БД не удалось создать служебный файл журнала. " +
-                   fileErrorText(static_cast<const JournalCreateError&>(failure).cause()) +
-                   " Без журнала программа не меняет файл БД, чтобы сбой не мог его испортить." + kFileUnchanged;
-        case Kind::HeadWrite: return headWriteErrorText(static_cast<const HeadWriteError&>(failure));
+            return Phrase{
+                       "Рядом с файлом БД не удалось создать служебный файл журнала. {} Без журнала программа не "
+                       "меняет файл БД, чтобы сбой не мог его испортить.",
+                       "The journal file could not be made beside the database file. {} Without a journal the "
+                       "program does not change the database file, so that a crash cannot spoil it."}
+                       .in(language,
+                           {fileErrorText(static_cast<const JournalCreateError&>(failure).cause(), language)}) +
+                   kFileUnchanged.in(language);
+        case Kind::HeadWrite: return headWriteErrorText(static_cast<const HeadWriteError&>(failure), language);
         case Kind::Recovery:
-            return "Не удалось восстановить файл БД после прерванной команды. " +
-                   fileErrorText(static_cast<const RecoveryError&>(failure).cause()) +
-                   " Первые 65 536 байт файла могут быть повреждены. Журнал с исходным содержимым сохранён, и "
-                   "следующая команда над этим файлом попробует ещё раз; если это не поможет, восстановите файл из "
-                   "резервной копии.";
-        case Kind::JournalRemove: return journalRemoveErrorText(static_cast<const JournalRemoveError&>(failure));
-        case Kind::RunInProgress: return runInProgressText(static_cast<const RunInProgressError&>(failure));
-        case Kind::InterruptedRun: return interruptedRunText(static_cast<const InterruptedRunError&>(failure));
+            return Phrase{
+                "Не удалось восстановить файл БД после прерванной команды. {} Первые 65 536 байт файла могут "
+                "быть повреждены. Журнал с исходным содержимым сохранён, и следующая команда над этим файлом "
+                "попробует ещё раз; если это не поможет, восстановите файл из резервной копии.",
+                "The database file could not be restored after an interrupted command. {} The first 65,536 "
+                "bytes of the file may be damaged. The journal with the original content is kept, and the "
+                "next command on this file tries again; if that does not help, restore the file from a "
+                "backup."}
+                .in(language, {fileErrorText(static_cast<const RecoveryError&>(failure).cause(), language)});
+        case Kind::JournalRemove:
+            return journalRemoveErrorText(static_cast<const JournalRemoveError&>(failure), language);
+        case Kind::RunInProgress: return runInProgressText(static_cast<const RunInProgressError&>(failure), language);
+        case Kind::InterruptedRun:
+            return interruptedRunText(static_cast<const InterruptedRunError&>(failure), language);
         case Kind::UnusableRunMarker:
-            return unusableRunMarkerText(static_cast<const UnusableRunMarkerError&>(failure));
+            return unusableRunMarkerText(static_cast<const UnusableRunMarkerError&>(failure), language);
         case Kind::RunMarkerCreate:
-            return "Рядом с файлом БД не удалось создать служебный файл метки работы с ним. " +
-                   fileErrorText(static_cast<const RunMarkerCreateError&>(failure).cause()) +
-                   " Без метки программа не расшифровывает файл БД: если работа прервётся, по метке следующая "
-                   "команда узнает, что файл остался расшифрованным." + kFileUnchanged;
+            return Phrase{
+                       "Рядом с файлом БД не удалось создать служебный файл метки работы с ним. {} Без метки "
+                       "программа не расшифровывает файл БД: если работа прервётся, по метке следующая команда "
+                       "узнает, что файл остался расшифрованным.",
+                       "The marker file of the work with it could not be made beside the database file. {} "
+                       "Without a marker the program does not unprotect the database file: if the work is "
+                       "interrupted, the marker tells the next command that the file was left unprotected."}
+                       .in(language,
+                           {fileErrorText(static_cast<const RunMarkerCreateError&>(failure).cause(), language)}) +
+                   kFileUnchanged.in(language);
         case Kind::RunMarkerRemove:
-            return "Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. " +
-                   fileErrorText(static_cast<const RunMarkerRemoveError&>(failure).cause()) +
-                   " Следующая команда над этим файлом только удалит метку и журнал.";
+            return Phrase{
+                "Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. "
+                "{} Следующая команда над этим файлом только удалит метку и журнал.",
+                "The database file is protected completely again, but the marker file of the work with it "
+                "could not be removed. {} The next command on this file only removes the marker and the "
+                "journal."}
+                .in(language, {fileErrorText(static_cast<const RunMarkerRemoveError&>(failure).cause(), language)});
     }
     return failure.what();
 }
 
-std::string unforeseenFailureText(const std::exception& failure) {
-    return "Команда не выполнена: " + unexpectedFailureReason(failure) + ".";
+std::string unforeseenFailureText(const std::exception& failure, Language language) {
+    return Phrase{"Команда не выполнена: {}.", "The command was not carried out: {}."}.in(
+        language, {unexpectedFailureReason(failure, language)});
 }
 
-std::string unexpectedFailureReason(const std::exception& failure) {
+std::string unexpectedFailureReason(const std::exception& failure, Language language) {
     if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
-        return quotedText(fileError->path()) + ": " + systemReasonText(fileError->errorCode());
+        return quotedText(fileError->path()) + ": " + systemReasonText(fileError->errorCode(), language);
     }
     if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
-        return systemReasonText(systemError->code().value());
+        return systemReasonText(systemError->code().value(), language);
     }
-    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return "недостаточно памяти";
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return systemReasonText(ENOMEM, language);
     return failure.what();
 }
 
 std::string keyGenerationFailureText(const RandomSourceError& failure) {
-    return "Не удалось создать ключ: система не выдала случайные числа (" + systemReasonText(failure.errorCode()) +
-           "). Ключ в поле не изменён.";
+    return "Не удалось создать ключ: система не выдала случайные числа (" +
+           systemReasonText(failure.errorCode(), Language::Russian) + "). Ключ в поле не изменён.";
 }
 
 }  // namespace kestravon

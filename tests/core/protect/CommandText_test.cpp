@@ -26,8 +26,8 @@ TEST(CommandText, EveryQuestionNamesTheFileAndAsksWhetherToGoOn) {
          {"лежит расшифрованным после прерванной работы", "не тот ключ", "Всё равно зашифровать этим ключом?"}},
     };
     for (const auto& c : cases) {
-        const std::string text =
-            headQuestionText({.kind = c.kind, .databasePath = "/data/db.mdb", .ownByteUnits = 7, .fileLength = 7});
+        const std::string text = headQuestionText(
+            {.kind = c.kind, .databasePath = "/data/db.mdb", .ownByteUnits = 7, .fileLength = 7}, Language::Russian);
         EXPECT_TRUE(contains(text, "«/data/db.mdb»")) << text;
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
     }
@@ -54,7 +54,7 @@ TEST(CommandText, CountsAgreeWithTheirNouns) {
                                     .databasePath = "/data/db.mdb",
                                     .ownByteUnits = static_cast<std::size_t>(c.count),
                                     .fileLength = c.count};
-        const std::string text = headQuestionText(question);
+        const std::string text = headQuestionText(question, Language::Russian);
         EXPECT_TRUE(contains(text, c.part)) << text << "\nlacks: " << c.part;
     }
 }
@@ -74,7 +74,7 @@ TEST(CommandText, TheRecoveryReportSaysWhatWasInterruptedAndWhatTheFileHoldsNow)
          {"Предыдущая смена ключа", "возвращён в точности", "он зашифрован старым ключом."}},
     };
     for (const auto& c : cases) {
-        const std::string text = recoveryReportText(c.report, "/data/db.mdb");
+        const std::string text = recoveryReportText(c.report, "/data/db.mdb", Language::Russian);
         EXPECT_TRUE(contains(text, "«/data/db.mdb»")) << text;
         EXPECT_TRUE(contains(text, "Запрошенная команда не выполнялась")) << text;
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;

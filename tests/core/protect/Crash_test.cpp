@@ -90,7 +90,7 @@ protected:
         EXPECT_EQ(report->outcome == RecoveryOutcome::Finished, test::readBytes(file) == completed);
         if (command != "rekey") return;
         EXPECT_EQ(report->interrupted, HeadDirection::Rekey);
-        const std::string said = settledCommandText(*report, file);
+        const std::string said = settledCommandText(*report, file, Language::Russian);
         const bool isNew = test::readBytes(file) == completed;
         const char* const which = isNew ? "зашифрован новым ключом" : "зашифрован старым ключом";
         EXPECT_NE(said.find(which), std::string::npos) << said;

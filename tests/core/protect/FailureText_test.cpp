@@ -7,12 +7,23 @@
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
 #include "protect/MissingKey.h"
+#include "protect/Phrase.h"
 #include "protect/RekeyError.h"
 
 namespace kestravon {
 namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The English text of a failure, which says what its Russian one says of the file, and is English only but
+// for what the user gave (a key's character).
+void expectEnglishCounterpart(const HeadCommandError& failure, bool saysUnchanged) {
+    std::string english = headCommandFailureText(failure, Language::English);
+    EXPECT_NE(english, headCommandFailureText(failure, Language::Russian));
+    EXPECT_EQ(contains(english, "The file is unchanged."), saysUnchanged) << english;
+    if (const auto given = english.find("«Ж»"); given != std::string::npos) english.erase(given, 6);
+    EXPECT_FALSE(holdsCyrillic(english)) << english;
+}
 
 // Each row says whether its text must say that the file is unchanged, and that is checked both ways; a
 // text may say so only of a failure that left the file so.
@@ -100,9 +111,10 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
          {"снова зашифрован полностью", "только удалит метку и журнал"}},
     };
     for (const auto& c : cases) {
-        const std::string text = headCommandFailureText(c.failure);
+        const std::string text = headCommandFailureText(c.failure, Language::Russian);
         for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
         EXPECT_EQ(contains(text, "Файл не изменён"), c.saysUnchanged) << text;
+        expectEnglishCounterpart(c.failure, c.saysUnchanged);
         if (c.saysUnchanged) {
             EXPECT_EQ(c.failure.databaseState(), DatabaseState::Unchanged) << text;
         }
@@ -119,12 +131,12 @@ TEST(FailureText, PathsShowTheirControlCharacters) {
         {"/data/\tdb\x7F.mdb", "«/data/<U+0009>db<U+007F>.mdb»"},
     };
     for (const auto& c : cases) {
-        const std::string text = headCommandFailureText(MissingDatabaseError(c.path));
+        const std::string text = headCommandFailureText(MissingDatabaseError(c.path), Language::Russian);
         EXPECT_TRUE(contains(text, c.shown)) << text;
         EXPECT_EQ(text.find_first_of("\r\n\t\x7F"), std::string::npos) << text;
     }
-    const std::string locked =
-        headCommandFailureText(DatabaseFileError(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES)));
+    const std::string locked = headCommandFailureText(
+        DatabaseFileError(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES)), Language::Russian);
     EXPECT_TRUE(contains(locked, "«/data/a<U+000A>b.mdb»")) << locked;
 }
 
@@ -132,9 +144,15 @@ bool hasLatinLetters(const std::string& text) {
     return text.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
 }
 
-// The system's English words never stand inside a Russian message, whatever number the system gives.
-TEST(FailureText, EverySystemErrorHasARussianReason) {
-    for (int code = 0; code < 256; ++code) EXPECT_FALSE(hasLatinLetters(systemReasonText(code))) << code;
+// The system's English words never stand inside a Russian message, nor Russian ones inside an English
+// message, whatever number the system gives.
+TEST(FailureText, EverySystemErrorHasAReasonInEachLanguage) {
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_FALSE(hasLatinLetters(systemReasonText(code, Language::Russian))) << code;
+        const std::string english = systemReasonText(code, Language::English);
+        EXPECT_FALSE(holdsCyrillic(english)) << code << ": " << english;
+        EXPECT_TRUE(hasLatinLetters(english)) << code << ": " << english;
+    }
     // What the file layer and the console meet (on Windows through the translation of Win32 codes) is named.
     const int met[] = {ENOENT,  ENOTDIR, EISDIR, EINVAL, EACCES, EPERM,  EROFS,     ENOSPC, EFBIG,  EIO,
                        EBUSY,   ETXTBSY, ENAMETOOLONG, ELOOP, EMFILE, ENFILE, EEXIST, EXDEV,  ENOTEMPTY,
@@ -145,7 +163,10 @@ TEST(FailureText, EverySystemErrorHasARussianReason) {
                        EDQUOT,  ESTALE,  EOPNOTSUPP, EHOSTDOWN, ENOMEDIUM, EREMOTEIO, EUCLEAN,
 #endif
     };
-    for (const int code : met) EXPECT_FALSE(contains(systemReasonText(code), "номер")) << code;
+    for (const int code : met) {
+        EXPECT_FALSE(contains(systemReasonText(code, Language::Russian), "номер")) << code;
+        EXPECT_FALSE(contains(systemReasonText(code, Language::English), "number")) << code;
+    }
 }
 
 // Each journal that is not applied is told apart, with what the user can do, and the database unchanged.
@@ -166,7 +187,7 @@ TEST(FailureText, EveryJournalThatIsNotAppliedSaysWhy) {
     };
     for (const auto& c : cases) {
         const UnusableJournalError failure("/data/db.mdb.kestravon-journal", c.reason);
-        const std::string text = headCommandFailureText(failure);
+        const std::string text = headCommandFailureText(failure, Language::Russian);
         for (const char* part : {c.says, "«/data/db.mdb.kestravon-journal»", "Файл не изменён.", "удалите"}) {
             EXPECT_TRUE(contains(text, part)) << text << "\nlacks: " << part;
         }

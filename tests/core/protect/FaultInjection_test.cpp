@@ -193,7 +193,7 @@ TEST_F(RunFaultInjectionTest, NoFailedCallAtTheBeginningLosesTheFileOrHidesThatI
                 DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes);
                 ADD_FAILURE() << "a failed call was reported as success";
             } catch (const HeadCommandError& caught) {
-                failure = headCommandFailureText(caught);
+                failure = headCommandFailureText(caught, Language::Russian);
             }
             if (says(failure, "Файл не изменён")) {
                 EXPECT_EQ(test::readBytes(path), protectedStart) << failure;

@@ -225,7 +225,7 @@ TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
         ADD_FAILURE() << "reported success";
     } catch (const DatabaseFileError& failure) {
         EXPECT_EQ(failure.cause().operation(), FileOperation::List);
-        const std::string text = headCommandFailureText(failure);
+        const std::string text = headCommandFailureText(failure, Language::Russian);
         EXPECT_NE(text.find("Не удалось прочитать содержимое папки"), std::string::npos) << text;
         EXPECT_NE(text.find("ошибка ввода-вывода"), std::string::npos) << text;
         EXPECT_EQ(text.find("открыта"), std::string::npos) << text;
