@@ -36,6 +36,9 @@ public:
     // Opens an existing ordinary file; never creates one. A folder or a device is refused, and so is writing
     // a file that has no write permission at all (the read-only attribute on Windows), whoever asks.
     static File open(const std::string& path, Access access, Links links = Links::Follow);
+    // As open, but nothing when no file stands under the path (ENOENT), without a FileError on the way:
+    // for a file that is usually absent. Every other refusal throws as open does.
+    static std::optional<File> openIfPresent(const std::string& path, Access access, Links links = Links::Follow);
     // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask
     // (on a file system that keeps permission bits; see setPermissions). A failure leaves no file behind.
     // Windows knows only whether a file may be written: without the owner's write bit it is read-only.

@@ -147,6 +147,15 @@ File File::open(const std::string& path, Access access, Links links) {
     return File(openOrdinary(path, rights, links), path);
 }
 
+std::optional<File> File::openIfPresent(const std::string& path, Access access, Links links) {
+    try {
+        return open(path, access, links);
+    } catch (const FileError& failure) {
+        if (failure.errorCode() == ENOENT) return std::nullopt;
+        throw;
+    }
+}
+
 File File::createNew(const std::string& path, unsigned permissions) {
     return createNewWithAttributes(path, (permissions & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY);
 }

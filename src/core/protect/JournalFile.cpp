@@ -103,10 +103,9 @@ void writeCompleteJournal(const std::string& databasePath, const std::vector<std
 // Nothing when there is no journal; the refusals for what must not be read as one.
 std::optional<File> openJournal(const std::string& path) {
     try {
-        return File::open(path, File::Access::Read, File::Links::Refuse);
+        return File::openIfPresent(path, File::Access::Read, File::Links::Refuse);
     } catch (const FileError& failure) {
         switch (failure.errorCode()) {
-            case ENOENT: return std::nullopt;
             case ELOOP: throw UnusableJournalError(path, UnusableJournalError::Reason::SymbolicLink);
             case EISDIR:
             case EINVAL: throw UnusableJournalError(path, UnusableJournalError::Reason::NotOrdinaryFile);
