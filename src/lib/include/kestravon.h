@@ -9,7 +9,9 @@
  * describes the derivation step by step for those who reproduce it themselves.
  *
  * Plain C (C89 and later) and C++. Every function is safe to call from several threads at once, holds
- * no state between calls and never lets a C++ exception out: every failure is a kestravon_status.
+ * no state in memory between calls (the in-place unprotect leaves its state on the disk: the run marker
+ * described with kestravon_unprotect_*) and never lets a C++ exception out: every failure is a
+ * kestravon_status.
  *
  * Key texts are given in UTF-8 (functions ending in _utf8) or UTF-16 (_utf16). A UTF-8 text is
  * counted in bytes and a UTF-16 text in 16-bit units; KESTRAVON_NUL_TERMINATED as the length stands for

@@ -388,6 +388,22 @@ TEST_F(clsRC4FilesTest, DecryptStringOfNothingIsNothingAndAnEmptyBase64TextFails
     EXPECT_THROW(cipher.DecryptString(onlyBreaks, kKey, true), Base64InputError);
 }
 
+// The object keeps the key of a file call that ciphered its file, as the byte calls do, and a call that
+// was refused before its file reached the cipher leaves the key it held.
+TEST_F(clsRC4FilesTest, ACompletedFileCallLeavesItsKeyForTheNextCallAndARefusedOneDoesNot) {
+    const Bytes original = test::patternBytes(5000);
+    write("plain.bin", original);
+    ASSERT_TRUE(encrypt("plain.bin", "secret.bin", false, false));
+    EXPECT_FALSE(cipher.EncryptFile_(pathOf("missing.bin"), pathOf("other.bin"), true, u"another key"));
+    EXPECT_FALSE(cipher.EncryptFile_(pathOf("plain.bin"), pathOf("secret.bin"), false, u"another key"));
+
+    Bytes bytes = original;
+    cipher.EncryptByte(bytes);  // the empty key argument keeps the key the object holds
+    EXPECT_EQ(bytes, contentOf("secret.bin"));
+    ASSERT_TRUE(cipher.DecryptFile_(pathOf("secret.bin"), pathOf("back.bin"), false));
+    EXPECT_EQ(contentOf("back.bin"), original);
+}
+
 TEST_F(clsRC4FilesTest, WithoutAnyKeyTheFileIsCopiedUnchanged) {
     write("in.bin", test::patternBytes(3000));
     EXPECT_TRUE(cipher.EncryptFile_(pathOf("in.bin"), pathOf("out.bin"), false));
