@@ -36,6 +36,9 @@ public:
     // Opens an existing ordinary file; never creates one. A folder or a device is refused, and so is writing
     // a file that has no write permission at all (the read-only attribute on Windows), whoever asks.
     static File open(const std::string& path, Access access, Links links = Links::Follow);
+    // As open, but nothing when no file stands under the path (ENOENT), without a FileError on the way:
+    // for a file that is usually absent. Every other refusal throws as open does.
+    static std::optional<File> openIfPresent(const std::string& path, Access access, Links links = Links::Follow);
     // Creates a new file that must not exist yet, with exactly these permissions whatever the creation mask
     // (on a file system that keeps permission bits; see setPermissions). A failure leaves no file behind.
     // Windows knows only whether a file may be written: without the owner's write bit it is read-only.
@@ -50,6 +53,13 @@ public:
     // the descriptor; on Windows, where a lock ends with the process that took it, it is the file's
     // sharing: other programs may read it, rename and remove it, but not open it for writing.
     static File createNewHeld(const std::string& path, unsigned permissions);
+    // Creates a file that has no name yet, in the folder that path names it in, with exactly these
+    // permissions as createNew does: for a file that must appear under its name only once it is complete,
+    // which nameAs then gives it in one step. Until then path is what failures and the hook call it. A
+    // failure or a crash before nameAs leaves nothing behind. Nothing where the system or the file system
+    // makes no such files (Windows, FAT and many network and FUSE file systems); throws FileError for any
+    // other failure.
+    static std::optional<File> createUnnamed(const std::string& path, unsigned permissions);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -79,6 +89,10 @@ public:
     // Until it ends with the file's closing, POSIX systems refuse it to other lockers only; Windows also
     // refuses other programs every read and write, so none can change the file under a command.
     bool tryLockExclusive();
+    // Gives a file made by createUnnamed this name in its folder, where nothing may stand under it yet
+    // (EEXIST); the file stays open, still called by the path it was made with. Passes the hook as a
+    // Rename. Throws FileError.
+    void nameAs(const std::string& name);
     // Closes now and reports a failure, unlike the destructor.
     void close();
     // Programs started from now on get this file open too, and with it what holds the file (see

@@ -27,10 +27,17 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+constexpr int kAbsent = -1;
+
 // Opening without blocking keeps a FIFO or device from stalling the program before it is refused.
-int openOrdinary(const std::string& path, int flags) {
+// kAbsent when nothing stands under the path, which many callers expect and which therefore throws
+// nothing; every other failure throws.
+int openOrdinaryIfPresent(const std::string& path, int flags) {
     const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) fail(FileOperation::Open, path);
+    if (descriptor < 0) {
+        if (errno == ENOENT) return kAbsent;
+        fail(FileOperation::Open, path);
+    }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int errorCode = errno;
@@ -50,6 +57,27 @@ int openOrdinary(const std::string& path, int flags) {
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return descriptor;
+}
+
+int openOrdinary(const std::string& path, int flags) {
+    const int descriptor = openOrdinaryIfPresent(path, flags);
+    if (descriptor == kAbsent) throw FileError(FileOperation::Open, path, ENOENT);
+    return descriptor;
+}
+
+int openFlagsFor(File::Access access, File::Links links) {
+    return (access == File::Access::Read ? O_RDONLY : O_RDWR) | (links == File::Links::Refuse ? O_NOFOLLOW : 0);
+}
+
+// The hook's answer for a file that may be absent: false when it makes the file so (ENOENT).
+bool hookLetsOpen(FileOperation operation, const std::string& path) {
+    try {
+        passFileCallHook(operation, path);
+        return true;
+    } catch (const FileError& failure) {
+        if (failure.errorCode() == ENOENT) return false;
+        throw;
+    }
 }
 
 // What FAT and exFAT answer (and a user other than root asking for another owner): the file system keeps
@@ -84,8 +112,14 @@ bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
 
 File File::open(const std::string& path, Access access, Links links) {
     passFileCallHook(FileOperation::Open, path);
-    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | (links == Links::Refuse ? O_NOFOLLOW : 0);
-    return File(openOrdinary(path, flags), path);
+    return File(openOrdinary(path, openFlagsFor(access, links)), path);
+}
+
+std::optional<File> File::openIfPresent(const std::string& path, Access access, Links links) {
+    if (!hookLetsOpen(FileOperation::Open, path)) return std::nullopt;
+    const int descriptor = openOrdinaryIfPresent(path, openFlagsFor(access, links));
+    if (descriptor == kAbsent) return std::nullopt;
+    return File(descriptor, path);
 }
 
 File File::createNew(const std::string& path, unsigned permissions) {
@@ -113,6 +147,49 @@ File File::createNewHeld(const std::string& path, unsigned permissions) {
         throw;
     }
     return file;
+}
+
+#ifdef O_TMPFILE
+namespace {
+
+// Linux names an unnamed file by linking its descriptor's entry in /proc, which a process that is not
+// privileged may do too; without /proc mounted there, such a file could never get its name.
+bool unnamedFilesCanBeNamed() {
+    static const bool canBeNamed = ::access("/proc/self/fd", X_OK) == 0;
+    return canBeNamed;
+}
+
+}  // namespace
+
+std::optional<File> File::createUnnamed(const std::string& path, unsigned permissions) {
+    if (!unnamedFilesCanBeNamed()) return std::nullopt;
+    int descriptor = -1;
+    try {
+        passFileCallHook(FileOperation::Open, path);
+        descriptor = ::open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
+        if (descriptor < 0) fail(FileOperation::Open, path);
+    } catch (const FileError& failure) {
+        // The file system's answer, or that of a kernel that does not know the flag and takes the folder.
+        const int errorCode = failure.errorCode();
+        if (errorCode == EOPNOTSUPP || errorCode == EISDIR || errorCode == EINVAL) return std::nullopt;
+        throw;
+    }
+    File file(descriptor, path);
+    // The creation mask must not narrow the permissions asked for; a failure leaves nothing, as the file
+    // goes with its descriptor.
+    file.setPermissions(permissions);
+    return file;
+}
+#else
+std::optional<File> File::createUnnamed(const std::string&, unsigned) { return std::nullopt; }
+#endif
+
+void File::nameAs(const std::string& name) {
+    passFileCallHook(FileOperation::Rename, name);
+    const std::string entry = "/proc/self/fd/" + std::to_string(handle_);
+    if (::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        fail(FileOperation::Rename, name);
+    }
 }
 
 void File::release(Handle handle) noexcept { ::close(handle); }
@@ -293,13 +370,8 @@ std::string absolutePathOf(const std::string& path) {
 
 bool isFileHeld(const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
-    int descriptor = -1;
-    try {
-        descriptor = openOrdinary(path, O_RDONLY | O_NOFOLLOW);
-    } catch (const FileError& failure) {
-        if (failure.errorCode() == ENOENT) return false;
-        throw;
-    }
+    const int descriptor = openOrdinaryIfPresent(path, O_RDONLY | O_NOFOLLOW);
+    if (descriptor == kAbsent) return false;
     // The holder's flock keeps every other open file description from taking one, in this process too.
     int result = 0;
     while ((result = ::flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {

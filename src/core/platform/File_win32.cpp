@@ -133,10 +133,27 @@ std::optional<BY_HANDLE_FILE_INFORMATION> identityOf(const std::string& path) {
 
 void File::release(Handle handle) noexcept { ::CloseHandle(handle); }
 
+// Windows has no files without a name; callers write under another name and rename instead.
+std::optional<File> File::createUnnamed(const std::string&, unsigned) { return std::nullopt; }
+
+void File::nameAs(const std::string& name) {
+    passFileCallHook(FileOperation::Rename, name);
+    throw FileError(FileOperation::Rename, name, ENOSYS);
+}
+
 File File::open(const std::string& path, Access access, Links links) {
     passFileCallHook(FileOperation::Open, path);
     const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     return File(openOrdinary(path, rights, links), path);
+}
+
+std::optional<File> File::openIfPresent(const std::string& path, Access access, Links links) {
+    try {
+        return open(path, access, links);
+    } catch (const FileError& failure) {
+        if (failure.errorCode() == ENOENT) return std::nullopt;
+        throw;
+    }
 }
 
 File File::createNew(const std::string& path, unsigned permissions) {

@@ -49,11 +49,9 @@ std::string companionStemFor(const std::string& databasePath) {
 
 namespace {
 
-void writeUnfinishedJournal(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    File file = File::createNew(path, kJournalPermissions);
+void writeDurably(File& file, const std::vector<std::uint8_t>& bytes) {
     file.writeAt(0, bytes);
     file.flush();
-    file.close();
 }
 
 // Best effort after a failure: what stays behind is settled by the next command.
@@ -64,13 +62,50 @@ void removeQuietly(const std::string& path) {
     }
 }
 
+// A journal that stands under the name already is replaced in one step, as a rename would.
+void nameReplacing(File& file, const std::string& databasePath) {
+    const std::string finished = journalPathFor(databasePath);
+    try {
+        file.nameAs(finished);
+    } catch (const FileError& failure) {
+        if (failure.errorCode() != EEXIST) throw;
+        const std::string unfinished = unfinishedJournalPathFor(databasePath);
+        removeUnfinishedJournal(databasePath);
+        file.nameAs(unfinished);
+        replaceFile(unfinished, finished);
+    }
+}
+
+// Where the system makes files without a name, the journal gets its name once it is complete and
+// durable, in one step in the folder; elsewhere it is written under the unfinished name and renamed.
+// A failure puts nothing under the journal's name.
+void writeCompleteJournal(const std::string& databasePath, const std::vector<std::uint8_t>& bytes) {
+    const std::string unfinished = unfinishedJournalPathFor(databasePath);
+    const std::string finished = journalPathFor(databasePath);
+    if (std::optional<File> file = File::createUnnamed(unfinished, kJournalPermissions)) {
+        writeDurably(*file, bytes);
+        nameReplacing(*file, databasePath);
+        try {
+            file->close();
+        } catch (const FileError&) {
+            removeQuietly(finished);
+            throw;
+        }
+        return;
+    }
+    removeUnfinishedJournal(databasePath);
+    File file = File::createNew(unfinished, kJournalPermissions);
+    writeDurably(file, bytes);
+    file.close();
+    replaceFile(unfinished, finished);
+}
+
 // Nothing when there is no journal; the refusals for what must not be read as one.
 std::optional<File> openJournal(const std::string& path) {
     try {
-        return File::open(path, File::Access::Read, File::Links::Refuse);
+        return File::openIfPresent(path, File::Access::Read, File::Links::Refuse);
     } catch (const FileError& failure) {
         switch (failure.errorCode()) {
-            case ENOENT: return std::nullopt;
             case ELOOP: throw UnusableJournalError(path, UnusableJournalError::Reason::SymbolicLink);
             case EISDIR:
             case EINVAL: throw UnusableJournalError(path, UnusableJournalError::Reason::NotOrdinaryFile);
@@ -90,16 +125,13 @@ std::string unfinishedJournalPathFor(const std::string& databasePath) {
 }
 
 void writeJournal(const std::string& databasePath, const HeadJournal& journal) {
-    const std::string unfinished = unfinishedJournalPathFor(databasePath);
-    const std::string finished = journalPathFor(databasePath);
     try {
-        removeUnfinishedJournal(databasePath);
-        writeUnfinishedJournal(unfinished, encodeJournal(journal));
-        replaceFile(unfinished, finished);
+        writeCompleteJournal(databasePath, encodeJournal(journal));
     } catch (const FileError& failure) {
-        removeQuietly(unfinished);
+        removeQuietly(unfinishedJournalPathFor(databasePath));
         throw JournalCreateError(failure);
     }
+    const std::string finished = journalPathFor(databasePath);
     try {
         flushFolderOf(finished);
     } catch (const FileError& failure) {

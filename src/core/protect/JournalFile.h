@@ -1,7 +1,8 @@
 #pragma once
-// The journal's place beside the database and its life there. It is written under another name, made
-// durable and only then renamed into place, so a journal under its own name is always complete: one that
-// still fails its checks was damaged afterwards and is never applied.
+// The journal's place beside the database and its life there. It is written without a name (or, where
+// the system makes no such files, under another name), made durable and only then given its name, so a
+// journal under its own name is always complete: one that still fails its checks was damaged afterwards
+// and is never applied.
 //
 // The database path is that of the file itself (see realFileOf), so that a command through a symbolic
 // link and one through the real name meet the same journal. Every function but the names expects the
@@ -24,7 +25,8 @@ std::string companionStemFor(const std::string& databasePath);
 // a character's boundary, and followed by "~" and 16 hexadecimal digits of its SHA-256, so that the
 // journal's names fit the 255 bytes that file systems allow for a name.
 std::string journalPathFor(const std::string& databasePath);
-// Where the journal is written before it is renamed into place.
+// Where the journal is written before it is renamed into place, where it cannot be written without a name;
+// what failures and the file-call hook call the journal until it has its name.
 std::string unfinishedJournalPathFor(const std::string& databasePath);
 
 // Writes the journal durably, folder included. Throws JournalCreateError, leaving no journal behind when

@@ -76,11 +76,11 @@ std::optional<RunMarker> readRunMarker(File& database) {
     const std::string path = runMarkerPathFor(database.path());
     std::optional<File> file;
     try {
-        file = File::open(path, File::Access::Read, File::Links::Refuse);
+        file = File::openIfPresent(path, File::Access::Read, File::Links::Refuse);
     } catch (const FileError& failure) {
-        if (failure.errorCode() == ENOENT) return std::nullopt;
         refuseOrRethrow(failure, path);
     }
+    if (!file) return std::nullopt;
     const FileOwner owner = file->owner();
     if (owner != database.owner() && !ownedByRunningUser(owner)) {
         throw UnusableRunMarkerError(path, Reason::ForeignOwner);

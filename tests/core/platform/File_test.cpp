@@ -7,6 +7,9 @@
 #endif
 
 #include <cerrno>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
@@ -72,6 +75,54 @@ TEST_F(FileTest, OpeningRefusesWhatIsNotAnOrdinaryFile) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing.mdb"));
+}
+
+// Only an absent file gives nothing, whether the system or the hook says it is absent; every other refusal
+// is as open's.
+TEST_F(FileTest, OpeningIfPresentGivesNothingOnlyForAnAbsentFile) {
+    const auto present = (folder / "present.bin").string();
+    test::writeBytes(present, {4, 5});
+    const auto missing = (folder / "missing.bin").string();
+    for (const auto& path : {missing, std::string()}) {
+        EXPECT_FALSE(File::openIfPresent(path, File::Access::Read)) << path;
+    }
+    std::optional<File> file = File::openIfPresent(present, File::Access::ReadWrite, File::Links::Refuse);
+    ASSERT_TRUE(file);
+    Bytes buffer(2);
+    EXPECT_EQ(file->readAt(0, buffer), 2u);
+    EXPECT_EQ(buffer, (Bytes{4, 5}));
+
+    std::vector<std::pair<std::string, int>> refused = {{folder.path().string(), EISDIR}};
+#ifndef _WIN32
+    const auto link = (folder / "link.bin").string();
+    std::filesystem::create_symlink(present, link);
+    refused.emplace_back(link, ELOOP);
+#endif
+    for (const auto& [path, errorCode] : refused) {
+        try {
+            File::openIfPresent(path, File::Access::Read, File::Links::Refuse);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const FileError& failure) {
+            EXPECT_EQ(failure.errorCode(), errorCode) << path;
+            EXPECT_EQ(failure.operation(), FileOperation::Open);
+        }
+    }
+
+    for (const int injected : {ENOENT, EIO}) {
+        const FileCallHookScope opensFail([injected](FileOperation operation, const std::string&) {
+            return operation == FileOperation::Open ? injected : 0;
+        });
+        if (injected == ENOENT) {
+            EXPECT_FALSE(File::openIfPresent(present, File::Access::Read));
+            continue;
+        }
+        try {
+            File::openIfPresent(present, File::Access::Read);
+            ADD_FAILURE() << "opened with the failure " << injected;
+        } catch (const FileError& failure) {
+            EXPECT_EQ(failure.errorCode(), EIO);
+        }
+    }
 }
 
 // As Windows refuses a read-only file to an administrator, a file without any write permission is refused

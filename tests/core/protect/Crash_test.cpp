@@ -120,6 +120,7 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
         std::string file;
     } cases[] = {
         {"protect", database, protectedDatabase, path, path},
+        {"protect-named", database, protectedDatabase, path, path},
         {"unprotect", protectedDatabase, database, path, path},
         {"protect", shortFile, test::completedResult(shortFile, HeadDirection::Protect), path, path},
         {"protect", database, protectedDatabase, link, path},
@@ -135,6 +136,7 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
         const int calls = callsOf(c.command, c.killedThrough);
         ASSERT_EQ(test::readBytes(c.file), c.completed);
         std::vector<bool> endedCompleted;
+        bool leftUnfinishedJournal = false;
         if (std::string(c.command) == "rekey") expectNoPlainSectorOnTheDisk(folder.path(), plainSectors);
         for (int killAt = 1; killAt <= calls; ++killAt) {
             SCOPED_TRACE(testing::Message() << c.command << " through " << c.killedThrough << " killed at call "
@@ -142,6 +144,7 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
             test::writeBytes(c.file, c.original);
             ASSERT_TRUE(runCrasher(c.command, c.killedThrough, killAt).killed);
             if (std::string(c.command) == "rekey") expectNoPlainSectorOnTheDisk(folder.path(), plainSectors);
+            leftUnfinishedJournal = leftUnfinishedJournal || std::filesystem::exists(unfinishedJournalPathFor(c.file));
             recoverAndExpectTheTruth(c.command, c.file, c.original, c.completed);
             endedCompleted.push_back(test::readBytes(c.file) == c.completed);
         }
@@ -149,6 +152,11 @@ TEST_F(CrashTest, AKilledCommandIsRecoveredToTheOriginalOrTheCompletedFile) {
         EXPECT_FALSE(endedCompleted.front());
         EXPECT_TRUE(endedCompleted.back());
         EXPECT_TRUE(std::is_sorted(endedCompleted.begin(), endedCompleted.end()));
+#ifdef __linux__
+        // Linux writes the journal without a name: only where the file system makes no such files can a
+        // killed command leave it under its unfinished name.
+        EXPECT_EQ(leftUnfinishedJournal, std::string(c.command) == "protect-named") << c.command;
+#endif
     }
 }
 

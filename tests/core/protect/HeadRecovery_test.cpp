@@ -335,47 +335,73 @@ TEST_F(HeadRecoveryTest, AFailedRollBackKeepsTheJournalForTheNextAttempt) {
     EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
+// Where the system makes files without a name, the journal is written without one and named once it is
+// complete and durable; where the file system makes none (its refusal of the first opening stands in for
+// that), it is written under the unfinished name and renamed. Either way a journal under its own name is
+// complete.
 TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
-    const Bytes original = test::patternBytes(70000, 4);
-    test::writeBytes(path, original);
-    std::vector<std::pair<FileOperation, std::string>> calls;
-    bool checkedAtHeadWrite = false;
-    std::optional<FileCallHookScope> recording(std::in_place, [&](FileOperation operation, const std::string& called) {
-        calls.emplace_back(operation, called);
-        if (operation == FileOperation::Write && called == path && !checkedAtHeadWrite) {
-            checkedAtHeadWrite = true;
-            EXPECT_EQ(pathKind(journal), PathKind::OrdinaryFile);
-#ifndef _WIN32
-            // On Windows the journal takes the access rules of its folder.
-            struct stat status {};
-            EXPECT_EQ(::stat(journal.c_str(), &status), 0);
-            EXPECT_EQ(status.st_mode & 0777, 0600u);
+    for (const bool unnamedFilesMade : {true, false}) {
+        SCOPED_TRACE(unnamedFilesMade ? "files without a name" : "no files without a name");
+        const Bytes original = test::patternBytes(70000, 4);
+        test::writeBytes(path, original);
+        const auto unfinished = unfinishedJournalPathFor(path);
+#ifdef __linux__
+        const bool refuseUnnamedFile = !unnamedFilesMade;
+#else
+        // The system makes no files without a name: the journal's first opening is that of its unfinished name.
+        const bool refuseUnnamedFile = false;
 #endif
-            EXPECT_EQ(decodeJournal(test::readBytes(journal)), test::protectJournalFor(path, original));
-        }
-        return 0;
-    });
-    test::ScriptedQuestions yes;
-    ASSERT_EQ(runHeadCommand(path, DerivedKey(keyText()), HeadDirection::Protect, yes).outcome,
-              HeadCommandResult::Outcome::Completed);
-    recording.reset();
-    ASSERT_TRUE(checkedAtHeadWrite);
+        std::vector<std::pair<FileOperation, std::string>> calls;
+        bool checkedAtHeadWrite = false;
+        std::optional<FileCallHookScope> recording(std::in_place, [&](FileOperation operation,
+                                                                      const std::string& called) {
+            calls.emplace_back(operation, called);
+            if (refuseUnnamedFile && operation == FileOperation::Open && called == unfinished &&
+                std::count(calls.begin(), calls.end(), std::pair(FileOperation::Open, unfinished)) == 1) {
+                return EOPNOTSUPP;
+            }
+            if (operation == FileOperation::Flush && called == unfinished) {
+                // Until it is complete and durable, nothing stands under the journal's name.
+                EXPECT_FALSE(std::filesystem::exists(journal));
+#ifdef __linux__
+                EXPECT_EQ(std::filesystem::exists(unfinished), !unnamedFilesMade);
+#endif
+            }
+            if (operation == FileOperation::Write && called == path && !checkedAtHeadWrite) {
+                checkedAtHeadWrite = true;
+                EXPECT_EQ(pathKind(journal), PathKind::OrdinaryFile);
+                EXPECT_FALSE(std::filesystem::exists(unfinished));
+#ifndef _WIN32
+                // On Windows the journal takes the access rules of its folder.
+                struct stat status {};
+                EXPECT_EQ(::stat(journal.c_str(), &status), 0);
+                EXPECT_EQ(status.st_mode & 0777, 0600u);
+#endif
+                EXPECT_EQ(decodeJournal(test::readBytes(journal)), test::protectJournalFor(path, original));
+            }
+            return 0;
+        });
+        test::ScriptedQuestions yes;
+        ASSERT_EQ(runHeadCommand(path, DerivedKey(keyText()), HeadDirection::Protect, yes).outcome,
+                  HeadCommandResult::Outcome::Completed);
+        recording.reset();
+        ASSERT_TRUE(checkedAtHeadWrite);
 
-    const auto position = [&](FileOperation operation, const std::string& called) {
-        const auto found = std::find(calls.begin(), calls.end(), std::pair(operation, called));
-        EXPECT_NE(found, calls.end()) << called;
-        return found - calls.begin();
-    };
-    const std::string folderPath = folder.path().string();
-    const auto unfinished = unfinishedJournalPathFor(path);
-    EXPECT_LT(position(FileOperation::Flush, unfinished), position(FileOperation::Rename, journal));
-    EXPECT_LT(position(FileOperation::Rename, journal), position(FileOperation::Flush, folderPath));
-    EXPECT_LT(position(FileOperation::Flush, folderPath), position(FileOperation::Write, path));
-    EXPECT_LT(position(FileOperation::Flush, path), position(FileOperation::Remove, journal));
-    // The removal is the last call and is not flushed: a journal that a crash brings back beside the
-    // completed head is recognised as a finished command (see the next test).
-    EXPECT_EQ(calls.back(), std::pair(FileOperation::Remove, journal));
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::pair(FileOperation::Flush, folderPath)), 1);
+        const auto position = [&](FileOperation operation, const std::string& called) {
+            const auto found = std::find(calls.begin(), calls.end(), std::pair(operation, called));
+            EXPECT_NE(found, calls.end()) << called;
+            return found - calls.begin();
+        };
+        const std::string folderPath = folder.path().string();
+        EXPECT_LT(position(FileOperation::Flush, unfinished), position(FileOperation::Rename, journal));
+        EXPECT_LT(position(FileOperation::Rename, journal), position(FileOperation::Flush, folderPath));
+        EXPECT_LT(position(FileOperation::Flush, folderPath), position(FileOperation::Write, path));
+        EXPECT_LT(position(FileOperation::Flush, path), position(FileOperation::Remove, journal));
+        // The removal is the last call and is not flushed: a journal that a crash brings back beside the
+        // completed head is recognised as a finished command (see the next test).
+        EXPECT_EQ(calls.back(), std::pair(FileOperation::Remove, journal));
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), std::pair(FileOperation::Flush, folderPath)), 1);
+    }
 }
 
 // A removal that a crash undid brings the journal back beside the completed head.

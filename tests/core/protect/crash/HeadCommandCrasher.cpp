@@ -2,9 +2,11 @@
 // database and kills itself (SIGKILL, TerminateProcess) right at its Nth file-layer call, before that call
 // reaches the system. With N = 0 it runs to the end and prints how many file-layer calls it made. A run
 // unprotects the database, writes to it as its program would, and protects it again; settle protects again
-// a database that an interrupted run left plain.
+// a database that an interrupted run left plain. protect-named protects as a system that makes no files
+// without a name does, where the journal is written under its unfinished name and renamed.
 //
-//   head_command_crasher protect|unprotect|rekey|recover|run|settle DATABASE N
+//   head_command_crasher protect|protect-named|unprotect|rekey|recover|run|settle DATABASE N
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +20,12 @@
 #include "protect/DatabaseRun.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadRecovery.h"
+#include "protect/JournalFile.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: head_command_crasher protect|unprotect|rekey|recover|run|settle DATABASE N\n");
+    std::fprintf(stderr, "usage: head_command_crasher protect|protect-named|unprotect|rekey|recover|run|settle DATABASE N\n");
     return 2;
 }
 
@@ -30,13 +33,27 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc != 4) return usage();
-    const std::string command = argv[1];
+    const bool noUnnamedFiles = std::strcmp(argv[1], "protect-named") == 0;
+    const std::string command = noUnnamedFiles ? "protect" : argv[1];
     const std::string path = argv[2];
     const long killAt = std::strtol(argv[3], nullptr, 10);
 
+    // On Linux the journal's first opening is that of a file without a name; refusing it is what a file
+    // system without such files answers. Elsewhere no such opening is made.
+    bool unnamedRefused = false;
+#ifdef __linux__
+    const std::string unfinished = kestravon::unfinishedJournalPathFor(kestravon::realFileOf(path));
+#else
+    const std::string unfinished;
+    unnamedRefused = true;
+#endif
     long calls = 0;
-    const kestravon::FileCallHookScope killing([&](kestravon::FileOperation, const std::string&) {
+    const kestravon::FileCallHookScope killing([&](kestravon::FileOperation operation, const std::string& called) {
         if (++calls == killAt) kestravon::test::killThisProcess();
+        if (noUnnamedFiles && !unnamedRefused && operation == kestravon::FileOperation::Open && called == unfinished) {
+            unnamedRefused = true;
+            return EOPNOTSUPP;
+        }
         return 0;
     });
 
