@@ -20,11 +20,11 @@ namespace {
 // text is fetched ahead of its use as the decoder fetches it.
 void readTextWritingResult(std::u16string_view text, std::span<std::uint8_t> result) {
     constexpr std::size_t kUnitsPerCacheLine = 32;
-    constexpr std::size_t kReadAhead = 32 * 78;  // the decoder's 32 lines
+    constexpr std::size_t kReadAhead = 32 * 78;    // the decoder's 32 lines
     constexpr std::size_t kResultPiece = 13 * 57;  // thirteen lines, as the decoder grows its result
     const std::size_t pieces = (result.size() + kResultPiece - 1) / kResultPiece;
-    const std::size_t textPiece = ((text.size() + pieces - 1) / pieces + kUnitsPerCacheLine) / kUnitsPerCacheLine *
-                                  kUnitsPerCacheLine;
+    const std::size_t textPiece =
+        ((text.size() + pieces - 1) / pieces + kUnitsPerCacheLine) / kUnitsPerCacheLine * kUnitsPerCacheLine;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         const std::u16string_view units = text.substr(std::min(text.size(), piece * textPiece), textPiece);
         char16_t folded = 0;
@@ -120,8 +120,16 @@ void ResultWritingAfterReading_vs_EVP_DecodeBlock(benchmark::State& state) {
         [&] { input.peerDecodes(); });
 }
 
-BENCHMARK(EncodeArray64_vs_EVP_EncodeBlock)->Arg(1 << 20)->Arg(64 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeArray64_vs_EVP_DecodeBlock)->Arg(1 << 20)->Arg(64 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeArray64_vs_EVP_EncodeBlock)
+    ->Arg(1 << 20)
+    ->Arg(64 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeArray64_vs_EVP_DecodeBlock)
+    ->Arg(1 << 20)
+    ->Arg(64 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ResultWritingAlone_vs_EVP_EncodeBlock)->Arg(64 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ResultWritingAfterReading_vs_EVP_DecodeBlock)->Arg(64 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

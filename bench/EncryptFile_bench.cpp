@@ -34,7 +34,8 @@ bool sameContent(const std::filesystem::path& a, const std::filesystem::path& b)
     while (first && second) {
         first.read(x.data(), static_cast<std::streamsize>(x.size()));
         second.read(y.data(), static_cast<std::streamsize>(y.size()));
-        if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) return false;
+        if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
+            return false;
     }
     return first.eof() && second.eof();
 }
@@ -62,8 +63,8 @@ void EncryptFile_vs_openssl_enc(benchmark::State& state) {
     const std::filesystem::path ours = benchFolder() / "kestravon-bench-ours.out";
     const std::filesystem::path theirs = benchFolder() / "kestravon-bench-openssl.out";
     const std::vector<std::string> ourCommand = encryptFileCommand(in, ours, inBase64);
-    const std::vector<std::string> peerCommand = {"openssl", "enc", "-rc4", "-K", kKeyHex, "-provider", "legacy",
-                                                  "-provider", "default", "-in", in, "-out", theirs};
+    const std::vector<std::string> peerCommand = {"openssl",   "enc",     "-rc4", "-K", kKeyHex, "-provider", "legacy",
+                                                  "-provider", "default", "-in",  in,   "-out",  theirs};
     // With OutputIn64 also against openssl's own Base64 output (lines of 64 characters).
     std::vector<std::string> peerBase64Command = peerCommand;
     peerBase64Command.push_back("-a");

@@ -103,8 +103,9 @@ public:
             runMeasured(
                 {KESTRAVON_CLI, "mount", "--key-file", keyFile_.string(), real_.string(), mountPoint_.string()});
         } catch (const std::exception&) {
-            failure_ = "kestravon-cli mount failed: this machine cannot mount through FUSE (/dev/fuse), or the tool "
-                       "refused; run it by hand to see why";
+            failure_ =
+                "kestravon-cli mount failed: this machine cannot mount through FUSE (/dev/fuse), or the tool "
+                "refused; run it by hand to see why";
             return;
         }
         mounted_ = true;

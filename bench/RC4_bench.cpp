@@ -22,7 +22,8 @@ void EncryptByte_vs_OpenSSL_RC4(benchmark::State& state) {
     clsRC4 cipher;
     cipher.Key(kOurKey);
     OpenSSLRC4 peer;
-    runSideBySide(state, buffer.size(), [&] { cipher.EncryptByte(buffer); }, [&] { peer.apply(buffer); });
+    runSideBySide(
+        state, buffer.size(), [&] { cipher.EncryptByte(buffer); }, [&] { peer.apply(buffer); });
 }
 
 BENCHMARK(EncryptByte_vs_OpenSSL_RC4)->Arg(64 << 10)->Arg(16 << 20)->UseManualTime()->Unit(benchmark::kMicrosecond);

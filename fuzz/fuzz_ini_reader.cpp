@@ -57,8 +57,11 @@ Query splitInput(std::string_view input) {
         if (nul == std::string_view::npos) return {input, "List", "0", std::nullopt};
         end = nul;
     }
-    const auto field = [&](std::size_t from, std::size_t to) { return std::string(input.substr(from + 1, to - from - 1)); };
-    Query query{input.substr(0, nuls[2]), field(nuls[2], nuls[1]), field(nuls[1], nuls[0]), field(nuls[0], input.size())};
+    const auto field = [&](std::size_t from, std::size_t to) {
+        return std::string(input.substr(from + 1, to - from - 1));
+    };
+    Query query{input.substr(0, nuls[2]), field(nuls[2], nuls[1]), field(nuls[1], nuls[0]),
+                field(nuls[0], input.size())};
     if (query.defaultText->empty()) query.defaultText.reset();  // reads the same as an empty one
     return query;
 }
@@ -230,8 +233,8 @@ void checkRead(const IniDocument& document, const std::optional<std::string>& se
                const std::optional<std::string>& key, const std::optional<std::string>& defaultText,
                std::uint32_t size) {
     std::vector<char> buffer(size + kGuardSize, kGuard);
-    const std::uint32_t count =
-        kestravon::readProfileString(&document, pointer(section), pointer(key), pointer(defaultText), buffer.data(), size);
+    const std::uint32_t count = kestravon::readProfileString(&document, pointer(section), pointer(key),
+                                                             pointer(defaultText), buffer.data(), size);
     KESTRAVON_FUZZ_CHECK(std::all_of(buffer.begin() + size, buffer.end(), [](char byte) { return byte == kGuard; }));
 
     const Expected expected = expectedRead(document, asReceived(section), asReceived(key), asReceived(defaultText));

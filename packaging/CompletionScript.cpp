@@ -38,8 +38,7 @@ std::string commandCase(const CommandDefinition& command) {
     for (const OptionSpec& option : kestravon::cli::commonOptionSpecs()) options.push_back(option.name);
     options.push_back("--help");  // every command takes it
     return "        " + command.name + ") options='" + joined(options) + "' value_options='" + joined(valueOptions) +
-           "' file_options='" + joined(fileOptions) + "' operands=" + std::to_string(command.operands.size()) +
-           " ;;\n";
+           "' file_options='" + joined(fileOptions) + "' operands=" + std::to_string(command.operands.size()) + " ;;\n";
 }
 
 // The script, or nothing when the template lacks a place for the lists.

@@ -17,7 +17,9 @@ QString textOf(std::u16string_view text) { return fromU16(TrimAtNull(text)); }
 
 // A pattern as the dialog matches it: on this platform "*.*" would miss names without a dot, yet it
 // means every file.
-QString dialogPattern(const QString& pattern) { return pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern; }
+QString dialogPattern(const QString& pattern) {
+    return pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern;
+}
 
 // A Qt name filter that shows the description as it is: the appended "(patterns)" is what Qt matches
 // with, and HideNameFilterDetails keeps it out of sight.
@@ -54,16 +56,14 @@ void setFileTypes(QFileDialog& dialog, const OpenFileRecord& record) {
     if (filters.isEmpty()) return;
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
-    const qsizetype selected = record.nFilterIndex >= 1 && record.nFilterIndex <= filters.size()
-                                   ? record.nFilterIndex - 1
-                                   : 0;
+    const qsizetype selected =
+        record.nFilterIndex >= 1 && record.nFilterIndex <= filters.size() ? record.nFilterIndex - 1 : 0;
     dialog.selectNameFilter(filters[selected]);
 }
 
 void describe(QFileDialog& dialog, const OpenFileRecord& record) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(record.Flags & OpenFileFlag::FileMustExist ? QFileDialog::ExistingFile
-                                                                   : QFileDialog::AnyFile);
+    dialog.setFileMode(record.Flags & OpenFileFlag::FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (record.lpstrTitle) dialog.setWindowTitle(textOf(*record.lpstrTitle));
     if (record.lpstrInitialDir) dialog.setDirectory(textOf(*record.lpstrInitialDir));
     if (record.lpstrDefExt) dialog.setDefaultSuffix(textOf(*record.lpstrDefExt));

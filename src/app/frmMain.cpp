@@ -57,15 +57,13 @@ constexpr int kInstructionStep = 240;
 constexpr int kInstructionWidth = 9735;
 constexpr int kInstructionHeight = 255;
 
-int twipsToPixels(int twips, int dotsPerInch) {
-    return (twips * dotsPerInch + kTwipsPerInch / 2) / kTwipsPerInch;
-}
+int twipsToPixels(int twips, int dotsPerInch) { return (twips * dotsPerInch + kTwipsPerInch / 2) / kTwipsPerInch; }
 
 void placeInTwips(QWidget* widget, const TwipRect& rect) {
     const int dpiX = widget->logicalDpiX();
     const int dpiY = widget->logicalDpiY();
-    widget->setGeometry(twipsToPixels(rect.left, dpiX), twipsToPixels(rect.top, dpiY),
-                        twipsToPixels(rect.width, dpiX), twipsToPixels(rect.height, dpiY));
+    widget->setGeometry(twipsToPixels(rect.left, dpiX), twipsToPixels(rect.top, dpiY), twipsToPixels(rect.width, dpiX),
+                        twipsToPixels(rect.height, dpiY));
 }
 
 QLabel* makeLabel(const char* name, const QString& text, QWidget* parent) {
@@ -163,14 +161,13 @@ void frmMain::createControls() {
 
     Label2 = makeLabel("Label2", QStringLiteral("1. Сохраняйте резервную копию БД"), this);
     Label4 = makeLabel("Label4", QStringLiteral("2. Выберите защижаемую БД нажав кнопку 'открыть'"), this);
-    Label5 = makeLabel("Label5", QStringLiteral("3. Нажмите кнопку 'сгенерировать', чтобы программа создала ключ"),
-                       this);
-    Label6 = makeLabel("Label6", QStringLiteral("4. Нажмите кнопку 'шифровать', чтобы программа зашифровала БД"),
-                       this);
-    Label7 = makeLabel(
-        "Label7", QStringLiteral("5. Сохраните ключ, чтобы в дальнейшем была возможность расшифровать БД"), this);
-    Label8 = makeLabel("Label8", QStringLiteral("6. Добавьте строковое значение ключа в программу, работающую с БД"),
-                       this);
+    Label5 =
+        makeLabel("Label5", QStringLiteral("3. Нажмите кнопку 'сгенерировать', чтобы программа создала ключ"), this);
+    Label6 = makeLabel("Label6", QStringLiteral("4. Нажмите кнопку 'шифровать', чтобы программа зашифровала БД"), this);
+    Label7 = makeLabel("Label7",
+                       QStringLiteral("5. Сохраните ключ, чтобы в дальнейшем была возможность расшифровать БД"), this);
+    Label8 =
+        makeLabel("Label8", QStringLiteral("6. Добавьте строковое значение ключа в программу, работающую с БД"), this);
     Label9 = makeLabel(
         "Label9",
         QStringLiteral("7. Чтобы расшифровать БД откройте её файл, введите ключ и нажмите кнопку 'расшифровать'"),
@@ -291,7 +288,9 @@ void frmMain::runHeadCommand(HeadDirection direction) {
                         Prompter::Icon::Information);
     }
     switch (result.outcome) {
-        case HeadCommandResult::Outcome::Completed: prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None); break;
+        case HeadCommandResult::Outcome::Completed:
+            prompter_->tell(QStringLiteral("Готово"), Prompter::Icon::None);
+            break;
         case HeadCommandResult::Outcome::Recovered:
             prompter_->tell(QString::fromStdString(recoveryReportText(*result.recovery, path, kWindowLanguage)),
                             Prompter::Icon::Information);

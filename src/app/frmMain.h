@@ -28,11 +28,11 @@ class RandomSource;
 // What the window uses of the world outside it. Tests put their own in place; whatever is left empty
 // is the real thing.
 struct WindowServices {
-    Prompter* prompter = nullptr;       // real message boxes when empty
-    std::u16string executableFolder;    // the running program's folder when empty
-    RandomSource* random = nullptr;     // the system's cryptographic generator when empty
+    Prompter* prompter = nullptr;             // real message boxes when empty
+    std::u16string executableFolder;          // the running program's folder when empty
+    RandomSource* random = nullptr;           // the system's cryptographic generator when empty
     OpenDialogBackend* openDialog = nullptr;  // Qt's file dialog when empty
-    std::optional<UserFolders> user;    // the user's folders from the environment when empty
+    std::optional<UserFolders> user;          // the user's folders from the environment when empty
 };
 
 class frmMain : public QWidget {
@@ -98,7 +98,7 @@ private:
     std::u16string strLastFolder;  // where the open-file dialog starts; never saved
     const std::u16string& settingsPath();
     std::optional<std::u16string> settingsPath_;  // set.ini: decided once (SettingsLocation.h)
-    std::unique_ptr<cInifile> iniSettings;  // the recent databases in set.ini; made when first needed
+    std::unique_ptr<cInifile> iniSettings;        // the recent databases in set.ini; made when first needed
     EditTextWatcher* cmbPathEdits_ = nullptr;
     OneLineValidator* cmbPathLines_ = nullptr;
 };

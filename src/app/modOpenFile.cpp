@@ -33,10 +33,10 @@ DialogBufferError::DialogBufferError(std::size_t length)
     : std::length_error("a text of " + std::to_string(length) + " units does not fit the dialog's buffer of " +
                         std::to_string(kDialogBufferLength)) {}
 
-bool ShowOpenDialog(OpenDialogBackend& dialog, std::u16string& FileName, std::u16string* FileTitle,
-                    std::int32_t* Flags, std::optional<WindowHandle> OwnerWindow, std::u16string_view Filter,
-                    std::int32_t FilterIndex, std::optional<std::u16string_view> InitialDir,
-                    std::optional<std::u16string_view> DialogTitle, std::optional<std::u16string_view> DefaultExt) {
+bool ShowOpenDialog(OpenDialogBackend& dialog, std::u16string& FileName, std::u16string* FileTitle, std::int32_t* Flags,
+                    std::optional<WindowHandle> OwnerWindow, std::u16string_view Filter, std::int32_t FilterIndex,
+                    std::optional<std::u16string_view> InitialDir, std::optional<std::u16string_view> DialogTitle,
+                    std::optional<std::u16string_view> DefaultExt) {
     OpenFileRecord record{
         .lStructSize = kOpenFileRecordSize,
         .hwndOwner = OwnerWindow.value_or(0),

@@ -9,7 +9,8 @@ namespace kestravon::cli {
 namespace {
 
 const OptionSpec* findOption(const std::vector<OptionSpec>& options, const std::string& name) {
-    const auto found = std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
+    const auto found =
+        std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
     return found == options.end() ? nullptr : &*found;
 }
 

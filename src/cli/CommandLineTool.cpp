@@ -224,9 +224,9 @@ std::string requiredValue(const Arguments& arguments, const std::string& option)
 std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q", false}}; }
 
 std::vector<CommandDefinition> allCommands() {
-    return {genKeyCommand(),      protectCommand(),   unprotectCommand(), rekeyCommand(), checkCommand(),
-            recoverCommand(),     runCommand(),       mountCommand(),     encryptFileCommand(),
-            decryptFileCommand(), keysCommand()};
+    return {genKeyCommand(),      protectCommand(),     unprotectCommand(), rekeyCommand(),
+            checkCommand(),       recoverCommand(),     runCommand(),       mountCommand(),
+            encryptFileCommand(), decryptFileCommand(), keysCommand()};
 }
 
 namespace {
@@ -248,8 +248,8 @@ int runTool(const std::vector<std::string>& arguments) {
         printVersion();
         return exitCodeOf(ExitStatus::Success);
     }
-    const auto command = std::find_if(commands.begin(), commands.end(),
-                                      [&](const CommandDefinition& c) { return c.name == first; });
+    const auto command =
+        std::find_if(commands.begin(), commands.end(), [&](const CommandDefinition& c) { return c.name == first; });
     if (command == commands.end()) {
         const Phrase what = first.rfind('-', 0) == 0 ? Phrase{"неизвестный параметр {}", "an unknown option {}"}
                                                      : Phrase{"неизвестная команда {}", "an unknown command {}"};

@@ -65,7 +65,8 @@ public:
         hiddenTerminal = terminal.input;
         struct sigaction action {};
         action.sa_handler = restoreTerminalAndDie;
-        for (std::size_t i = 0; i < std::size(kInterruptions); ++i) ::sigaction(kInterruptions[i], &action, &previous_[i]);
+        for (std::size_t i = 0; i < std::size(kInterruptions); ++i)
+            ::sigaction(kInterruptions[i], &action, &previous_[i]);
         termios silent = savedTerminal;
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         active_ = ::tcsetattr(terminal.input, TCSANOW, &silent) == 0;
@@ -75,7 +76,8 @@ public:
     ~HiddenInput() {
         if (!active_) return;
         ::tcsetattr(terminal_.input, TCSANOW, &savedTerminal);
-        for (std::size_t i = 0; i < std::size(kInterruptions); ++i) ::sigaction(kInterruptions[i], &previous_[i], nullptr);
+        for (std::size_t i = 0; i < std::size(kInterruptions); ++i)
+            ::sigaction(kInterruptions[i], &previous_[i], nullptr);
         // The line break the user typed was not shown either.
         writeAll(terminal_.prompt, "\n");
     }
@@ -83,7 +85,7 @@ public:
 private:
     Terminal terminal_;
     bool active_ = false;
-    struct sigaction previous_[std::size(kInterruptions)] {};
+    struct sigaction previous_[std::size(kInterruptions)]{};
 };
 
 // One byte at a time, so that nothing past the line is taken.

@@ -36,7 +36,8 @@ int writeToConsole(HANDLE handle, std::string_view text) {
     while (!rest.empty()) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
-        if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr)) return errnoFromWindowsError(::GetLastError());
+        if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr))
+            return errnoFromWindowsError(::GetLastError());
         if (written == 0) return EIO;
         rest.remove_prefix(written);
     }
@@ -172,7 +173,8 @@ int writeReport(std::string_view text) {
 void finishOutput() {
     const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (!usable(handle) || (!resultWritten && !reportWritten) || ::GetFileType(handle) != FILE_TYPE_DISK) return;
-    if (!::FlushFileBuffers(handle) && resultWritten) throw StandardOutputError(errnoFromWindowsError(::GetLastError()));
+    if (!::FlushFileBuffers(handle) && resultWritten)
+        throw StandardOutputError(errnoFromWindowsError(::GetLastError()));
 }
 
 // Messages have no one else to be told to when standard error fails.

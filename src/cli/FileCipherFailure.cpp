@@ -23,8 +23,8 @@ std::string folderOf(const std::string& path) {
 bool readsTheInput(const FileError& failure, const FileCipherJob& job) {
     if (failure.path() != job.inFile) return false;
     const FileOperation operation = failure.operation();
-    return operation == FileOperation::Open || operation == FileOperation::Read || operation == FileOperation::Inspect ||
-           operation == FileOperation::Close;
+    return operation == FileOperation::Open || operation == FileOperation::Read ||
+           operation == FileOperation::Inspect || operation == FileOperation::Close;
 }
 
 std::string inputCause(const FileError& failure, const FileCipherJob& job) {

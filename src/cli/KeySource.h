@@ -13,8 +13,8 @@
 namespace kestravon::cli {
 
 struct KeySourceOptions {
-    const char* file;   // FILE: a key file, or standard input for "-"
-    const char* store;  // LABEL: the key stored under LABEL in the system's key store
+    const char* file;            // FILE: a key file, or standard input for "-"
+    const char* store;           // LABEL: the key stored under LABEL in the system's key store
     Phrase prompt = kKeyPrompt;  // for a key typed on the terminal
 };
 inline constexpr KeySourceOptions kKeyOptions{"--key-file", "--key-store"};

@@ -64,7 +64,8 @@ void printDeclined(const TerminalQuestions& questions) {
 }
 
 bool isYesAnswer(const std::string& answer) {
-    static constexpr std::array<std::string_view, 10> kYes = {"y", "Y", "yes", "Yes", "YES", "д", "Д", "да", "Да", "ДА"};
+    static constexpr std::array<std::string_view, 10> kYes = {"y", "Y", "yes", "Yes", "YES",
+                                                              "д", "Д", "да",  "Да",  "ДА"};
     const std::string given = trimmed(answer);
     for (const std::string_view yes : kYes) {
         if (given == yes) return true;

@@ -32,10 +32,9 @@ void cipherHeadBytes(unsigned char* buffer, std::size_t size, std::size_t fileOf
 }
 
 template <class KeyText>
-kestravon_status cipherHeadGuarded(unsigned char* buffer, std::size_t size, std::size_t fileOffset,
-                                   KeyText readKeyText, std::size_t* badPosition) noexcept {
-    return guardedCall({.badPosition = badPosition},
-                       [&] { cipherHeadBytes(buffer, size, fileOffset, readKeyText()); });
+kestravon_status cipherHeadGuarded(unsigned char* buffer, std::size_t size, std::size_t fileOffset, KeyText readKeyText,
+                                   std::size_t* badPosition) noexcept {
+    return guardedCall({.badPosition = badPosition}, [&] { cipherHeadBytes(buffer, size, fileOffset, readKeyText()); });
 }
 
 template <class OldKeyText, class NewKeyText>
@@ -59,15 +58,15 @@ using namespace kestravon::lib;
 extern "C" kestravon_status kestravon_cipher_head_utf8(unsigned char* buffer, size_t size, size_t file_offset,
                                                        const char* key_text, size_t key_text_length,
                                                        size_t* bad_position) noexcept {
-    return cipherHeadGuarded(buffer, size, file_offset, [&] { return keyTextFromUtf8(key_text, key_text_length); },
-                             bad_position);
+    return cipherHeadGuarded(
+        buffer, size, file_offset, [&] { return keyTextFromUtf8(key_text, key_text_length); }, bad_position);
 }
 
 extern "C" kestravon_status kestravon_cipher_head_utf16(unsigned char* buffer, size_t size, size_t file_offset,
                                                         const unsigned short* key_text, size_t key_text_length,
                                                         size_t* bad_position) noexcept {
-    return cipherHeadGuarded(buffer, size, file_offset, [&] { return keyTextFromUtf16(key_text, key_text_length); },
-                             bad_position);
+    return cipherHeadGuarded(
+        buffer, size, file_offset, [&] { return keyTextFromUtf16(key_text, key_text_length); }, bad_position);
 }
 
 extern "C" kestravon_status kestravon_rekey_head_utf8(unsigned char* buffer, size_t size, size_t file_offset,

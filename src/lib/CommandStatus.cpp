@@ -30,7 +30,8 @@ kestravon_journal_problem problemOf(UnusableRunMarkerError::Reason reason) {
     return KESTRAVON_JOURNAL_NO_PROBLEM;
 }
 
-kestravon_status withProblem(kestravon_journal_problem problem, kestravon_status status, const FailureDetails& details) {
+kestravon_status withProblem(kestravon_journal_problem problem, kestravon_status status,
+                             const FailureDetails& details) {
     if (details.journalProblem) *details.journalProblem = problem;
     return status;
 }

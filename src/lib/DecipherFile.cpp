@@ -84,8 +84,8 @@ void decipherFile(const char* inputPath, const char* outputPath, unsigned flags,
 }
 
 template <class KeyText>
-kestravon_status decipherFileGuarded(const char* inputPath, const char* outputPath, unsigned flags,
-                                     KeyText readKeyText, std::size_t* badPosition, int* systemError) noexcept {
+kestravon_status decipherFileGuarded(const char* inputPath, const char* outputPath, unsigned flags, KeyText readKeyText,
+                                     std::size_t* badPosition, int* systemError) noexcept {
     return guardedCall({.badPosition = badPosition, .systemError = systemError},
                        [&] { decipherFile(inputPath, outputPath, flags, readKeyText()); });
 }
@@ -96,19 +96,18 @@ kestravon_status decipherFileGuarded(const char* inputPath, const char* outputPa
 using namespace kestravon::lib;
 
 extern "C" kestravon_status kestravon_decipher_file_utf8(const char* input_path, const char* output_path,
-                                                         unsigned flags, const char* key_text,
-                                                         size_t key_text_length, size_t* bad_position,
-                                                         int* system_error) noexcept {
-    return decipherFileGuarded(input_path, output_path, flags,
-                               [&] { return keyTextFromUtf8(key_text, key_text_length); }, bad_position,
-                               system_error);
+                                                         unsigned flags, const char* key_text, size_t key_text_length,
+                                                         size_t* bad_position, int* system_error) noexcept {
+    return decipherFileGuarded(
+        input_path, output_path, flags, [&] { return keyTextFromUtf8(key_text, key_text_length); }, bad_position,
+        system_error);
 }
 
 extern "C" kestravon_status kestravon_decipher_file_utf16(const char* input_path, const char* output_path,
                                                           unsigned flags, const unsigned short* key_text,
                                                           size_t key_text_length, size_t* bad_position,
                                                           int* system_error) noexcept {
-    return decipherFileGuarded(input_path, output_path, flags,
-                               [&] { return keyTextFromUtf16(key_text, key_text_length); }, bad_position,
-                               system_error);
+    return decipherFileGuarded(
+        input_path, output_path, flags, [&] { return keyTextFromUtf16(key_text, key_text_length); }, bad_position,
+        system_error);
 }

@@ -12,8 +12,7 @@
 namespace kestravon::lib {
 namespace {
 
-void deriveKey(std::u16string_view keyText, unsigned char* keyBytes, std::size_t keyBytesSize,
-               std::size_t& keyLength) {
+void deriveKey(std::u16string_view keyText, unsigned char* keyBytes, std::size_t keyBytesSize, std::size_t& keyLength) {
     if (keyBytes == nullptr && keyBytesSize != 0) throw Refusal(KESTRAVON_ERROR_INVALID_ARGUMENT);
     const DerivedKey key(keyText);
     key.requireKey();
@@ -43,13 +42,13 @@ using namespace kestravon::lib;
 extern "C" kestravon_status kestravon_derive_key_utf8(const char* key_text, size_t key_text_length,
                                                       unsigned char* key_bytes, size_t key_bytes_size,
                                                       size_t* key_length, size_t* bad_position) noexcept {
-    return deriveKeyGuarded([&] { return keyTextFromUtf8(key_text, key_text_length); }, key_bytes,
-                            key_bytes_size, key_length, bad_position);
+    return deriveKeyGuarded([&] { return keyTextFromUtf8(key_text, key_text_length); }, key_bytes, key_bytes_size,
+                            key_length, bad_position);
 }
 
 extern "C" kestravon_status kestravon_derive_key_utf16(const unsigned short* key_text, size_t key_text_length,
                                                        unsigned char* key_bytes, size_t key_bytes_size,
                                                        size_t* key_length, size_t* bad_position) noexcept {
-    return deriveKeyGuarded([&] { return keyTextFromUtf16(key_text, key_text_length); }, key_bytes,
-                            key_bytes_size, key_length, bad_position);
+    return deriveKeyGuarded([&] { return keyTextFromUtf16(key_text, key_text_length); }, key_bytes, key_bytes_size,
+                            key_length, bad_position);
 }

@@ -18,8 +18,7 @@ Answer answerFor(HeadQuestion::Kind kind) {
         case Kind::UnprotectPlainFile:
         case Kind::RekeyPlainFile: return {KESTRAVON_ACCEPT_PLAIN_FILE, KESTRAVON_QUESTION_PLAIN_FILE};
         case Kind::UnprotectGivesUnusualFile:
-        case Kind::RekeyGivesUnusualFile:
-            return {KESTRAVON_ACCEPT_UNUSUAL_RESULT, KESTRAVON_QUESTION_UNUSUAL_RESULT};
+        case Kind::RekeyGivesUnusualFile: return {KESTRAVON_ACCEPT_UNUSUAL_RESULT, KESTRAVON_QUESTION_UNUSUAL_RESULT};
         case Kind::ProtectAfterRunWithUnconfirmedKey:
             return {KESTRAVON_ACCEPT_UNCONFIRMED_KEY, KESTRAVON_QUESTION_UNCONFIRMED_KEY};
     }

@@ -55,8 +55,7 @@ kestravon_status statusOf(const HeadCommandError& failure, const FailureDetails&
         case Kind::Recovery:
         case Kind::JournalRemove:
         case Kind::RunMarkerCreate:
-        case Kind::RunMarkerRemove:
-            return commandFileStatus(static_cast<const CommandFileError&>(failure), details);
+        case Kind::RunMarkerRemove: return commandFileStatus(static_cast<const CommandFileError&>(failure), details);
     }
     return KESTRAVON_ERROR_INTERNAL;
 }

@@ -30,8 +30,7 @@ void give(const FailureDetails& details, kestravon_file_state state) {
 }
 
 // The run that this program began on the database ends: the database is protected again.
-kestravon_status endRun(DatabaseRun run, const DerivedKey& key, FlagAnswers& answers,
-                        const FailureDetails& details) {
+kestravon_status endRun(DatabaseRun run, const DerivedKey& key, FlagAnswers& answers, const FailureDetails& details) {
     DatabaseRun::Ending ending{};
     try {
         ending = run.finish(key, answers);
@@ -82,8 +81,8 @@ kestravon_status unprotectInPlace(const std::string& path, const DerivedKey& key
     return KESTRAVON_ERROR_INTERNAL;
 }
 
-kestravon_status rekeyInPlace(const std::string& path, std::u16string_view oldKeyText,
-                              std::u16string_view newKeyText, FlagAnswers& answers, const FailureDetails& details) {
+kestravon_status rekeyInPlace(const std::string& path, std::u16string_view oldKeyText, std::u16string_view newKeyText,
+                              FlagAnswers& answers, const FailureDetails& details) {
     const HeadCommandResult result = runRekeyCommand(path, oldKeyText, newKeyText, answers);
     switch (result.outcome) {
         case HeadCommandResult::Outcome::Completed:
@@ -185,8 +184,8 @@ extern "C" kestravon_status kestravon_rekey_utf8(const char* database_path, unsi
                                                  int* bad_key, int* system_error) noexcept {
     return guardedRekey(
         database_path, flags, [&] { return keyTextFromUtf8(old_key_text, old_key_text_length); },
-        [&] { return keyTextFromUtf8(new_key_text, new_key_text_length); }, file_state, journal_problem,
-        bad_position, bad_key, system_error);
+        [&] { return keyTextFromUtf8(new_key_text, new_key_text_length); }, file_state, journal_problem, bad_position,
+        bad_key, system_error);
 }
 
 extern "C" kestravon_status kestravon_rekey_utf16(const char* database_path, unsigned flags,
@@ -197,8 +196,8 @@ extern "C" kestravon_status kestravon_rekey_utf16(const char* database_path, uns
                                                   int* bad_key, int* system_error) noexcept {
     return guardedRekey(
         database_path, flags, [&] { return keyTextFromUtf16(old_key_text, old_key_text_length); },
-        [&] { return keyTextFromUtf16(new_key_text, new_key_text_length); }, file_state, journal_problem,
-        bad_position, bad_key, system_error);
+        [&] { return keyTextFromUtf16(new_key_text, new_key_text_length); }, file_state, journal_problem, bad_position,
+        bad_key, system_error);
 }
 
 extern "C" kestravon_status kestravon_recover(const char* database_path, kestravon_file_state* file_state,

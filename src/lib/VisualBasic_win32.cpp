@@ -55,9 +55,8 @@ VISUAL_BASIC_ENTRY KestravonDeriveKey(const wchar_t* key_text, long key_text_len
     return status;
 }
 
-VISUAL_BASIC_ENTRY KestravonCipherHead(unsigned char* buffer, long size, long file_offset,
-                                       const wchar_t* key_text, long key_text_length,
-                                       long* bad_position) noexcept {
+VISUAL_BASIC_ENTRY KestravonCipherHead(unsigned char* buffer, long size, long file_offset, const wchar_t* key_text,
+                                       long key_text_length, long* bad_position) noexcept {
     give(bad_position, 0);
     if (size < 0 || file_offset < 0 || !usableLength(key_text_length)) return KESTRAVON_ERROR_INVALID_ARGUMENT;
     std::size_t position = 0;
@@ -168,8 +167,8 @@ VISUAL_BASIC_ENTRY KestravonProtect(const wchar_t* database_path, long flags, co
 }
 
 VISUAL_BASIC_ENTRY KestravonUnprotect(const wchar_t* database_path, long flags, const wchar_t* key_text,
-                                      long key_text_length, long* file_state, long* journal_problem,
-                                      long* bad_position, long* system_error) noexcept {
+                                      long key_text_length, long* file_state, long* journal_problem, long* bad_position,
+                                      long* system_error) noexcept {
     return inPlace(kestravon_unprotect_utf16, database_path, flags, key_text, key_text_length, file_state,
                    journal_problem, bad_position, system_error);
 }

@@ -22,9 +22,8 @@ void PrintTo(const OpenFileRecord& record, std::ostream* out) {
          << ", lpstrFileTitle " << text(record.lpstrFileTitle) << ", nMaxFileTitle " << record.nMaxFileTitle
          << ", lpstrInitialDir " << text(record.lpstrInitialDir) << ", lpstrTitle " << text(record.lpstrTitle)
          << ", Flags " << record.Flags << ", nFileOffset " << record.nFileOffset << ", nFileExtension "
-         << record.nFileExtension << ", lpstrDefExt " << text(record.lpstrDefExt) << ", lCustData "
-         << record.lCustData << ", lpfnHook " << record.lpfnHook << ", lpTemplateName "
-         << text(record.lpTemplateName) << "}";
+         << record.nFileExtension << ", lpstrDefExt " << text(record.lpstrDefExt) << ", lCustData " << record.lCustData
+         << ", lpfnHook " << record.lpfnHook << ", lpTemplateName " << text(record.lpTemplateName) << "}";
 }
 
 }  // namespace kestravon

@@ -83,8 +83,7 @@ TEST(GenerateKeyWithAGivenSource, FixedBytesShowAKnownKey) {
     test::FakePrompter prompter;
     frmMain window{{.prompter = &prompter, .executableFolder = home.path().u16string(), .random = &random}};
     test::click(window, "CmdGenerate2");
-    EXPECT_EQ(test::control<QPlainTextEdit>(window, "txtKeyHex")->toPlainText(),
-              QStringLiteral("0604").repeated(256));
+    EXPECT_EQ(test::control<QPlainTextEdit>(window, "txtKeyHex")->toPlainText(), QStringLiteral("0604").repeated(256));
 }
 
 TEST(GenerateKeyWithAGivenSource, ASourceThatFailsLeavesTheKeyBoxAsItWasAndSaysWhy) {
@@ -96,7 +95,8 @@ TEST(GenerateKeyWithAGivenSource, ASourceThatFailsLeavesTheKeyBoxAsItWasAndSaysW
     test::click(window, "CmdGenerate2");
     EXPECT_EQ(test::control<QPlainTextEdit>(window, "txtKeyHex")->toPlainText(), QStringLiteral("ABCD"));
     ASSERT_EQ(prompter.messages().size(), 1u);
-    EXPECT_TRUE(prompter.last().text.startsWith(QStringLiteral("Не удалось создать ключ"))) << prompter.last().text.toStdString();
+    EXPECT_TRUE(prompter.last().text.startsWith(QStringLiteral("Не удалось создать ключ")))
+        << prompter.last().text.toStdString();
     EXPECT_TRUE(prompter.last().text.contains(QStringLiteral("ошибка ввода-вывода")));
     EXPECT_EQ(prompter.last().icon, Prompter::Icon::Critical);
 }

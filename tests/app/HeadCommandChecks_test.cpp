@@ -1,8 +1,8 @@
 // The questions and refusals of the protect and unprotect buttons, as the user meets them in the window.
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <unistd.h>
+#include <QTest>
 
 #include <cerrno>
 
@@ -15,9 +15,9 @@
 #include "frmMain.h"
 #include "platform/File.h"
 #include "platform/FileCallHook.h"
+#include "protect/DatabaseRun.h"
 #include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
-#include "protect/DatabaseRun.h"
 #include "protect/JournalFile.h"
 #include "protect/RunMarkerFile.h"
 
@@ -27,7 +27,9 @@ namespace {
 using test::Bytes;
 using Icon = Prompter::Icon;
 
-QString qtText(const std::u16string& text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+QString qtText(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 const std::u16string& strongKey() { return test::keyVector("cyrillic-exact").keyText; }
 const std::u16string& oldGeneratorKey() { return test::keyVector("old-generator-style").keyText; }
 const std::u16string& otherStrongKey() { return test::keyVector("ascii-units").keyText; }
@@ -87,13 +89,13 @@ TEST_F(HeadCommandChecksWindowTest, EveryQuestionWritesNothingOnNoAndGoesOnOnYes
     } cases[] = {
         {"protect a file that is no plain Access file", notAccess, strongKey(), "cmdEncode",
          "не похож на незашифрованную базу данных Access"},
-        {"protect a protected file", protectedWith("DateTestDatabase.mdb", "protected.mdb", strongKey()), strongKey(), "cmdEncode",
-         "возможно, он уже зашифрован"},
+        {"protect a protected file", protectedWith("DateTestDatabase.mdb", "protected.mdb", strongKey()), strongKey(),
+         "cmdEncode", "возможно, он уже зашифрован"},
         {"protect with a weak key", copyOf("nwind.mdb", "weak-key.mdb"), oldGeneratorKey(), "cmdEncode", "Ключ слабый"},
         {"unprotect a plain file", copyOf("ASampleDatabase.accdb"), strongKey(), "CmdDecode",
          "уже выглядит как незашифрованная база данных Access"},
-        {"unprotect with the wrong key", protectedWith("nwind.mdb", "protected-nwind.mdb", strongKey()), otherStrongKey(), "CmdDecode",
-         "скорее всего, ключ не тот"},
+        {"unprotect with the wrong key", protectedWith("nwind.mdb", "protected-nwind.mdb", strongKey()),
+         otherStrongKey(), "CmdDecode", "скорее всего, ключ не тот"},
         {"protect a short file", shortFile, strongKey(), "cmdEncode",
          "короче 65 536 байт: в нём 4 096 байт. Зашифрованный, он вырастет до 65 536 байт"},
     };
@@ -164,8 +166,11 @@ TEST_F(HeadCommandChecksWindowTest, CountsInMessagesAgreeWithTheirNouns) {
         std::u16string key;
         QString says;
     } keys[] = {
-        {u"A", "всего 1 символ,"},        {u"AB", "всего 2 символа,"},      {u"ABCDEF", "в ключе 6 символов,"},
-        {std::u16string(14, u'A'), "в ключе 14 символов,"}, {std::u16string(22, u'A'), "в ключе 22 символа,"},
+        {u"A", "всего 1 символ,"},
+        {u"AB", "всего 2 символа,"},
+        {u"ABCDEF", "в ключе 6 символов,"},
+        {std::u16string(14, u'A'), "в ключе 14 символов,"},
+        {std::u16string(22, u'A'), "в ключе 22 символа,"},
     };
     for (const auto& c : keys) {
         click(plain, c.key, "cmdEncode");
@@ -174,8 +179,8 @@ TEST_F(HeadCommandChecksWindowTest, CountsInMessagesAgreeWithTheirNouns) {
     const struct {
         std::size_t length;
         QString says;
-    } files[] = {{1, "в нём 1 байт."}, {2, "в нём 2 байта."}, {5, "в нём 5 байт."}, {21, "в нём 21 байт."},
-                 {1022, "в нём 1 022 байта."}, {1111, "в нём 1 111 байт."}};
+    } files[] = {{1, "в нём 1 байт."},   {2, "в нём 2 байта."},        {5, "в нём 5 байт."},
+                 {21, "в нём 21 байт."}, {1022, "в нём 1 022 байта."}, {1111, "в нём 1 111 байт."}};
     for (const auto& c : files) {
         const std::string path = (folder / ("short-" + std::to_string(c.length) + ".mdb")).string();
         test::writeBytes(path, test::patternBytes(c.length));
@@ -244,7 +249,8 @@ TEST_F(HeadCommandChecksWindowTest, EveryRefusalSaysWhyAndLeavesTheFileAlone) {
              return FileCallHook();
          },
          "файл блокировки Access"},
-        {"the journal cannot be created", mdb,
+        {"the journal cannot be created",
+         mdb,
          [&]() -> FileCallHook {
              return [&](FileOperation operation, const std::string& path) {
                  return operation == FileOperation::Open && path == unfinishedJournalPathFor(mdb) ? EACCES : 0;
@@ -257,9 +263,8 @@ TEST_F(HeadCommandChecksWindowTest, EveryRefusalSaysWhyAndLeavesTheFileAlone) {
          "начало файла БД с тех пор изменено"},
         {"the folder cannot be read to look for the lock file", mdb,
          []() -> FileCallHook {
-             return [](FileOperation operation, const std::string&) {
-                 return operation == FileOperation::List ? EIO : 0;
-             };
+             return
+                 [](FileOperation operation, const std::string&) { return operation == FileOperation::List ? EIO : 0; };
          },
          "Не удалось прочитать содержимое папки"},
     };

@@ -46,8 +46,7 @@ protected:
     const fs::path database = dataFolder / "база.mdb";
     test::FakePrompter prompter;
     test::FakeOpenDialog dialog;
-    frmMain window{
-        {.prompter = &prompter, .executableFolder = textOf(executableFolder.path()), .openDialog = &dialog}};
+    frmMain window{{.prompter = &prompter, .executableFolder = textOf(executableFolder.path()), .openDialog = &dialog}};
     QComboBox* pathBox = test::control<QComboBox>(window, "cmbPath");
 };
 

@@ -231,8 +231,8 @@ TEST_F(PathBoxTest, LineBreaksOfPastedTextAreRemoved) {
     const Bytes original = test::readBytes(file);
     const QString path = qText(file);
     const int slash = static_cast<int>(path.lastIndexOf(u'/'));
-    for (const QString& pasted : {path + "\n", path + "\r\n", "\r\n" + path, path.left(slash) + "\n" + path.mid(slash),
-                                  path + QChar(0x2028)}) {
+    for (const QString& pasted :
+         {path + "\n", path + "\r\n", "\r\n" + path, path.left(slash) + "\n" + path.mid(slash), path + QChar(0x2028)}) {
         SCOPED_TRACE(pasted.toStdString());
         paste(pasted);
         EXPECT_EQ(box->currentText(), path);

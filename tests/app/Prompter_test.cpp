@@ -33,7 +33,11 @@ void whenBoxShows(SeenBox& seen, std::function<void(QMessageBox*)> act) {
         if (!box || !box->isVisible()) return;
         timer->stop();
         timer->deleteLater();
-        seen = {box->windowTitle(), box->text(), box->icon(), box->isModal(), box->parentWidget(),
+        seen = {box->windowTitle(),
+                box->text(),
+                box->icon(),
+                box->isModal(),
+                box->parentWidget(),
                 box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton};
         act(box);
     });

@@ -86,7 +86,8 @@ TEST_F(QtPlaceableWindowTest, AWindowThatIsGoneOrNoWindowIsAFailure) {
             EXPECT_EQ(ini.Key(), u"x");
         }
     }
-    EXPECT_EQ(test::readBytes(file), test::Bytes({'[', 'f', 'r', 'm', 'M', 'a', 'i', 'n', ']', '\r', '\n', 'x', '=', '1', '\r', '\n'}));
+    EXPECT_EQ(test::readBytes(file),
+              test::Bytes({'[', 'f', 'r', 'm', 'M', 'a', 'i', 'n', ']', '\r', '\n', 'x', '=', '1', '\r', '\n'}));
 }
 
 }  // namespace

@@ -296,8 +296,8 @@ TEST_F(RecentListTest, AProgramFolderOfAnyLettersKeepsTheListInItsOwnSetIni) {
     std::filesystem::create_directory(lookalike);
     const QString a = database("a.mdb");
     const auto openWindowIn = [&] {
-        auto window = std::make_unique<frmMain>(
-            WindowServices{.prompter = &prompter, .executableFolder = folder.u16string()});
+        auto window =
+            std::make_unique<frmMain>(WindowServices{.prompter = &prompter, .executableFolder = folder.u16string()});
         box = test::control<QComboBox>(*window, "cmbPath");
         return window;
     };

@@ -78,8 +78,8 @@ TEST_F(frmMainTest, EveryControlHasItsTextPlaceAndSize) {
         EXPECT_TRUE(widget->inherits(c.className));
         EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.container));
         EXPECT_EQ(textOf(widget), c.text);
-        EXPECT_EQ(widget->geometry(), QRect(pixels(c.left, dpiX), pixels(c.top, dpiY), pixels(c.width, dpiX),
-                                            pixels(c.height, dpiY)));
+        EXPECT_EQ(widget->geometry(),
+                  QRect(pixels(c.left, dpiX), pixels(c.top, dpiY), pixels(c.width, dpiX), pixels(c.height, dpiY)));
     }
 }
 
@@ -132,9 +132,9 @@ TEST_F(frmMainTest, EveryControlIsNamedForScreenReadersByItsLabel) {
         const char* name;
         const char* accessibleName;
     } controls[] = {
-        {"cmbPath", "путь к БД"},          {"txtKeyHex", "HEX"},         {"cmdOpen", "открыть"},
-        {"CmdGenerate2", "сгенерировать"}, {"cmdEncode", "шифровать"},   {"CmdDecode", "расшифровать"},
-        {"Frame4", "шифровать"},           {"Label1", "путь к БД"},      {"Label3", "HEX"},
+        {"cmbPath", "путь к БД"},          {"txtKeyHex", "HEX"},       {"cmdOpen", "открыть"},
+        {"CmdGenerate2", "сгенерировать"}, {"cmdEncode", "шифровать"}, {"CmdDecode", "расшифровать"},
+        {"Frame4", "шифровать"},           {"Label1", "путь к БД"},    {"Label3", "HEX"},
     };
     for (const auto& c : controls) {
         QWidget* widget = test::control<QWidget>(window, c.name);

@@ -42,8 +42,8 @@ TEST(ShowOpenDialog, GivenArgumentsReachTheRecordAsTheyAre) {
     std::u16string FileName = u"отчёт.mdb";
     std::u16string FileTitle = u"отчёт";
     std::int32_t Flags = 6152 | 0x1;
-    ShowOpenDialog(dialog, FileName, &FileTitle, &Flags, 1234, u"Базы|*.mdb|Все|*.*", 2, u"/данные/Базы",
-                   u"Выбор базы", u"mdb");
+    ShowOpenDialog(dialog, FileName, &FileTitle, &Flags, 1234, u"Базы|*.mdb|Все|*.*", 2, u"/данные/Базы", u"Выбор базы",
+                   u"mdb");
 
     const OpenFileRecord expected{
         .lStructSize = 76,
@@ -95,13 +95,13 @@ TEST(ShowOpenDialog, FlagsReachTheDialogWithoutHookTemplateOrExplorerStyle) {
     const struct {
         std::int32_t given, reaching;
     } cases[] = {
-        {0x80000, 0},           // explorer style
-        {0x20, 0},              // hook
-        {0x40 | 0x80, 0},       // templates
-        {6152, 6152},           //
-        {0x20000 | 0x1, 0x1},   // no network button and up are cleared
-        {-1, 0x1FF1F},          //
-        {0x1FF1F, 0x1FF1F},     //
+        {0x80000, 0},          // explorer style
+        {0x20, 0},             // hook
+        {0x40 | 0x80, 0},      // templates
+        {6152, 6152},          //
+        {0x20000 | 0x1, 0x1},  // no network button and up are cleared
+        {-1, 0x1FF1F},         //
+        {0x1FF1F, 0x1FF1F},    //
     };
     for (const auto& c : cases) {
         test::FakeOpenDialog dialog;

@@ -35,8 +35,8 @@ TEST_F(CliCheckTest, NamesTheVersionOfEachPlainFixtureAndOnlyReadsIt) {
         std::filesystem::permissions(database, std::filesystem::perms::owner_read);
         const ProcessResult result = check({database});
         EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
-        EXPECT_EQ(result.output, "Файл «" + database + "» похож на незашифрованную базу данных Access: " + f.version +
-                                     ".\n");
+        EXPECT_EQ(result.output,
+                  "Файл «" + database + "» похож на незашифрованную базу данных Access: " + f.version + ".\n");
         EXPECT_TRUE(result.errors.empty()) << result.errors;
         EXPECT_EQ(readBytes(database), readBytes(testDataPath(f.fixture)));
     }
@@ -69,11 +69,13 @@ TEST_F(CliCheckTest, AKeyDoesNotFitAPlainFileAndTheAnswerSaysTheFileIsPlain) {
     const ProcessResult result = runCli({"check", "--key-file", "-", database}, strongKeyText());
     EXPECT_EQ(result.exitCode, kRefused) << printed(result);
     EXPECT_TRUE(contains(result.output, "Ключ не подходит")) << result.output;
-    EXPECT_TRUE(contains(result.output, "Сам файл уже похож на незашифрованную базу данных Access: Jet 3")) << result.output;
+    EXPECT_TRUE(contains(result.output, "Сам файл уже похож на незашифрованную базу данных Access: Jet 3"))
+        << result.output;
 }
 
 TEST_F(CliCheckTest, ShortFilesAndOtherFiles) {
-    const Bytes jetMark = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ', 'J', 'e', 't', ' ', 'D', 'B'};
+    const Bytes jetMark = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd', 'a',
+                           'r',  'd',  ' ',  'J',  'e', 't', ' ', 'D', 'B'};
     writeBytes(folder / "mark-only.mdb", jetMark);
     writeBytes(folder / "empty.mdb", {});
     writeBytes(folder / "text.mdb", patternBytes(70000));

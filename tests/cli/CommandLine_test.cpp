@@ -14,7 +14,8 @@ TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
         const ProcessResult result = runCli({asked});
         EXPECT_EQ(result.exitCode, kSuccess) << asked;
         EXPECT_TRUE(result.errors.empty()) << asked;
-        for (const std::string& command : kCommands) EXPECT_TRUE(contains(result.output, "  " + command + " ")) << command;
+        for (const std::string& command : kCommands)
+            EXPECT_TRUE(contains(result.output, "  " + command + " ")) << command;
         for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
             EXPECT_TRUE(contains(result.output, status)) << status;
         }
@@ -25,8 +26,11 @@ TEST(CommandLine, TheToolsHelpListsEveryCommandAndTheExitStatuses) {
 
 TEST(CommandLine, EveryCommandHasItsOwnHelpWithItsExitStatuses) {
     for (const std::string& command : kCommands) {
-        for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
-                 {command, "--help"}, {command, "-h"}, {"help", command}, {command, "--key-file", "k", "--help", "x"}}) {
+        for (const std::vector<std::string>& asked :
+             std::vector<std::vector<std::string>>{{command, "--help"},
+                                                   {command, "-h"},
+                                                   {"help", command},
+                                                   {command, "--key-file", "k", "--help", "x"}}) {
             const ProcessResult result = runCli(asked);
             EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
             EXPECT_TRUE(contains(result.output, "Использование: kestravon-cli " + command)) << result.output;
@@ -49,11 +53,11 @@ TEST(CommandLine, TheVersionAsTheToolOrAnyCommandIsAskedForIt) {
     EXPECT_EQ(version.exitCode, kSuccess);
     EXPECT_TRUE(contains(version.output, "kestravon-cli ")) << version.output;
     EXPECT_EQ(version.output.back(), '\n');
-    for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
-             {"-V"},
-             {"protect", "--version"},
-             {"genkey", "-V"},
-             {"protect", "--key-file", "missing.key", "-V", database}}) {
+    for (const std::vector<std::string>& asked :
+         std::vector<std::vector<std::string>>{{"-V"},
+                                               {"protect", "--version"},
+                                               {"genkey", "-V"},
+                                               {"protect", "--key-file", "missing.key", "-V", database}}) {
         const ProcessResult result = runCli(asked);
         EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
         EXPECT_EQ(result.output, version.output) << printed(result);

@@ -88,18 +88,21 @@ TEST_F(CliFileCipherTest, RefusesWhatCannotBeDoneAndLeavesBothFilesAsTheyWere) {
         {{"encrypt-file", "--key-file", key, (folder / "empty.bin").string(), fresh}, kFailure, "пуст"},
         {{"encrypt-file", "--key-file", key, folder.path().string(), fresh}, kFailure, "не обычный файл"},
         {{"encrypt-file", "--key-file", key, input, folder.path().string()}, kFailure, "папка"},
-        {{"decrypt-file", "--base64", "--key-file", key, (folder / "padding.b64").string(), fresh}, kFailure,
+        {{"decrypt-file", "--base64", "--key-file", key, (folder / "padding.b64").string(), fresh},
+         kFailure,
          "нет текста Base64"},
         {{"encrypt-file", "--key-file", badKey, input, fresh}, kFailure, "Ключ не распознан"},
         {{"encrypt-file", "--key-file", key, input}, kUsage, "не указан ВЫХОДНОЙ_ФАЙЛ"},
         {{"encrypt-file", input, fresh}, kUsage, "не указан параметр --key-file"},
         // Half a surrogate pair: a name Windows allows and UTF-8 cannot hold.
-        {{"decrypt-file", "--key-file", key, input, (folder / "bad").string() + "\xED\xA0\x80.bin"}, kUsage,
+        {{"decrypt-file", "--key-file", key, input, (folder / "bad").string() + "\xED\xA0\x80.bin"},
+         kUsage,
          "не в кодировке UTF-8"},
     };
 #ifndef _WIN32  // Windows hands a program its arguments as UTF-16, where a byte like this cannot stand
-    cases.push_back(
-        {{"decrypt-file", "--key-file", key, input, (folder / "bad\xFF.bin").string()}, kUsage, "не в кодировке UTF-8"});
+    cases.push_back({{"decrypt-file", "--key-file", key, input, (folder / "bad\xFF.bin").string()},
+                     kUsage,
+                     "не в кодировке UTF-8"});
 #endif
     for (const auto& c : cases) {
         const ProcessResult result = runCli(c.arguments);
@@ -126,7 +129,8 @@ TEST_F(CliFileCipherTest, ShowsProgressOnATerminalForALargeFileOnly) {
     EXPECT_TRUE(piped.errors.empty()) << piped.errors;
     EXPECT_EQ(readBytes(back), readBytes(large));
 
-    const TerminalResult small = runCliOnTerminal({"encrypt-file", "--key-file", key, input, (folder / "small").string()}, {});
+    const TerminalResult small =
+        runCliOnTerminal({"encrypt-file", "--key-file", key, input, (folder / "small").string()}, {});
     EXPECT_EQ(small.exitCode, kSuccess) << small.screen;
     EXPECT_FALSE(contains(small.screen, "Шифрование [")) << small.screen;
 

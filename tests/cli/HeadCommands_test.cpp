@@ -49,7 +49,8 @@ TEST_F(CliHeadCommandsTest, ProtectAndUnprotectEveryFixtureAsTheWindowDoes) {
 
 // The names reach the tool as the system gives them (UTF-16 on Windows) and must still name the file.
 TEST_F(CliHeadCommandsTest, ProtectCheckAndUnprotectACopyUnderACyrillicNameGiveTheFixtureBackByteForByte) {
-    const std::filesystem::path copy = folder.path() / std::filesystem::path(u8"Архив баз") / std::filesystem::path(u8"Борей.mdb");
+    const std::filesystem::path copy =
+        folder.path() / std::filesystem::path(u8"Архив баз") / std::filesystem::path(u8"Борей.mdb");
     std::filesystem::create_directory(copy.parent_path());
     std::filesystem::copy_file(testDataPath("nwind.mdb"), copy);
     const std::u8string name = copy.u8string();
@@ -88,7 +89,8 @@ TEST_F(CliHeadCommandsTest, UnprotectsWithAKeyOnStandardInputWhatTheWindowsCoreP
 
 // The key box passes its text on unchanged; so does a key file, but for a byte-order mark.
 TEST_F(CliHeadCommandsTest, AKeyFileReadsAsTheKeyBoxReadsItsText) {
-    const Bytes protectedForm = completedResult(readBytes(testDataPath("DateTestDatabase.mdb")), HeadDirection::Protect);
+    const Bytes protectedForm =
+        completedResult(readBytes(testDataPath("DateTestDatabase.mdb")), HeadDirection::Protect);
     std::string lowerCase = strongKeyText();
     for (char& c : lowerCase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string bom = "\xEF\xBB\xBF";
@@ -133,7 +135,8 @@ TEST_F(CliHeadCommandsTest, AKeyThatCannotBeReadOrIsNoKeyChangesNothing) {
         {writeKeyFile(folder, "AB", "short.key"), "", "всего 2 символа"},
         {writeKeyFile(folder, "A", "one.key"), "", "всего 1 символ,"},
         {writeKeyFile(folder, "\xEF\xBB\xBF", "mark.key"), "", "Ключа нет"},
-        {writeKeyFile(folder, strongKeyText().substr(0, 10) + "\xC0\xAF", "latin1.key"), "", "не в кодировке UTF-8 (байт 11)"},
+        {writeKeyFile(folder, strongKeyText().substr(0, 10) + "\xC0\xAF", "latin1.key"), "",
+         "не в кодировке UTF-8 (байт 11)"},
         {writeKeyFile(folder, std::string(1024 * 1024 + 1, 'A'), "large.key"), "", "больше 1024 КБ"},
         {"-", "", "Ключа нет: на стандартном вводе"},
         {"-", std::string(1024 * 1024 + 1, 'A'), "на стандартном вводе больше 1024 КБ"},
@@ -321,12 +324,15 @@ TEST_F(CliHeadCommandsTest, AJournalThatAnotherUserPutBesideTheDatabaseIsRefused
     const Bytes journal = readBytes(journalPathFor(database));
     std::filesystem::remove(journalPathFor(database));
     ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
-    ASSERT_EQ(runAsSecondUser(*user, [&] {
-                  const int descriptor = ::open(journalPathFor(database).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-                  const bool written = descriptor >= 0 && ::write(descriptor, journal.data(), journal.size()) ==
-                                                              static_cast<ssize_t>(journal.size());
-                  return written && ::close(descriptor) == 0 ? 0 : 1;
-              }),
+    ASSERT_EQ(runAsSecondUser(*user,
+                              [&] {
+                                  const int descriptor =
+                                      ::open(journalPathFor(database).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                                  const bool written =
+                                      descriptor >= 0 && ::write(descriptor, journal.data(), journal.size()) ==
+                                                             static_cast<ssize_t>(journal.size());
+                                  return written && ::close(descriptor) == 0 ? 0 : 1;
+                              }),
               0);
     const Bytes before = readBytes(database);
     for (const std::vector<std::string>& arguments :

@@ -94,9 +94,11 @@ TEST_F(CliKeySourcesTest, AKeyFromAFifoAPipeOrAProcessSubstitutionProtectsAsAKey
     } cases[] = {
         {"a FIFO written in pieces", KESTRAVON_CLI, {"protect", "--key-file", fifoPath, database}, {}, true},
         {"/dev/stdin reading a pipe", KESTRAVON_CLI, {"protect", "--key-file", "/dev/stdin", database}, key},
-        {"/dev/stdin reading a file", "/bin/sh",
+        {"/dev/stdin reading a file",
+         "/bin/sh",
          {"-c", "exec \"$0\" protect --key-file /dev/stdin \"$1\" < \"$2\"", KESTRAVON_CLI, database, keyFile}},
-        {"a process substitution", "/bin/bash",
+        {"a process substitution",
+         "/bin/bash",
          {"-c", "exec \"$0\" protect --key-file <(cat \"$2\") \"$1\"", KESTRAVON_CLI, database, keyFile}},
     };
     for (const auto& c : cases) {

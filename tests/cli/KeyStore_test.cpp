@@ -115,8 +115,8 @@ TEST_F(KeyStoreTest, GenKeyStoresANewKeyUnderItsLabelAndShowsNothingOfIt) {
     EXPECT_EQ(runCli({"protect", "--key-store", stored, database}).exitCode, kSuccess);
     EXPECT_NE(readBytes(database), readBytes(testDataPath("nwind.mdb")));
     const Bytes protectedBytes = readBytes(database);
-    const ProcessResult run = runCli({"run", "--key-store", stored, database, "--", KESTRAVON_RUN_TEST_PROGRAM,
-                                      "plain=" + database, "exit=5"});
+    const ProcessResult run = runCli(
+        {"run", "--key-store", stored, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "plain=" + database, "exit=5"});
     EXPECT_EQ(run.exitCode, 5) << printed(run);
     EXPECT_EQ(readBytes(database), protectedBytes);
     EXPECT_EQ(runCli({"unprotect", "--key-store", stored, database}).exitCode, kSuccess);
@@ -260,17 +260,18 @@ TEST_F(KeyStoreTest, AStoredKeyShowsInTheKeyringsToolsAsTheToolsKeyUnderItsLabel
 
     const ProcessResult found = runProcess(*secretTool, {"search", "--all", "label", stored});
     EXPECT_EQ(found.exitCode, kSuccess) << printed(found);
-    for (const std::string& line : {"label = Kestravon: " + stored, std::string("schema = org.kestravon.Key"),
-                                    std::string("attribute.application = kestravon"), "attribute.label = " + stored,
-                                    "secret = " + keyText}) {
+    for (const std::string& line :
+         {"label = Kestravon: " + stored, std::string("schema = org.kestravon.Key"),
+          std::string("attribute.application = kestravon"), "attribute.label = " + stored, "secret = " + keyText}) {
         EXPECT_TRUE(contains(found.output + found.errors, line + "\n")) << printed(found) << "\nlacks: " << line;
     }
 
     // Another program's item with the same attributes but not the tool's schema is not one of its keys.
     const std::string foreign = label("foreign");
-    ASSERT_EQ(runProcess(*secretTool, {"store", "--label=foreign", "application", "kestravon", "label", foreign},
-                         "not a key").exitCode,
-              kSuccess);
+    ASSERT_EQ(
+        runProcess(*secretTool, {"store", "--label=foreign", "application", "kestravon", "label", foreign}, "not a key")
+            .exitCode,
+        kSuccess);
     EXPECT_FALSE(isListed(foreign));
     EXPECT_EQ(runCli({"protect", "--key-store", foreign, folder.copyOf("nwind.mdb").string()}).exitCode, kFailure);
 }
@@ -296,7 +297,8 @@ TEST_F(KeyStoreTest, DeletingAsksFirstAndRemovesTheKeyOnlyOnYes) {
         }
         const TerminalResult confirmed = runCliOnTerminal({"keys", "--delete", stored}, {{"[y/N] ", "да\n"}});
         EXPECT_EQ(confirmed.exitCode, kSuccess) << confirmed.screen;
-        EXPECT_TRUE(contains(confirmed.screen, "Ключ «" + stored + "» удалён из хранилища ключей.")) << confirmed.screen;
+        EXPECT_TRUE(contains(confirmed.screen, "Ключ «" + stored + "» удалён из хранилища ключей."))
+            << confirmed.screen;
     } else {
         const ProcessResult confirmed = runCli({"keys", "--delete", stored, "--yes"});
         EXPECT_EQ(confirmed.exitCode, kSuccess) << printed(confirmed);
@@ -315,13 +317,13 @@ TEST_F(KeyStoreTest, ALabelWithoutAKeyIsAFailureThatChangesNothing) {
     const std::string database = folder.copyOf("nwind.mdb").string();
     const Bytes original = readBytes(database);
     const std::string output = (folder / "out.bin").string();
-    std::vector<std::vector<std::string>> commands = {{"protect", "--key-store", missing, database},
-                                                      {"unprotect", "--yes", "--key-store", missing, database},
-                                                      {"check", "--key-store", missing, database},
-                                                      {"run", "--key-store", missing, database, "--",
-                                                       KESTRAVON_RUN_TEST_PROGRAM},
-                                                      {"encrypt-file", "--key-store", missing, database, output},
-                                                      {"keys", "--delete", missing, "--yes"}};
+    std::vector<std::vector<std::string>> commands = {
+        {"protect", "--key-store", missing, database},
+        {"unprotect", "--yes", "--key-store", missing, database},
+        {"check", "--key-store", missing, database},
+        {"run", "--key-store", missing, database, "--", KESTRAVON_RUN_TEST_PROGRAM},
+        {"encrypt-file", "--key-store", missing, database, output},
+        {"keys", "--delete", missing, "--yes"}};
 #ifndef _WIN32  // where mount says first that it works on Linux only
     commands.push_back({"mount", "--key-store", missing, database, folder.path().string()});
 #endif
@@ -352,11 +354,13 @@ std::string callSecretService(const std::string& dbusSend, const std::vector<std
 void lockDefaultKeyring() {
     const auto dbusSend = findProgram("dbus-send");
     ASSERT_TRUE(dbusSend);
-    const std::string alias = callSecretService(*dbusSend, {"org.freedesktop.Secret.Service.ReadAlias", "string:default"});
+    const std::string alias =
+        callSecretService(*dbusSend, {"org.freedesktop.Secret.Service.ReadAlias", "string:default"});
     const std::string marker = "object path \"";
     const auto start = alias.find(marker);
     ASSERT_NE(start, std::string::npos) << alias;
-    const std::string path = alias.substr(start + marker.size(), alias.find('"', start + marker.size()) - start - marker.size());
+    const std::string path =
+        alias.substr(start + marker.size(), alias.find('"', start + marker.size()) - start - marker.size());
     callSecretService(*dbusSend, {"org.freedesktop.Secret.Service.Lock", "array:objpath:" + path});
 }
 
@@ -413,12 +417,13 @@ void expectEveryCommandFailsWithoutAService(const std::vector<std::string>& runn
     const std::string database = folder.copyOf("nwind.mdb").string();
     const Bytes original = readBytes(database);
     const std::string keyFile = (folder / "new.key").string();
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"genkey", "--store", "label", "-o", keyFile},
-                                                   {"genkey", "--store", "label"},
-                                                   {"keys"},
-                                                   {"keys", "--delete", "label", "--yes"},
-                                                   {"protect", "--key-store", "label", database},
-                                                   {"check", "--key-store", "label", database}}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"genkey", "--store", "label", "-o", keyFile},
+          {"genkey", "--store", "label"},
+          {"keys"},
+          {"keys", "--delete", "label", "--yes"},
+          {"protect", "--key-store", "label", database},
+          {"check", "--key-store", "label", database}}) {
         std::vector<std::string> arguments(runner.begin() + 1, runner.end());
         arguments.insert(arguments.end(), command.begin(), command.end());
         const ProcessResult result = runProcess(runner.front(), arguments);

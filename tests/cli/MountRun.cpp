@@ -92,10 +92,10 @@ UnmountedAtEnd::~UnmountedAtEnd() {
 }
 
 RunningCli::RunningCli(const std::vector<std::string>& arguments) {
-    outputPath_ = (std::filesystem::temp_directory_path() /
-                   ("kestravon-test-cli-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(Clock::now().time_since_epoch().count()) + ".out"))
-                      .string();
+    outputPath_ =
+        (std::filesystem::temp_directory_path() / ("kestravon-test-cli-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(Clock::now().time_since_epoch().count()) + ".out"))
+            .string();
     const int output = ::open(outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (output < 0) throw std::runtime_error("cannot create " + outputPath_);
     std::vector<char*> argv{const_cast<char*>(KESTRAVON_CLI)};

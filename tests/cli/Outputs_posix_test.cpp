@@ -1,8 +1,8 @@
 // What the tool writes, as a user meets it on a POSIX system: outputs that are not ordinary files, the
 // temporary file after a failure, a signal or a kill -9, another user's file replaced by root, the
 // cause of each failure, a key printed where it cannot go, and crash dumps while a key is in memory.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -123,11 +123,13 @@ TEST_F(CliOutputsTest, EachFailureSaysItsOwnCause) {
         result = runAsSecondUser(std::string(KESTRAVON_CLI) + " encrypt-file --key-file " + key + " " + input + " " +
                                  closedFolder + "/out.bin");
     } else {
-        std::filesystem::permissions(closedFolder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(closedFolder,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         result = runCli({"encrypt-file", "--key-file", key, input, closedFolder + "/out.bin"});
     }
     EXPECT_EQ(result.exitCode, kFailure) << printed(result);
-    EXPECT_TRUE(contains(result.errors, "нет прав на создание файлов в папке «" + closedFolder + "»")) << printed(result);
+    EXPECT_TRUE(contains(result.errors, "нет прав на создание файлов в папке «" + closedFolder + "»"))
+        << printed(result);
     EXPECT_EQ(temporariesIn(closedFolder), 0u);
 }
 
@@ -147,8 +149,9 @@ TEST_F(CliOutputsTest, AFullDiskAndAnOutputMountedByItselfAreToldApart) {
     // A file mounted over the output by itself (as containers do) cannot be replaced by a rename.
     const std::string output = (folder / "mounted.bin").string();
     writeBytes(output, {1, 2, 3});
-    const std::string bound = "mount --bind " + input + " " + output + " && \"$1\" encrypt-file --overwrite --key-file " +
-                              key + " " + largeInput + " " + output + "; echo \"status $?\"";
+    const std::string bound = "mount --bind " + input + " " + output +
+                              " && \"$1\" encrypt-file --overwrite --key-file " + key + " " + largeInput + " " +
+                              output + "; echo \"status $?\"";
     result = runScript("exec unshare -m sh -c '" + bound + "' sh \"$1\"");
     EXPECT_TRUE(contains(result.output, "status 1")) << printed(result);
     EXPECT_TRUE(contains(result.errors, "нельзя заменить: он подключён отдельно от своей папки")) << printed(result);
@@ -207,8 +210,10 @@ TEST_F(CliOutputsTest, RootCipheringAnotherUsersFileInPlaceKeepsItTheirs) {
     if (!isRoot()) GTEST_SKIP() << "only root can work on another user's file";
     if (!haveSecondUser()) GTEST_SKIP() << "no second user could be created";
     std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
-    ASSERT_EQ(runScript(std::string("chown ") + kSecondUser + ":$(id -g " + kSecondUser + ") " + input + " && chmod 0640 " +
-                        input).exitCode, 0);
+    ASSERT_EQ(runScript(std::string("chown ") + kSecondUser + ":$(id -g " + kSecondUser + ") " + input +
+                        " && chmod 0640 " + input)
+                  .exitCode,
+              0);
     const struct stat before = statusOf(input);
     ASSERT_NE(before.st_uid, 0u);
 
@@ -377,8 +382,10 @@ TEST(CliGenKeyOutput, AFullDiskIsAFailureAndLeavesNoKeyFile) {
     const std::string disk = folder.path().string();
     // The disk is filled first, so that the key finds no room.
     const std::string script = "mount -t tmpfs -o size=8k tmpfs " + disk + " && (cat /dev/zero > " + disk +
-                               "/filler 2>/dev/null; true) && \"$1\" genkey > " + disk + "/printed.key; echo \"status $?\"; "
-                               "\"$1\" genkey -o " + disk + "/new.key; echo \"status $?\"; ls -A " + disk;
+                               "/filler 2>/dev/null; true) && \"$1\" genkey > " + disk +
+                               "/printed.key; echo \"status $?\"; "
+                               "\"$1\" genkey -o " +
+                               disk + "/new.key; echo \"status $?\"; ls -A " + disk;
     const ProcessResult result = runScript("exec unshare -m sh -c '" + script + "' sh \"$1\"");
     EXPECT_EQ(result.output, "status 1\nstatus 1\nfiller\nprinted.key\n") << printed(result);
     EXPECT_TRUE(contains(result.errors, "Ключ не выведен")) << printed(result);
@@ -396,13 +403,17 @@ TEST(CliGenKeyOutput, OnAFileSystemWithoutPermissionsTheKeyFileSaysSo) {
     const std::string image = (folder / "exfat.img").string();
     const std::string mounted = (folder / "mounted").string();
     std::filesystem::create_directory(mounted);
-    const std::string script =
-        "truncate -s 8M " + image + " && mkfs.exfat " + image + " >/dev/null && device=$(losetup -f --show " + image +
-        ") || exit 99; unshare -m sh -c 'mount.exfat-fuse -o uid=0 \"$2\" " + mounted + " >/dev/null && "
-        "\"$1\" genkey -o " + mounted + "/new.key; echo \"status $?\"; printf plain > " + mounted + "/in.bin; "
-        "\"$1\" genkey > " + mounted + "/k; \"$1\" encrypt-file --key-file " + mounted + "/k " + mounted + "/in.bin " +
-        mounted + "/in.bin --overwrite; echo \"status $?\"; ls -A " + mounted + "; umount " + mounted +
-        "' sh \"$1\" \"$device\"; losetup -d \"$device\"";
+    const std::string script = "truncate -s 8M " + image + " && mkfs.exfat " + image +
+                               " >/dev/null && device=$(losetup -f --show " + image +
+                               ") || exit 99; unshare -m sh -c 'mount.exfat-fuse -o uid=0 \"$2\" " + mounted +
+                               " >/dev/null && "
+                               "\"$1\" genkey -o " +
+                               mounted + "/new.key; echo \"status $?\"; printf plain > " + mounted +
+                               "/in.bin; "
+                               "\"$1\" genkey > " +
+                               mounted + "/k; \"$1\" encrypt-file --key-file " + mounted + "/k " + mounted +
+                               "/in.bin " + mounted + "/in.bin --overwrite; echo \"status $?\"; ls -A " + mounted +
+                               "; umount " + mounted + "' sh \"$1\" \"$device\"; losetup -d \"$device\"";
     const ProcessResult result = runScript(script);
     if (result.exitCode == 99) GTEST_SKIP() << "no loop device could be had: " << result.errors;
     EXPECT_TRUE(contains(result.errors, "Файловая система не сохраняет права доступа")) << printed(result);
@@ -455,8 +466,8 @@ TEST_F(CliOutputsTest, ACrashWhileTheKeyIsInMemoryLeavesNoCoreFile) {
     EXPECT_EQ(control.procOwner(), user->user);
     const int controlStatus = control.crash(SIGABRT);
     if (!WCOREDUMP(controlStatus) || !coreFileIn(controlFolder)) {
-        GTEST_SKIP() << "core files do not land in the crashing program's folder here (core_pattern "
-                     << corePattern() << "), so only the tool's /proc was seen to be root's";
+        GTEST_SKIP() << "core files do not land in the crashing program's folder here (core_pattern " << corePattern()
+                     << "), so only the tool's /proc was seen to be root's";
     }
 }
 

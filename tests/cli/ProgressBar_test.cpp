@@ -22,9 +22,10 @@ TEST(ProgressBar, DrawsInPlaceOnlyWhenThePercentageChangesAndEndsItsLine) {
         bar.finish();
         bar.finish();
     }
-    EXPECT_EQ(screen, "\rШифрование [------------------------------]   0%"
-                      "\rШифрование [###############---------------]  50%"
-                      "\rШифрование [##############################] 100%\n");
+    EXPECT_EQ(screen,
+              "\rШифрование [------------------------------]   0%"
+              "\rШифрование [###############---------------]  50%"
+              "\rШифрование [##############################] 100%\n");
 }
 
 TEST(ProgressBar, ABarLeftUnfinishedStillEndsItsLine) {

@@ -197,8 +197,8 @@ TEST_F(CliStreamsOnTerminalTest, ProgressShowsOnlyWhereTheLengthIsKnownAndTheDat
         return runOnTerminal("/bin/sh", all, {});
     };
 
-    const TerminalResult piped = onTerminal(R"("$@" | cat > ")" + intoPipe + "\"",
-                                            {"encrypt-file", "--yes", "--key-file", key, large, "-"});
+    const TerminalResult piped =
+        onTerminal(R"("$@" | cat > ")" + intoPipe + "\"", {"encrypt-file", "--yes", "--key-file", key, large, "-"});
     EXPECT_EQ(piped.exitCode, kSuccess) << piped.screen;
     EXPECT_TRUE(contains(piped.screen, "] 100%")) << piped.screen;
 

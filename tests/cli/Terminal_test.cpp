@@ -31,13 +31,10 @@ TEST_F(CliTerminalTest, AQuestionIsAskedAndOnlyYesGoesOn) {
         std::vector<TerminalStep> typed;
         int exitCode;
     } cases[] = {
-        {{{"[y/N] ", "y\n"}}, kSuccess},
-        {{{"[y/N] ", "Да\n"}}, kSuccess},
-        {{{"[y/N] ", " yes \n"}}, kSuccess},
-        {{{"[y/N] ", "n\n"}}, kRefused},
-        {{{"[y/N] ", "\n"}}, kRefused},  // no is the default
-        {{{"[y/N] ", "yep\n"}}, kRefused},
-        {{}, kRefused},  // the input ends unanswered
+        {{{"[y/N] ", "y\n"}}, kSuccess},     {{{"[y/N] ", "Да\n"}}, kSuccess},
+        {{{"[y/N] ", " yes \n"}}, kSuccess}, {{{"[y/N] ", "n\n"}}, kRefused},
+        {{{"[y/N] ", "\n"}}, kRefused},                       // no is the default
+        {{{"[y/N] ", "yep\n"}}, kRefused},   {{}, kRefused},  // the input ends unanswered
     };
     for (const auto& c : cases) {
         const std::string database = protectedCopy();
@@ -60,16 +57,16 @@ TEST_F(CliTerminalTest, AQuestionIsAskedAndOnlyYesGoesOn) {
 TEST_F(CliTerminalTest, AKeyTypedOnTheTerminalIsNotShownAndTheQuestionsStillAreAnswered) {
     const std::string database = protectedCopy();
     const std::string typedKey = strongKeyText();
-    const TerminalResult result = runCliOnTerminal(
-        {"unprotect", "--key-file", "-", database}, {{"Введите ключ", typedKey + "\n"}});
+    const TerminalResult result =
+        runCliOnTerminal({"unprotect", "--key-file", "-", database}, {{"Введите ключ", typedKey + "\n"}});
     EXPECT_EQ(result.exitCode, kSuccess) << result.screen;
     EXPECT_FALSE(contains(result.screen, typedKey.substr(0, 16))) << result.screen;
     EXPECT_EQ(readBytes(database), plain);
 
     // The terminal shows typing again once the key is read: the answer to the question is echoed.
     ASSERT_EQ(runCli({"protect", "--key-file", key, database}).exitCode, kSuccess);
-    const TerminalResult declined = runCliOnTerminal(
-        {"protect", "--key-file", "-", database}, {{"Введите ключ", typedKey + "\n"}, {"[y/N] ", "no-thanks\n"}});
+    const TerminalResult declined = runCliOnTerminal({"protect", "--key-file", "-", database},
+                                                     {{"Введите ключ", typedKey + "\n"}, {"[y/N] ", "no-thanks\n"}});
     EXPECT_EQ(declined.exitCode, kRefused) << declined.screen;
     EXPECT_TRUE(contains(declined.screen, "no-thanks")) << declined.screen;
     EXPECT_FALSE(contains(declined.screen, typedKey.substr(0, 16))) << declined.screen;
@@ -102,9 +99,9 @@ TEST_F(CliTerminalTest, AKeyFileThatIsTheTerminalHasTheKeyTypedUnseen) {
     } cases[] = {{"/dev/tty", nothing}, {"/dev/stdin", ""}};
     for (const auto& c : cases) {
         const std::string database = protectedCopy();
-        const TerminalResult result = runCliOnTerminal({"protect", "--key-file", c.keyFile, database},
-                                                       {{"Введите ключ", typedKey + "\n"}, {"[y/N] ", "y\n"}},
-                                                       c.standardInput);
+        const TerminalResult result =
+            runCliOnTerminal({"protect", "--key-file", c.keyFile, database},
+                             {{"Введите ключ", typedKey + "\n"}, {"[y/N] ", "y\n"}}, c.standardInput);
         EXPECT_EQ(result.exitCode, kSuccess) << c.keyFile << "\n" << result.screen;
         EXPECT_FALSE(contains(result.screen, typedKey.substr(0, 16))) << result.screen;
         EXPECT_EQ(readBytes(database), plain) << c.keyFile;  // protected twice with the typed key

@@ -97,7 +97,9 @@ int make_scratch_folder(scratch_folder* folder) {
 }
 
 int make_folder(const char* path) { return CreateDirectoryA(path, NULL) != 0; }
-int make_hard_link(const char* existing, const char* new_name) { return CreateHardLinkA(new_name, existing, NULL) != 0; }
+int make_hard_link(const char* existing, const char* new_name) {
+    return CreateHardLinkA(new_name, existing, NULL) != 0;
+}
 int remove_file(const char* path) { return DeleteFileA(path) != 0; }
 int remove_folder(const char* path) { return RemoveDirectoryA(path) != 0; }
 #else

@@ -11,16 +11,11 @@ typedef struct test_group {
 } test_group;
 
 static const test_group kGroups[] = {
-    {"key-vectors", test_every_key_vector},
-    {"key-text-forms", test_key_text_forms},
-    {"arguments", test_arguments_and_buffers},
-    {"status-texts", test_status_texts_and_version},
-    {"fixture-round-trip", test_fixture_round_trip},
-    {"decipher-refusals", test_decipher_file_refusals},
-    {"document-example", test_document_example},
-    {"in-place", test_in_place},
-    {"rekey-in-place", test_rekey_in_place},
-    {"rekey-head", test_rekey_head},
+    {"key-vectors", test_every_key_vector},          {"key-text-forms", test_key_text_forms},
+    {"arguments", test_arguments_and_buffers},       {"status-texts", test_status_texts_and_version},
+    {"fixture-round-trip", test_fixture_round_trip}, {"decipher-refusals", test_decipher_file_refusals},
+    {"document-example", test_document_example},     {"in-place", test_in_place},
+    {"rekey-in-place", test_rekey_in_place},         {"rekey-head", test_rekey_head},
 #ifdef _WIN32
     {"visual-basic", test_visual_basic_entries},
 #endif

@@ -3,9 +3,9 @@
 #define KESTRAVON_C_TESTS_H
 
 typedef struct test_paths {
-    const char* program;      /* this test program */
-    const char* data_folder;  /* tests/data */
-    const char* document;     /* docs/key-derivation.md */
+    const char* program;     /* this test program */
+    const char* data_folder; /* tests/data */
+    const char* document;    /* docs/key-derivation.md */
 } test_paths;
 
 void test_every_key_vector(const test_paths* paths);

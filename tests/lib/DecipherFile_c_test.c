@@ -51,11 +51,12 @@ static int set_up(protected_fixture* fixture, const test_paths* paths, const cha
     if (!fixture->protected_bytes) return 0;
     memcpy(fixture->protected_bytes, fixture->plain, fixture->size);
     head_size = fixture->size < KESTRAVON_HEAD_SIZE ? fixture->size : KESTRAVON_HEAD_SIZE;
-    if (kestravon_cipher_head_utf8(fixture->protected_bytes, head_size, 0, fixture->key_text,
-                                   KESTRAVON_NUL_TERMINATED, NULL) != KESTRAVON_OK) {
+    if (kestravon_cipher_head_utf8(fixture->protected_bytes, head_size, 0, fixture->key_text, KESTRAVON_NUL_TERMINATED,
+                                   NULL) != KESTRAVON_OK) {
         return 0;
     }
-    snprintf(fixture->protected_path, sizeof fixture->protected_path, "%s", scratch_path(&fixture->folder, "protected.mdb"));
+    snprintf(fixture->protected_path, sizeof fixture->protected_path, "%s",
+             scratch_path(&fixture->folder, "protected.mdb"));
     return write_whole_file(fixture->protected_path, fixture->protected_bytes, fixture->size);
 }
 
@@ -119,7 +120,8 @@ void test_fixture_round_trip(const test_paths* paths) {
 #endif
     for (i = 0; i < kKeyTextLength; ++i) units[i] = (unsigned char)fixture.key_text[i];
     CHECK_STATUS(kestravon_decipher_file_utf16(fixture.protected_path, output, KESTRAVON_OVERWRITE, units,
-                                               kKeyTextLength, NULL, NULL), KESTRAVON_OK);
+                                               kKeyTextLength, NULL, NULL),
+                 KESTRAVON_OK);
     CHECK(files_equal(output, fixture.plain, fixture.size));
 #ifndef _WIN32
     CHECK(permissions_of(output) == 0640);
@@ -190,8 +192,9 @@ void test_decipher_file_refusals(const test_paths* paths) {
     CHECK(remove_file(journal));
 
     c_check_case("outputs the system refuses");
-    CHECK_STATUS(decipher(&fixture, fixture.protected_path, scratch_path(&fixture.folder, "no-folder/plain.mdb"),
-                          0, &system_error), KESTRAVON_ERROR_IO);
+    CHECK_STATUS(decipher(&fixture, fixture.protected_path, scratch_path(&fixture.folder, "no-folder/plain.mdb"), 0,
+                          &system_error),
+                 KESTRAVON_ERROR_IO);
     CHECK(system_error == ENOENT);
     check_refused(&fixture, KESTRAVON_ERROR_IO, 1);
     snprintf(folder_output, sizeof folder_output, "%s", scratch_path(&fixture.folder, "a-folder"));

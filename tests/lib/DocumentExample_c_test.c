@@ -92,8 +92,9 @@ void test_document_example(const test_paths* paths) {
     CHECK((size_t)atoi(length_text) == count);
     CHECK(strlen(units) == 5 * count - 1);
 
-    CHECK_STATUS(kestravon_derive_key_utf8(key_text, KESTRAVON_NUL_TERMINATED, derived, sizeof derived, &key_length,
-                                           NULL), KESTRAVON_OK);
+    CHECK_STATUS(
+        kestravon_derive_key_utf8(key_text, KESTRAVON_NUL_TERMINATED, derived, sizeof derived, &key_length, NULL),
+        KESTRAVON_OK);
     CHECK(key_length == count);
     CHECK_BYTES(derived, key_bytes, count);
     check_units(key_text, units, key_bytes, count);

@@ -21,23 +21,23 @@ int main(void) {
 
     failures += kestravon_version() == NULL;
     failures += kestravon_status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_ENGLISH) == NULL;
-    failures += kestravon_derive_key_utf8(key_text, KESTRAVON_NUL_TERMINATED, key_bytes, sizeof key_bytes,
-                                          &key_length, NULL) != KESTRAVON_OK;
+    failures += kestravon_derive_key_utf8(key_text, KESTRAVON_NUL_TERMINATED, key_bytes, sizeof key_bytes, &key_length,
+                                          NULL) != KESTRAVON_OK;
     failures += kestravon_derive_key_utf16(key_units, KESTRAVON_NUL_TERMINATED, key_bytes, sizeof key_bytes,
                                            &key_length, NULL) != KESTRAVON_OK;
-    failures += kestravon_cipher_head_utf8(head, sizeof head, 0, key_text, KESTRAVON_NUL_TERMINATED, NULL) !=
-                KESTRAVON_OK;
-    failures += kestravon_cipher_head_utf16(head, sizeof head, 0, key_units, KESTRAVON_NUL_TERMINATED, NULL) !=
-                KESTRAVON_OK;
+    failures +=
+        kestravon_cipher_head_utf8(head, sizeof head, 0, key_text, KESTRAVON_NUL_TERMINATED, NULL) != KESTRAVON_OK;
+    failures +=
+        kestravon_cipher_head_utf16(head, sizeof head, 0, key_units, KESTRAVON_NUL_TERMINATED, NULL) != KESTRAVON_OK;
     /* The example's key has too few characters with a byte of their own to be a new key. */
     failures += kestravon_rekey_head_utf8(head, sizeof head, 0, key_text, KESTRAVON_NUL_TERMINATED, key_text,
                                           KESTRAVON_NUL_TERMINATED, NULL, NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
     failures += kestravon_rekey_head_utf16(head, sizeof head, 0, key_units, KESTRAVON_NUL_TERMINATED, key_units,
                                            KESTRAVON_NUL_TERMINATED, NULL, NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
-    failures += kestravon_decipher_file_utf8("missing.mdb", "plain.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED,
-                                             NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
-    failures += kestravon_decipher_file_utf16("missing.mdb", "plain.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED,
-                                              NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_decipher_file_utf8("missing.mdb", "plain.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED, NULL,
+                                             NULL) != KESTRAVON_ERROR_INPUT_MISSING;
+    failures += kestravon_decipher_file_utf16("missing.mdb", "plain.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, NULL,
+                                              NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += kestravon_protect_utf8("missing.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL) !=
                 KESTRAVON_ERROR_INPUT_MISSING;
     failures += kestravon_protect_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL,
@@ -46,19 +46,19 @@ int main(void) {
                                          NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += kestravon_unprotect_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL,
                                           NULL) != KESTRAVON_ERROR_INPUT_MISSING;
-    failures += kestravon_rekey_utf8("missing.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED, key_text,
-                                     KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL, NULL) !=
-                KESTRAVON_ERROR_WEAK_NEW_KEY;
-    failures += kestravon_rekey_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, key_units,
-                                      KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL, NULL) !=
-                KESTRAVON_ERROR_WEAK_NEW_KEY;
+    failures +=
+        kestravon_rekey_utf8("missing.mdb", 0, key_text, KESTRAVON_NUL_TERMINATED, key_text, KESTRAVON_NUL_TERMINATED,
+                             NULL, NULL, NULL, NULL, NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
+    failures +=
+        kestravon_rekey_utf16("missing.mdb", 0, key_units, KESTRAVON_NUL_TERMINATED, key_units,
+                              KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL, NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
     failures += kestravon_recover("missing.mdb", NULL, NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
-    failures += KestravonProtect(L"missing.mdb", 0, wide_key_text, -1, NULL, NULL, NULL, NULL) !=
-                KESTRAVON_ERROR_INPUT_MISSING;
+    failures +=
+        KestravonProtect(L"missing.mdb", 0, wide_key_text, -1, NULL, NULL, NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += KestravonUnprotect(L"missing.mdb", 0, wide_key_text, -1, NULL, NULL, NULL, NULL) !=
                 KESTRAVON_ERROR_INPUT_MISSING;
-    failures += KestravonRekey(L"missing.mdb", 0, wide_key_text, -1, wide_key_text, -1, NULL, NULL, NULL, NULL,
-                               NULL) != KESTRAVON_ERROR_WEAK_NEW_KEY;
+    failures += KestravonRekey(L"missing.mdb", 0, wide_key_text, -1, wide_key_text, -1, NULL, NULL, NULL, NULL, NULL) !=
+                KESTRAVON_ERROR_WEAK_NEW_KEY;
     failures += KestravonRecover(L"missing.mdb", NULL, NULL, NULL) != KESTRAVON_ERROR_INPUT_MISSING;
     failures += KestravonDeriveKey(wide_key_text, -1, key_bytes, (long)sizeof key_bytes, &long_key_length, NULL) !=
                 KESTRAVON_OK;

@@ -203,7 +203,7 @@ TEST_F(InPlaceTest, ARekeyThatFailsAtAnyFileCallLeavesTheOldKeyOrTheNewOneAndSay
                             recovered.state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY)
                     << recovered.state;
                 EXPECT_EQ(settled, recovered.state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY ? protectedWithNewKey
-                                                                                              : protectedPlain);
+                                                                                            : protectedPlain);
             }
             EXPECT_FALSE(test::anyJournalBeside(path));
 

@@ -8,9 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 #ifdef _WIN32
+#include <windows.h>
 #include <direct.h>
 #include <process.h>
-#include <windows.h>
 #define getcwd _getcwd
 #define chdir _chdir
 #else
@@ -348,9 +348,9 @@ static void check_refusal(const in_place_fixture* f, kestravon_status status, ke
                  status);
     CHECK(state == KESTRAVON_FILE_UNCHANGED && said == problem);
     said = KESTRAVON_JOURNAL_NO_PROBLEM;
-    CHECK_STATUS(kestravon_unprotect_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, &state, &said, NULL,
-                                          NULL),
-                 status);
+    CHECK_STATUS(
+        kestravon_unprotect_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, &state, &said, NULL, NULL),
+        status);
     CHECK(said == problem);
     said = KESTRAVON_JOURNAL_NO_PROBLEM;
     state = KESTRAVON_FILE_INTERRUPTED;
@@ -433,9 +433,9 @@ static void check_refusals(in_place_fixture* f) {
 #else
     CHECK(chmod(f->path, 0444) == 0);
 #endif
-    CHECK_STATUS(kestravon_unprotect_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL,
-                                          &system_error),
-                 KESTRAVON_ERROR_IO);
+    CHECK_STATUS(
+        kestravon_unprotect_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, &system_error),
+        KESTRAVON_ERROR_IO);
     CHECK(system_error == EACCES);
     system_error = 0;
     CHECK_STATUS(kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
@@ -487,10 +487,10 @@ static void check_rekey_of_protected_file(in_place_fixture* f) {
 
     c_check_case("re-keying a protected database gives exactly the database protected with the new key");
     CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
-    CHECK_STATUS(kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
-                                      KESTRAVON_NUL_TERMINATED, &state, &problem, &bad_position, &bad_key,
-                                      &system_error),
-                 KESTRAVON_OK);
+    CHECK_STATUS(
+        kestravon_rekey_utf8(f->path, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
+                             KESTRAVON_NUL_TERMINATED, &state, &problem, &bad_position, &bad_key, &system_error),
+        KESTRAVON_OK);
     CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY && problem == KESTRAVON_JOURNAL_NO_PROBLEM);
     CHECK(bad_position == 0 && bad_key == 0 && system_error == 0);
     CHECK(files_equal(f->path, expected, f->size));
@@ -504,8 +504,8 @@ static void check_rekey_of_protected_file(in_place_fixture* f) {
 
     c_check_case("re-keyed back with UTF-16 key texts");
     CHECK_STATUS(kestravon_rekey_utf16(f->path, 0, units_of(f->other_key, old_units), kKeyTextLength,
-                                       units_of(f->strong_key, new_units), KESTRAVON_NUL_TERMINATED, &state, NULL,
-                                       NULL, NULL, NULL),
+                                       units_of(f->strong_key, new_units), KESTRAVON_NUL_TERMINATED, &state, NULL, NULL,
+                                       NULL, NULL),
                  KESTRAVON_OK);
     CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY);
     CHECK(files_equal(f->path, f->protected_bytes, f->size));
@@ -561,8 +561,8 @@ static void check_rekey_key_refusals(in_place_fixture* f) {
                 size_t bad_position = 99;
                 int bad_key = 99;
                 c_check_case("%s, %s", c->what, d == 0 ? "the database there" : "no database there");
-                CHECK_STATUS(kestravon_rekey_utf8(databases[d], 0, c->old_key, c->old_length, c->new_key,
-                                                  c->new_length, &state, NULL, &bad_position, &bad_key, NULL),
+                CHECK_STATUS(kestravon_rekey_utf8(databases[d], 0, c->old_key, c->old_length, c->new_key, c->new_length,
+                                                  &state, NULL, &bad_position, &bad_key, NULL),
                              c->status);
                 CHECK(state == KESTRAVON_FILE_UNCHANGED);
                 CHECK(bad_key == c->bad_key && bad_position == c->bad_position);
@@ -587,10 +587,10 @@ static void check_rekey_refusals(in_place_fixture* f) {
 
     c_check_case("paths and flags");
     CHECK(write_whole_file(f->path, f->protected_bytes, f->size));
-    CHECK_STATUS(kestravon_rekey_utf8(scratch_path(&f->folder, "missing.mdb"), 0, f->strong_key,
-                                      KESTRAVON_NUL_TERMINATED, f->other_key, KESTRAVON_NUL_TERMINATED, &state, NULL,
-                                      NULL, &bad_key, NULL),
-                 KESTRAVON_ERROR_INPUT_MISSING);
+    CHECK_STATUS(
+        kestravon_rekey_utf8(scratch_path(&f->folder, "missing.mdb"), 0, f->strong_key, KESTRAVON_NUL_TERMINATED,
+                             f->other_key, KESTRAVON_NUL_TERMINATED, &state, NULL, NULL, &bad_key, NULL),
+        KESTRAVON_ERROR_INPUT_MISSING);
     CHECK(state == KESTRAVON_FILE_UNCHANGED && bad_key == 0);
     CHECK_STATUS(kestravon_rekey_utf8(NULL, 0, f->strong_key, KESTRAVON_NUL_TERMINATED, f->other_key,
                                       KESTRAVON_NUL_TERMINATED, NULL, NULL, NULL, NULL, NULL),

@@ -54,20 +54,23 @@ static void check_refused(const key_vector* vector, kestravon_status status, siz
     size_t key_length = 99;
     size_t bad_position = 99;
 
-    CHECK_STATUS(kestravon_derive_key_utf8(vector->key_text, vector->key_text_length, bytes, sizeof bytes,
-                                           &key_length, &bad_position), status);
+    CHECK_STATUS(kestravon_derive_key_utf8(vector->key_text, vector->key_text_length, bytes, sizeof bytes, &key_length,
+                                           &bad_position),
+                 status);
     CHECK(key_length == 0);
     CHECK(bad_position == position);
     bad_position = 99;
-    CHECK_STATUS(kestravon_derive_key_utf16(units, vector->key_text_length, bytes, sizeof bytes, &key_length,
-                                            &bad_position), status);
+    CHECK_STATUS(
+        kestravon_derive_key_utf16(units, vector->key_text_length, bytes, sizeof bytes, &key_length, &bad_position),
+        status);
     CHECK(bad_position == position);
 
     memset(head, 0x5A, sizeof untouched);
     memset(untouched, 0x5A, sizeof untouched);
     bad_position = 99;
-    CHECK_STATUS(kestravon_cipher_head_utf8(head, sizeof untouched, 0, vector->key_text, vector->key_text_length,
-                                            &bad_position), status);
+    CHECK_STATUS(
+        kestravon_cipher_head_utf8(head, sizeof untouched, 0, vector->key_text, vector->key_text_length, &bad_position),
+        status);
     CHECK(bad_position == position);
     CHECK_STATUS(kestravon_cipher_head_utf16(head, sizeof untouched, 0, units, vector->key_text_length, NULL), status);
     CHECK_BYTES(head, untouched, sizeof untouched);
@@ -87,13 +90,15 @@ static void check_derived(const key_vector* vector) {
 
     CHECK(expected_count == strlen(vector->key_string) / 4);
     CHECK(bytes_from_hex(vector->keystream_start, expected_keystream, sizeof expected_keystream) == 32);
-    CHECK_STATUS(kestravon_derive_key_utf8(vector->key_text, vector->key_text_length, bytes, sizeof bytes,
-                                           &key_length, &bad_position), KESTRAVON_OK);
+    CHECK_STATUS(kestravon_derive_key_utf8(vector->key_text, vector->key_text_length, bytes, sizeof bytes, &key_length,
+                                           &bad_position),
+                 KESTRAVON_OK);
     CHECK(bad_position == 0);
     CHECK(key_length == expected_count);
     CHECK_BYTES(bytes, expected_bytes, expected_count);
     CHECK_STATUS(kestravon_derive_key_utf16(units, vector->key_text_length, bytes_from_utf16, sizeof bytes_from_utf16,
-                                            &utf16_key_length, NULL), KESTRAVON_OK);
+                                            &utf16_key_length, NULL),
+                 KESTRAVON_OK);
     CHECK(utf16_key_length == expected_count);
     CHECK_BYTES(bytes_from_utf16, expected_bytes, expected_count);
 
@@ -117,8 +122,9 @@ static void check_keyless(const key_vector* vector) {
     unsigned char untouched[64];
     size_t key_length = 99;
     CHECK(strcmp(vector->key_bytes, "-") == 0);
-    CHECK_STATUS(kestravon_derive_key_utf8(vector->key_text, vector->key_text_length, bytes, sizeof bytes,
-                                           &key_length, NULL), KESTRAVON_ERROR_KEY_EMPTY);
+    CHECK_STATUS(
+        kestravon_derive_key_utf8(vector->key_text, vector->key_text_length, bytes, sizeof bytes, &key_length, NULL),
+        KESTRAVON_ERROR_KEY_EMPTY);
     CHECK(key_length == 0);
     memset(head, 0x5A, sizeof untouched);
     memset(untouched, 0x5A, sizeof untouched);
@@ -174,16 +180,41 @@ typedef struct key_text_form {
    units, never UTF-8 bytes. */
 static const key_text_form kForms[] = {
     /* Five characters (six UTF-8 bytes): the fifth is ignored, as in "ABCDE". */
-    {"cyrillic letter ignored at the end", UTF8("ABCD\xD0\x96"), {0x41, 0x42, 0x43, 0x44, 0x0416}, 5, KESTRAVON_OK, 0, 1,
+    {"cyrillic letter ignored at the end",
+     UTF8("ABCD\xD0\x96"),
+     {0x41, 0x42, 0x43, 0x44, 0x0416},
+     5,
+     KESTRAVON_OK,
+     0,
+     1,
      0x3F},
-    {"cyrillic letter inside", UTF8("AB\xD0\x96" "D"), {0x41, 0x42, 0x0416, 0x44}, 4, KESTRAVON_ERROR_KEY_TEXT_NOT_HEX, 3,
-     0, 0},
+    {"cyrillic letter inside",
+     UTF8("AB\xD0\x96"
+          "D"),
+     {0x41, 0x42, 0x0416, 0x44},
+     4,
+     KESTRAVON_ERROR_KEY_TEXT_NOT_HEX,
+     3,
+     0,
+     0},
     /* A character beyond the basic plane is two units: "ABC" and it make five units, so the second
        key byte is read from "C" and the first half of the pair. */
-    {"surrogate pair", UTF8("ABC\xF0\x9F\x98\x80"), {0x41, 0x42, 0x43, 0xD83D, 0xDE00}, 5,
-     KESTRAVON_ERROR_KEY_TEXT_NOT_HEX, 4, 0, 0},
+    {"surrogate pair",
+     UTF8("ABC\xF0\x9F\x98\x80"),
+     {0x41, 0x42, 0x43, 0xD83D, 0xDE00},
+     5,
+     KESTRAVON_ERROR_KEY_TEXT_NOT_HEX,
+     4,
+     0,
+     0},
     {"lower case", UTF8("abcd"), {0x61, 0x62, 0x63, 0x64}, 4, KESTRAVON_OK, 0, 1, 0x3F},
-    {"ascii key string units", UTF8("41004200"), {0x34, 0x31, 0x30, 0x30, 0x34, 0x32, 0x30, 0x30}, 8, KESTRAVON_OK, 0, 2,
+    {"ascii key string units",
+     UTF8("41004200"),
+     {0x34, 0x31, 0x30, 0x30, 0x34, 0x32, 0x30, 0x30},
+     8,
+     KESTRAVON_OK,
+     0,
+     2,
      0x41},
     {"zero inside", UTF8("AB\0D"), {0x41, 0x42, 0, 0x44}, 4, KESTRAVON_ERROR_KEY_TEXT_NOT_HEX, 3, 0, 0},
     {"two characters", UTF8("AB"), {0x41, 0x42}, 2, KESTRAVON_ERROR_KEY_EMPTY, 0, 0, 0},
@@ -194,16 +225,18 @@ static void check_form(const key_text_form* form) {
     size_t key_length = 99;
     size_t bad_position = 99;
     c_check_case("%s", form->name);
-    CHECK_STATUS(kestravon_derive_key_utf8(form->utf8, form->utf8_length, bytes, sizeof bytes, &key_length, &bad_position),
-                 form->status);
+    CHECK_STATUS(
+        kestravon_derive_key_utf8(form->utf8, form->utf8_length, bytes, sizeof bytes, &key_length, &bad_position),
+        form->status);
     CHECK(bad_position == form->position);
     CHECK(key_length == form->key_length);
     if (form->status == KESTRAVON_OK) CHECK(bytes[0] == form->first_key_byte);
     key_length = 99;
     bad_position = 99;
     bytes[0] = 0;
-    CHECK_STATUS(kestravon_derive_key_utf16(form->utf16, form->utf16_length, bytes, sizeof bytes, &key_length,
-                                            &bad_position), form->status);
+    CHECK_STATUS(
+        kestravon_derive_key_utf16(form->utf16, form->utf16_length, bytes, sizeof bytes, &key_length, &bad_position),
+        form->status);
     CHECK(bad_position == form->position);
     CHECK(key_length == form->key_length);
     if (form->status == KESTRAVON_OK) CHECK(bytes[0] == form->first_key_byte);
@@ -233,7 +266,10 @@ void test_key_text_forms(const test_paths* paths) {
     for (i = 0; i < sizeof kForms / sizeof kForms[0]; ++i) check_form(&kForms[i]);
 
     check_malformed_utf8("stray byte", "ABC\xFF", 4);
-    check_malformed_utf8("overlong form", "AB\xC0\x80" "CD", 3);
+    check_malformed_utf8("overlong form",
+                         "AB\xC0\x80"
+                         "CD",
+                         3);
     check_malformed_utf8("cut short in the part that would be ignored", "ABCD\xD0", 5);
 
     c_check_case("texts that end at their zero");
@@ -242,7 +278,8 @@ void test_key_text_forms(const test_paths* paths) {
     CHECK(key_length == 1 && bytes[0] == 0x3F);
     key_length = 0;
     CHECK_STATUS(kestravon_derive_key_utf16(nul_terminated_units, KESTRAVON_NUL_TERMINATED, bytes, sizeof bytes,
-                                            &key_length, NULL), KESTRAVON_OK);
+                                            &key_length, NULL),
+                 KESTRAVON_OK);
     CHECK(key_length == 1 && bytes[0] == 0x3F);
 }
 
@@ -316,13 +353,23 @@ void test_arguments_and_buffers(const test_paths* paths) {
 }
 
 /* Every status there is, in order. */
-static const kestravon_status kStatuses[] = {
-    KESTRAVON_OK, KESTRAVON_ERROR_INVALID_ARGUMENT, KESTRAVON_ERROR_KEY_TEXT_NOT_HEX,
-    KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT, KESTRAVON_ERROR_KEY_TEXT_ENCODING, KESTRAVON_ERROR_KEY_EMPTY,
-    KESTRAVON_ERROR_BUFFER_TOO_SMALL, KESTRAVON_ERROR_INPUT_MISSING, KESTRAVON_ERROR_INPUT_TOO_SHORT,
-    KESTRAVON_ERROR_OUTPUT_EXISTS, KESTRAVON_ERROR_SAME_FILE, KESTRAVON_ERROR_IO, KESTRAVON_ERROR_OUT_OF_MEMORY,
-    KESTRAVON_ERROR_INTERNAL, KESTRAVON_ERROR_INPUT_INTERRUPTED, KESTRAVON_ERROR_WEAK_NEW_KEY,
-    KESTRAVON_ERROR_SAME_KEY};
+static const kestravon_status kStatuses[] = {KESTRAVON_OK,
+                                             KESTRAVON_ERROR_INVALID_ARGUMENT,
+                                             KESTRAVON_ERROR_KEY_TEXT_NOT_HEX,
+                                             KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT,
+                                             KESTRAVON_ERROR_KEY_TEXT_ENCODING,
+                                             KESTRAVON_ERROR_KEY_EMPTY,
+                                             KESTRAVON_ERROR_BUFFER_TOO_SMALL,
+                                             KESTRAVON_ERROR_INPUT_MISSING,
+                                             KESTRAVON_ERROR_INPUT_TOO_SHORT,
+                                             KESTRAVON_ERROR_OUTPUT_EXISTS,
+                                             KESTRAVON_ERROR_SAME_FILE,
+                                             KESTRAVON_ERROR_IO,
+                                             KESTRAVON_ERROR_OUT_OF_MEMORY,
+                                             KESTRAVON_ERROR_INTERNAL,
+                                             KESTRAVON_ERROR_INPUT_INTERRUPTED,
+                                             KESTRAVON_ERROR_WEAK_NEW_KEY,
+                                             KESTRAVON_ERROR_SAME_KEY};
 
 void test_status_texts_and_version(const test_paths* paths) {
     char expected_version[32];

@@ -8,8 +8,8 @@ typedef struct key_vector {
     const char* name;
     const char* key_text; /* the text itself, a line break inside it restored */
     size_t key_text_length;
-    const char* key_string; /* units in hex, "-" for none, "error" when the text does not convert */
-    const char* key_bytes;  /* in hex, "-" for none */
+    const char* key_string;      /* units in hex, "-" for none, "error" when the text does not convert */
+    const char* key_bytes;       /* in hex, "-" for none */
     const char* keystream_start; /* the first 32 keystream bytes in hex */
 } key_vector;
 

@@ -50,8 +50,8 @@ protected:
     }
 
     std::size_t entriesInFolder() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
     }
 
     test::TemporaryFolder folder;
@@ -84,25 +84,23 @@ TEST_P(LibraryFaultsTest, AReplacedOutputStaysAsItWas) {
     EXPECT_EQ(entriesInFolder(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryStep, LibraryFaultsTest,
-    ::testing::Values(Fault{"OpeningTheInput", FileOperation::Open, 1, EACCES},
-                      Fault{"ReadingTheHead", FileOperation::Read, 1, EIO},
-                      Fault{"CreatingTheCopy", FileOperation::Open, 2, EACCES},
-                      Fault{"LockingTheCopy", FileOperation::Lock, 1, EIO},
-                      Fault{"WritingTheHead", FileOperation::Write, 1, ENOSPC},
-                      Fault{"ReadingAfterTheHead", FileOperation::Read, 2, EIO},
-                      Fault{"WritingAfterTheHead", FileOperation::Write, 2, ENOSPC},
-                      Fault{"FlushingTheCopy", FileOperation::Flush, 1, EIO},
-                      Fault{"RenamingTheCopy", FileOperation::Rename, 1, EXDEV}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryStep, LibraryFaultsTest,
+                         ::testing::Values(Fault{"OpeningTheInput", FileOperation::Open, 1, EACCES},
+                                           Fault{"ReadingTheHead", FileOperation::Read, 1, EIO},
+                                           Fault{"CreatingTheCopy", FileOperation::Open, 2, EACCES},
+                                           Fault{"LockingTheCopy", FileOperation::Lock, 1, EIO},
+                                           Fault{"WritingTheHead", FileOperation::Write, 1, ENOSPC},
+                                           Fault{"ReadingAfterTheHead", FileOperation::Read, 2, EIO},
+                                           Fault{"WritingAfterTheHead", FileOperation::Write, 2, ENOSPC},
+                                           Fault{"FlushingTheCopy", FileOperation::Flush, 1, EIO},
+                                           Fault{"RenamingTheCopy", FileOperation::Rename, 1, EXDEV}),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32  // where files have owners and permission bits
-INSTANTIATE_TEST_SUITE_P(
-    OwnersAndPermissions, LibraryFaultsTest,
-    ::testing::Values(Fault{"KeepingTheCopyTheOwnersAlone", FileOperation::SetAttributes, 1, EIO},
-                      Fault{"GivingTheCopyItsPermissions", FileOperation::SetAttributes, 2, EIO}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OwnersAndPermissions, LibraryFaultsTest,
+                         ::testing::Values(Fault{"KeepingTheCopyTheOwnersAlone", FileOperation::SetAttributes, 1, EIO},
+                                           Fault{"GivingTheCopyItsPermissions", FileOperation::SetAttributes, 2, EIO}),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace

@@ -70,7 +70,8 @@ static void check_fixture(const test_paths* paths, const char* fixture, const ch
 
     memcpy(bytes, old_head, sizeof bytes);
     CHECK_STATUS(kestravon_rekey_head_utf8(bytes, sizeof bytes, 0, old_key, KESTRAVON_NUL_TERMINATED, new_key,
-                                           KESTRAVON_NUL_TERMINATED, &bad_position, &bad_key), KESTRAVON_OK);
+                                           KESTRAVON_NUL_TERMINATED, &bad_position, &bad_key),
+                 KESTRAVON_OK);
     CHECK(bad_position == 0 && bad_key == 0);
     CHECK_BYTES(bytes, new_head, sizeof bytes);
 
@@ -79,16 +80,18 @@ static void check_fixture(const test_paths* paths, const char* fixture, const ch
     for (offset = 0; offset < KESTRAVON_HEAD_SIZE;) {
         const size_t rest = KESTRAVON_HEAD_SIZE - offset;
         const size_t size = offset == 0 ? 4089 : (rest < 4096 ? rest : 4096);
-        CHECK_STATUS(kestravon_rekey_head_utf16(bytes + offset, size, offset, units_of(old_key, old_units),
-                                                kKeyTextLength, units_of(new_key, new_units), kKeyTextLength, NULL,
-                                                NULL), KESTRAVON_OK);
+        CHECK_STATUS(
+            kestravon_rekey_head_utf16(bytes + offset, size, offset, units_of(old_key, old_units), kKeyTextLength,
+                                       units_of(new_key, new_units), kKeyTextLength, NULL, NULL),
+            KESTRAVON_OK);
         offset += size;
     }
     CHECK_BYTES(bytes, new_head, sizeof bytes);
 
     c_check_case("%s: changing the key back gives the head protected with the old key", fixture);
-    CHECK_STATUS(kestravon_rekey_head_utf8(bytes, sizeof bytes, 0, new_key, kKeyTextLength, old_key, kKeyTextLength,
-                                           NULL, NULL), KESTRAVON_OK);
+    CHECK_STATUS(
+        kestravon_rekey_head_utf8(bytes, sizeof bytes, 0, new_key, kKeyTextLength, old_key, kKeyTextLength, NULL, NULL),
+        KESTRAVON_OK);
     CHECK_BYTES(bytes, old_head, sizeof bytes);
 }
 
@@ -165,7 +168,8 @@ void test_rekey_head(const test_paths* paths) {
     c_check_case("a weak old key is accepted: files protected with old keys stay changeable");
     memset(bytes, 0, sizeof bytes);
     CHECK_STATUS(kestravon_rekey_head_utf8(bytes, 64, 0, weak, KESTRAVON_NUL_TERMINATED, new_key,
-                                           KESTRAVON_NUL_TERMINATED, NULL, NULL), KESTRAVON_OK);
+                                           KESTRAVON_NUL_TERMINATED, NULL, NULL),
+                 KESTRAVON_OK);
 
     c_check_case("arguments");
     {
@@ -178,13 +182,17 @@ void test_rekey_head(const test_paths* paths) {
                      KESTRAVON_ERROR_INVALID_ARGUMENT);
         CHECK(bad_key == KESTRAVON_NEW_KEY);
         CHECK_STATUS(kestravon_rekey_head_utf8(bytes, 1, KESTRAVON_HEAD_SIZE, old_key, kKeyTextLength, new_key,
-                                               kKeyTextLength, NULL, &bad_key), KESTRAVON_ERROR_INVALID_ARGUMENT);
+                                               kKeyTextLength, NULL, &bad_key),
+                     KESTRAVON_ERROR_INVALID_ARGUMENT);
         CHECK(bad_key == 0);
-        CHECK_STATUS(kestravon_rekey_head_utf8(bytes, 2, (size_t)-1, old_key, kKeyTextLength, new_key,
-                                               kKeyTextLength, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-        CHECK_STATUS(kestravon_rekey_head_utf8(NULL, 1, 0, old_key, kKeyTextLength, new_key, kKeyTextLength, NULL,
-                                               NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+        CHECK_STATUS(kestravon_rekey_head_utf8(bytes, 2, (size_t)-1, old_key, kKeyTextLength, new_key, kKeyTextLength,
+                                               NULL, NULL),
+                     KESTRAVON_ERROR_INVALID_ARGUMENT);
+        CHECK_STATUS(
+            kestravon_rekey_head_utf8(NULL, 1, 0, old_key, kKeyTextLength, new_key, kKeyTextLength, NULL, NULL),
+            KESTRAVON_ERROR_INVALID_ARGUMENT);
         CHECK_STATUS(kestravon_rekey_head_utf8(NULL, 0, KESTRAVON_HEAD_SIZE, old_key, kKeyTextLength, new_key,
-                                               kKeyTextLength, NULL, NULL), KESTRAVON_OK);
+                                               kKeyTextLength, NULL, NULL),
+                     KESTRAVON_OK);
     }
 }

@@ -15,13 +15,13 @@
 
 typedef long(__stdcall* derive_key_entry)(const wchar_t*, long, unsigned char*, long, long*, long*);
 typedef long(__stdcall* cipher_head_entry)(unsigned char*, long, long, const wchar_t*, long, long*);
-typedef long(__stdcall* rekey_head_entry)(unsigned char*, long, long, const wchar_t*, long, const wchar_t*, long,
-                                         long*, long*);
+typedef long(__stdcall* rekey_head_entry)(unsigned char*, long, long, const wchar_t*, long, const wchar_t*, long, long*,
+                                          long*);
 typedef long(__stdcall* decipher_file_entry)(const wchar_t*, const wchar_t*, long, const wchar_t*, long, long*, long*);
 typedef long(__stdcall* status_text_entry)(long, long, wchar_t*, long, long*);
 typedef long(__stdcall* in_place_entry)(const wchar_t*, long, const wchar_t*, long, long*, long*, long*, long*);
 typedef long(__stdcall* rekey_entry)(const wchar_t*, long, const wchar_t*, long, const wchar_t*, long, long*, long*,
-                                    long*, long*, long*);
+                                     long*, long*, long*);
 typedef long(__stdcall* recover_entry)(const wchar_t*, long*, long*, long*);
 
 typedef struct visual_basic_entries {
@@ -73,7 +73,8 @@ static void check_key_derivation(const visual_basic_entries* vb) {
 
     c_check_case("KestravonDeriveKey gives the key of kestravon_derive_key_utf16");
     CHECK_STATUS(kestravon_derive_key_utf16((const unsigned short*)kKeyText, (size_t)length, expected, sizeof expected,
-                                            &expected_length, NULL), KESTRAVON_OK);
+                                            &expected_length, NULL),
+                 KESTRAVON_OK);
     CHECK_STATUS(vb->derive_key(kKeyText, length, key_bytes, sizeof key_bytes, &key_length, &bad_position),
                  KESTRAVON_OK);
     CHECK(key_length == (long)expected_length && bad_position == 0);
@@ -105,7 +106,8 @@ static void check_head_transform(const visual_basic_entries* vb) {
 
     c_check_case("KestravonCipherHead transforms as kestravon_cipher_head_utf16, at an offset too");
     CHECK_STATUS(kestravon_cipher_head_utf16(expected, sizeof expected, 1000, (const unsigned short*)kKeyText,
-                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+                                             KESTRAVON_NUL_TERMINATED, NULL),
+                 KESTRAVON_OK);
     CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 1000, kKeyText, -1, &bad_position), KESTRAVON_OK);
     CHECK(bad_position == 0);
     CHECK_BYTES(bytes, expected, sizeof bytes);
@@ -146,13 +148,16 @@ static void check_rekey(const visual_basic_entries* vb) {
     strong_key_text(new_key, 64, 2);
     for (i = 0; i < sizeof bytes; ++i) bytes[i] = expected[i] = (unsigned char)(i * 5);
     CHECK_STATUS(kestravon_cipher_head_utf16(bytes, sizeof bytes, 2000, (const unsigned short*)old_key,
-                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+                                             KESTRAVON_NUL_TERMINATED, NULL),
+                 KESTRAVON_OK);
     CHECK_STATUS(kestravon_cipher_head_utf16(expected, sizeof expected, 2000, (const unsigned short*)new_key,
-                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+                                             KESTRAVON_NUL_TERMINATED, NULL),
+                 KESTRAVON_OK);
 
     c_check_case("KestravonRekeyHead changes the key as kestravon_rekey_head_utf16, at an offset too");
-    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, new_key, (long)wcslen(new_key), &bad_position,
-                                &bad_key), KESTRAVON_OK);
+    CHECK_STATUS(
+        vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, new_key, (long)wcslen(new_key), &bad_position, &bad_key),
+        KESTRAVON_OK);
     CHECK(bad_position == 0 && bad_key == 0);
     CHECK_BYTES(bytes, expected, sizeof bytes);
 
@@ -202,7 +207,8 @@ static void check_plain_copy(const visual_basic_entries* vb, const test_paths* p
     if (!protected_bytes) return;
     memcpy(protected_bytes, plain, size);
     CHECK_STATUS(kestravon_cipher_head_utf16(protected_bytes, KESTRAVON_HEAD_SIZE, 0, (const unsigned short*)kKeyText,
-                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+                                             KESTRAVON_NUL_TERMINATED, NULL),
+                 KESTRAVON_OK);
     CHECK(MultiByteToWideChar(CP_UTF8, 0, scratch.path, -1, folder, kWidePathSize / 2) > 0);
     wide_path(input, folder, L"Заказы защищённые.mdb");
     wide_path(output, folder, L"Заказы открытые.mdb");
@@ -281,7 +287,8 @@ static void check_rekey_in_place(const visual_basic_entries* vb, const wchar_t* 
     make_strong_key(new_key, kUnits, 0x61);
     memcpy(expected, plain, size);
     CHECK_STATUS(kestravon_cipher_head_utf16(expected, KESTRAVON_HEAD_SIZE, 0, (const unsigned short*)new_key,
-                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+                                             KESTRAVON_NUL_TERMINATED, NULL),
+                 KESTRAVON_OK);
 
     c_check_case("KestravonRekey changes the key of the database in place");
     CHECK_STATUS(vb->rekey(database, 0, key, -1, new_key, (long)wcslen(new_key), &state, &problem, &bad_position,
@@ -339,7 +346,8 @@ static void check_in_place(const visual_basic_entries* vb, const test_paths* pat
     if (!protected_bytes) return;
     memcpy(protected_bytes, plain, size);
     CHECK_STATUS(kestravon_cipher_head_utf16(protected_bytes, KESTRAVON_HEAD_SIZE, 0, (const unsigned short*)key,
-                                             KESTRAVON_NUL_TERMINATED, NULL), KESTRAVON_OK);
+                                             KESTRAVON_NUL_TERMINATED, NULL),
+                 KESTRAVON_OK);
     CHECK(MultiByteToWideChar(CP_UTF8, 0, scratch.path, -1, folder, kWidePathSize / 2) > 0);
     wide_path(database, folder, L"Склад.mdb");
     file = CreateFileW(database, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);

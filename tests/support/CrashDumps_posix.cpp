@@ -22,7 +22,8 @@ const char* const kSecondUser = "kvoutputs";
 bool haveSecondUser() {
     if (::geteuid() != 0) return false;
     if (::getpwnam(kSecondUser) == nullptr) {
-        const std::string command = std::string("useradd -M -N -s /usr/sbin/nologin ") + kSecondUser + " >/dev/null 2>&1";
+        const std::string command =
+            std::string("useradd -M -N -s /usr/sbin/nologin ") + kSecondUser + " >/dev/null 2>&1";
         [[maybe_unused]] const int ignored = std::system(command.c_str());  // another test may have made it meanwhile
     }
     return ::getpwnam(kSecondUser) != nullptr;
@@ -46,7 +47,8 @@ CrashingProgram::CrashingProgram(const RunAs& user, const std::filesystem::path&
     ::getrlimit(RLIMIT_CORE, &highest);
     highest.rlim_cur = highest.rlim_max;
     ::setrlimit(RLIMIT_CORE, &highest);
-    if (::getuid() != user.user && (::setgroups(0, nullptr) != 0 || ::setgid(user.group) != 0 || ::setuid(user.user) != 0)) {
+    if (::getuid() != user.user &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(user.group) != 0 || ::setuid(user.user) != 0)) {
         ::_exit(125);
     }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

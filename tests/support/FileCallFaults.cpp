@@ -2,12 +2,9 @@
 
 #include <cerrno>
 
-
 namespace kestravon::test {
 
-const char* describe(FailureMode mode) {
-    return mode == FailureMode::OnlyThatCall ? " fails" : " and all after fail";
-}
+const char* describe(FailureMode mode) { return mode == FailureMode::OnlyThatCall ? " fails" : " and all after fail"; }
 
 std::vector<FileCall> recordFileCalls(const std::function<void()>& operation) {
     std::vector<FileCall> calls;

@@ -8,8 +8,8 @@
 #include "KeyVectors.h"
 #include "ScriptedQuestions.h"
 #include "platform/File.h"
-#include "protect/DerivedKey.h"
 #include "protect/DatabaseRun.h"
+#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
@@ -68,8 +68,8 @@ HeadJournal protectJournalFor(const std::string& path, const Bytes& original) {
 void interruptCommandOf(const std::string& path, const Bytes& original, HeadDirection direction,
                         std::size_t writtenBytes) {
     const auto pieces = headPiecesFor(original.size());
-    const bool endsAPiece = std::any_of(pieces.begin(), pieces.end(),
-                                        [&](const HeadPiece& piece) { return piece.end == writtenBytes; });
+    const bool endsAPiece =
+        std::any_of(pieces.begin(), pieces.end(), [&](const HeadPiece& piece) { return piece.end == writtenBytes; });
     if (writtenBytes != 0 && !endsAPiece) {
         throw std::invalid_argument("a disk writes whole sectors, not " + std::to_string(writtenBytes) + " bytes");
     }

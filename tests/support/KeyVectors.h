@@ -8,8 +8,8 @@ namespace kestravon::test {
 struct KeyVector {
     std::string name;
     std::u16string keyText;
-    std::string keyString;  // units in hex, "-" for none, "error" when the text does not convert
-    std::string keyBytes;   // in hex, "-" for none
+    std::string keyString;       // units in hex, "-" for none, "error" when the text does not convert
+    std::string keyBytes;        // in hex, "-" for none
     std::string keystreamStart;  // the first 32 keystream bytes in hex
     std::string headDigest;      // SHA-256 of the first 65,536 keystream bytes
 };

@@ -57,7 +57,6 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     out.writeEnd.reset();
     err.writeEnd.reset();
 
-
     ProcessResult result;
     std::thread writer(writeAllAndClose, std::ref(in.writeEnd), std::cref(input));
     std::thread outputThread;

@@ -75,8 +75,8 @@ void RecordLockHolder::release() {
 }
 
 bool anotherProcessCouldLock(const std::string& path, RecordLockKind kind) {
-    const ProcessResult result = runProcess(KESTRAVON_RECORD_LOCK_HOLDER,
-                                            helperArguments("try", path, {kind, RecordLockType::Write, 0, 0}));
+    const ProcessResult result =
+        runProcess(KESTRAVON_RECORD_LOCK_HOLDER, helperArguments("try", path, {kind, RecordLockType::Write, 0, 0}));
     if (result.exitCode != 0) throw std::runtime_error("the helper failed: " + result.errors);
     return result.output == "locked\n";
 }

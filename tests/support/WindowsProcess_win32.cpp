@@ -36,7 +36,8 @@ std::wstring windowsArgument(const std::string& text) {
         const auto second = static_cast<unsigned char>(text[i + 1]);
         if (lead != 0xED || second < 0xA0 || second > 0xBF) continue;
         result += windowsPath(text.substr(start, i - start));
-        result += static_cast<wchar_t>(0xD000 | ((second & 0x3F) << 6) | (static_cast<unsigned char>(text[i + 2]) & 0x3F));
+        result +=
+            static_cast<wchar_t>(0xD000 | ((second & 0x3F) << 6) | (static_cast<unsigned char>(text[i + 2]) & 0x3F));
         start = i + 3;
         i += 2;
     }

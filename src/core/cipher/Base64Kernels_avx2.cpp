@@ -17,12 +17,12 @@ inline __m256i encodeStep(const std::uint8_t* bytes) {
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 12));
     __m256i in = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
     // Each 32-bit word gets the bytes b1 b0 b2 b1 of one group, ready to cut into 6-bit values.
-    in = _mm256_shuffle_epi8(in, _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,
-                                                  1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
-    const __m256i firstAndThird = _mm256_mulhi_epu16(_mm256_and_si256(in, _mm256_set1_epi32(0x0fc0fc00)),
-                                                     _mm256_set1_epi32(0x04000040));
-    const __m256i secondAndFourth = _mm256_mullo_epi16(_mm256_and_si256(in, _mm256_set1_epi32(0x003f03f0)),
-                                                       _mm256_set1_epi32(0x01000010));
+    in = _mm256_shuffle_epi8(in, _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1, 0, 2, 1, 4, 3,
+                                                  5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
+    const __m256i firstAndThird =
+        _mm256_mulhi_epu16(_mm256_and_si256(in, _mm256_set1_epi32(0x0fc0fc00)), _mm256_set1_epi32(0x04000040));
+    const __m256i secondAndFourth =
+        _mm256_mullo_epi16(_mm256_and_si256(in, _mm256_set1_epi32(0x003f03f0)), _mm256_set1_epi32(0x01000010));
     const __m256i values = _mm256_or_si256(firstAndThird, secondAndFourth);
 
     // Value ranges to the offset that turns them into their character: 0-25 'A', 26-51 'a',
@@ -30,10 +30,10 @@ inline __m256i encodeStep(const std::uint8_t* bytes) {
     __m256i range = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
     const __m256i upperCase = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), values);
     range = _mm256_or_si256(range, _mm256_and_si256(upperCase, _mm256_set1_epi8(13)));
-    const __m256i offsets = _mm256_setr_epi8(
-        'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-        '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0, 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+    const __m256i offsets = _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                                             '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
+                                             'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                                             '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
     return _mm256_add_epi8(_mm256_shuffle_epi8(offsets, range), values);
 }
 
@@ -82,8 +82,7 @@ inline void prefetchForWriting(const Character* line, std::size_t lineLength) {
 // that its 76 characters come out without a narrower tail. The third step reads 4 bytes past the
 // line; for the last line those bytes come from a copy.
 template <typename Character>
-void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
-                   const Base64AlphabetTable&) {
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text, const Base64AlphabetTable&) {
     for (std::size_t l = 0; l < lineCount; ++l, bytes += kBase64BytesPerLine, text += kBase64LineLength + 2) {
         prefetchForWriting(text, kBase64CharactersPerBrokenLine);
         text[0] = static_cast<Character>(kCarriageReturn);
@@ -102,15 +101,14 @@ void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* te
 
 // Whether all 32 characters are in the standard alphabet; if so, their 6-bit values.
 inline bool standardValues(__m256i text, __m256i& values) {
-    const __m256i lowNibbleClasses = _mm256_setr_epi8(
-        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A,
-        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
-    const __m256i highNibbleClasses = _mm256_setr_epi8(
-        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
-    const __m256i offsetsByHighNibble = _mm256_setr_epi8(
-        0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i lowNibbleClasses = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
+                                                      0x1A, 0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                                      0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highNibbleClasses = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
+                                                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08,
+                                                       0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m256i offsetsByHighNibble = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                         16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m256i slash = _mm256_set1_epi8(0x2F);  // also a nibble mask that keeps bit 7 clear
 
     const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi32(text, 4), slash);
@@ -129,9 +127,9 @@ inline bool standardValues(__m256i text, __m256i& values) {
 inline __m256i packValues(__m256i values) {
     const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
     const __m256i groups = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
-    const __m256i packedInLanes = _mm256_shuffle_epi8(
-        groups, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,
-                                 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    const __m256i packedInLanes =
+        _mm256_shuffle_epi8(groups, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6,
+                                                     5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
     return _mm256_permutevar8x32_epi32(packedInLanes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
 }
 
@@ -239,9 +237,9 @@ KeptCharacters keepInSteps(const Character* characters, std::size_t count, std::
             out += 32;
             continue;
         }
-        const std::uint32_t drop = charactersToDrop(byteMask(carriageReturns),
-                                                    byteMask(_mm256_cmpeq_epi8(loaded.codes, lineFeed)),
-                                                    characters[i + 32] == kLineFeed, byteMask(paddings), pairCarry);
+        const std::uint32_t drop =
+            charactersToDrop(byteMask(carriageReturns), byteMask(_mm256_cmpeq_epi8(loaded.codes, lineFeed)),
+                             characters[i + 32] == kLineFeed, byteMask(paddings), pairCarry);
         out = packKept(_mm256_castsi256_si128(loaded.bytes), ~drop & 0xFFFF, out);
         out = packKept(_mm256_extracti128_si256(loaded.bytes, 1), ~drop >> 16, out);
     }
@@ -270,7 +268,8 @@ std::size_t decodeLines(const Character* characters, std::size_t count, std::uin
         __m256i first;
         __m256i second;
         __m256i third;
-        if (!standardValues(loadCharacters(line).codes, first) || !standardValues(loadCharacters(line + 32).codes, second) ||
+        if (!standardValues(loadCharacters(line).codes, first) ||
+            !standardValues(loadCharacters(line + 32).codes, second) ||
             !standardValues(loadCharacters(line + 44).codes, third)) {
             break;
         }
@@ -285,9 +284,9 @@ std::size_t decodeLines(const Character* characters, std::size_t count, std::uin
 }  // namespace
 
 const Base64Kernels& avx2Base64Kernels() {
-    static const Base64Kernels kernels{"avx2",       encodeGroups, encodeLines<std::uint8_t>, encodeLines<char16_t>,
-                                       decodeGroups, keepUnits,    keepBytes,
-                                       decodeLines<char16_t>,      decodeLines<std::uint8_t>};
+    static const Base64Kernels kernels{
+        "avx2",    encodeGroups, encodeLines<std::uint8_t>, encodeLines<char16_t>,    decodeGroups,
+        keepUnits, keepBytes,    decodeLines<char16_t>,     decodeLines<std::uint8_t>};
     return kernels;
 }
 

@@ -12,8 +12,7 @@ namespace kestravon {
 
 class Base64LineEncoder {
 public:
-    explicit Base64LineEncoder(const Base64AlphabetTable& alphabet,
-                               const Base64Kernels& kernels = bestBase64Kernels());
+    explicit Base64LineEncoder(const Base64AlphabetTable& alphabet, const Base64Kernels& kernels = bestBase64Kernels());
 
     // Writes the text of the bytes that complete groups of three; up to two bytes wait for the next
     // call. Returns the number of characters written; text needs room for maxTextFor(bytes.size()).

@@ -32,7 +32,8 @@ KeptCharacters keepCharacters(const Character* characters, std::size_t count, st
 }  // namespace
 
 template <typename Character>
-void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text, const Base64AlphabetTable& alphabet) {
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
+                 const Base64AlphabetTable& alphabet) {
     std::uint8_t line[kBase64LineLength];
     for (std::size_t l = 0; l < lineCount; ++l, bytes += kBase64BytesPerLine, text += kBase64LineLength + 2) {
         text[0] = static_cast<Character>(kCarriageReturn);

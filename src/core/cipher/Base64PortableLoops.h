@@ -9,7 +9,8 @@ void encodeGroups(const std::uint8_t* bytes, std::size_t groupCount, std::uint8_
                   const Base64AlphabetTable& alphabet);
 // For std::uint8_t and char16_t text.
 template <typename Character>
-void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text, const Base64AlphabetTable& alphabet);
+void encodeLines(const std::uint8_t* bytes, std::size_t lineCount, Character* text,
+                 const Base64AlphabetTable& alphabet);
 void decodeGroups(const std::uint8_t* text, std::size_t groupCount, std::uint8_t* bytes,
                   const Base64ValueTable& values);
 KeptCharacters keepUnits(const char16_t* units, std::size_t count, std::uint8_t* kept);

@@ -20,7 +20,8 @@ std::size_t decodeLines(const Base64Kernels& kernels, const char16_t* units, std
     return kernels.decodeLinesOfUnits(units, count, bytes);
 }
 
-std::size_t decodeLines(const Base64Kernels& kernels, const std::uint8_t* text, std::size_t count, std::uint8_t* bytes) {
+std::size_t decodeLines(const Base64Kernels& kernels, const std::uint8_t* text, std::size_t count,
+                        std::uint8_t* bytes) {
     return kernels.decodeLinesOfBytes(text, count, bytes);
 }
 

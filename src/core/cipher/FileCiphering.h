@@ -21,7 +21,7 @@ enum class CipherDirection { Encipher, Decipher };
 // differ in which side may be Base64 text.
 struct FileCipherJob {
     CipherDirection direction = CipherDirection::Encipher;
-    std::string inFile;   // paths as the file layer takes them; the two may name the same file
+    std::string inFile;  // paths as the file layer takes them; the two may name the same file
     std::string outFile;
     bool base64 = false;     // enciphering writes Base64 text, deciphering reads it (its bytes in code page 1251)
     bool overwrite = false;  // an output that exists may be replaced

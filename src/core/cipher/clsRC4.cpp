@@ -4,9 +4,7 @@
 
 namespace kestravon {
 
-void clsRC4::DecryptByte(std::span<std::uint8_t> byteArray, const std::u16string& Key) {
-    EncryptByte(byteArray, Key);
-}
+void clsRC4::DecryptByte(std::span<std::uint8_t> byteArray, const std::u16string& Key) { EncryptByte(byteArray, Key); }
 
 void clsRC4::EncryptByte(std::span<std::uint8_t> byteArray, const std::u16string& Key) {
     startKeystream(Key).apply(byteArray);

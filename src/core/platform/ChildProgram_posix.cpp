@@ -25,7 +25,7 @@ bool deferring[kDeferredCount];
 
 extern "C" void noteInterruption(int signalNumber, siginfo_t* info, void*) {
     if (firstSignal == 0) firstSignal = signalNumber;
-    // The terminal gives the signals it makes to its whole foreground process group, the program included.
+        // The terminal gives the signals it makes to its whole foreground process group, the program included.
 #ifdef SI_KERNEL
     const bool fromTerminal = info != nullptr && info->si_code == SI_KERNEL;
 #else

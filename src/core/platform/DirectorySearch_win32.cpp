@@ -12,7 +12,8 @@ namespace kestravon {
 namespace {
 
 bool isOrdinaryFile(DWORD attributes) {
-    constexpr DWORD kNotCounted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    constexpr DWORD kNotCounted =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     return (attributes & kNotCounted) == 0;
 }
 

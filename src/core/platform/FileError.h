@@ -8,7 +8,18 @@ namespace kestravon {
 // SetAttributes gives a file its owner, group or permission bits. Inspect asks the system about a file (its
 // length, identity, owner, kind); List reads a folder's names.
 enum class FileOperation {
-    Open, Read, Write, Flush, Truncate, Rename, Remove, Lock, Inspect, Close, SetAttributes, List
+    Open,
+    Read,
+    Write,
+    Flush,
+    Truncate,
+    Rename,
+    Remove,
+    Lock,
+    Inspect,
+    Close,
+    SetAttributes,
+    List
 };
 
 // A failure of the file layer, with the path it concerned and the system's error code as an errno value

@@ -16,9 +16,7 @@
 namespace kestravon {
 namespace {
 
-[[noreturn]] void fail(FileOperation operation, const std::string& path) {
-    throw FileError(operation, path, errno);
-}
+[[noreturn]] void fail(FileOperation operation, const std::string& path) { throw FileError(operation, path, errno); }
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -82,7 +80,9 @@ bool hookLetsOpen(FileOperation operation, const std::string& path) {
 
 // What FAT and exFAT answer (and a user other than root asking for another owner): the file system keeps
 // what it gives every file instead.
-bool cannotKeepAttributes(int errorCode) { return errorCode == EPERM || errorCode == EOPNOTSUPP || errorCode == ENOSYS; }
+bool cannotKeepAttributes(int errorCode) {
+    return errorCode == EPERM || errorCode == EOPNOTSUPP || errorCode == ENOSYS;
+}
 
 // A write lock over the whole file, also over what it may grow by (a length of 0), of the kind that
 // fcntl takes; a file open only for reading can take a read lock at most, which still keeps every writer
@@ -198,8 +198,8 @@ std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     passFileCallHook(FileOperation::Read, path_);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = ::pread(handle_, bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(offset + done));
+        const ssize_t count =
+            ::pread(handle_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (count < 0) {
             if (errno == EINTR) continue;
             fail(FileOperation::Read, path_);
@@ -214,8 +214,8 @@ void File::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     passFileCallHook(FileOperation::Write, path_);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = ::pwrite(handle_, bytes.data() + done, bytes.size() - done,
-                                       static_cast<off_t>(offset + done));
+        const ssize_t count =
+            ::pwrite(handle_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (count < 0) {
             if (errno == EINTR) continue;
             fail(FileOperation::Write, path_);
@@ -233,7 +233,8 @@ void File::flush() {
 void File::startFlush(std::uint64_t offset, std::uint64_t length) {
     passFileCallHook(FileOperation::Flush, path_);
 #if defined(__linux__)
-    if (::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE) != 0) {
+    if (::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE) !=
+        0) {
         fail(FileOperation::Flush, path_);
     }
 #else

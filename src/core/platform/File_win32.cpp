@@ -236,8 +236,8 @@ FileOwner File::owner() {
     passFileCallHook(FileOperation::Inspect, path_);
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD error = ::GetSecurityInfo(handle_, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                          nullptr, nullptr, &descriptor);
+    const DWORD error = ::GetSecurityInfo(handle_, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                          nullptr, &descriptor);
     if (error != ERROR_SUCCESS) throw FileError(FileOperation::Inspect, path_, errnoFromWindowsError(error));
     FileOwner result{sidText(owner)};
     ::LocalFree(descriptor);

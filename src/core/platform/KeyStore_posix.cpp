@@ -88,8 +88,9 @@ Attributes attributesFor(const char* label) {
 Items findItems(const Connection& store, const char* label, SecretSearchFlags flags) {
     const Attributes attributes = attributesFor(label);
     GError* error = nullptr;
-    GList* found = secret_service_search_sync(store.service(), &kKeySchema, attributes.get(),
-                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags), nullptr, &error);
+    GList* found =
+        secret_service_search_sync(store.service(), &kKeySchema, attributes.get(),
+                                   static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags), nullptr, &error);
     if (error != nullptr) failWith(error);
     return Items(found);
 }
@@ -111,8 +112,8 @@ SecretItem* usableItem(const Items& items) {
 
 std::unique_ptr<SecretCollection, ObjectUnref> defaultCollection(const Connection& store) {
     GError* error = nullptr;
-    SecretCollection* collection =
-        secret_collection_for_alias_sync(store.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    SecretCollection* collection = secret_collection_for_alias_sync(store.service(), SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
     if (error != nullptr) failWith(error);
     if (collection == nullptr) throw KeyStoreError(Cause::NoDefaultCollection, {});
     return std::unique_ptr<SecretCollection, ObjectUnref>(collection);

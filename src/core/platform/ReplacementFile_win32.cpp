@@ -29,7 +29,8 @@ void removeIfStale(const std::string& path) {
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return;
     OVERLAPPED fromTheStart{};
-    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &fromTheStart)) {
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                     &fromTheStart)) {
         try {
             passFileCallHook(FileOperation::Remove, path);
             ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -75,7 +76,8 @@ void ReplacementFile::removeStaleTemporaries(const std::string& target) noexcept
         if (found == INVALID_HANDLE_VALUE) return;
         do {
             const std::string name = utf8FromWindows(entry.cFileName);
-            const bool ordinary = (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+            const bool ordinary =
+                (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
             if (ordinary && isTemporaryOf(name, targetName)) removeIfStale(folder + name);
         } while (::FindNextFileW(found, &entry));
         ::FindClose(found);

@@ -23,8 +23,8 @@ public:
 
 // What is done with a name of the folder.
 enum class FolderOperation {
-    Look,        // its attributes, listing it, opening it
-    Create,      // a new file (an existing one is opened)
+    Look,    // its attributes, listing it, opening it
+    Create,  // a new file (an existing one is opened)
     Remove,
     RenameFrom,  // renamed to another name
     RenameTo,    // another file renamed to it, replacing what it names

@@ -12,8 +12,6 @@ std::wstring windowsPath(std::string_view utf8Path) {
     return std::wstring(text.begin(), text.end());
 }
 
-std::string utf8FromWindows(std::wstring_view text) {
-    return toUtf8(std::u16string(text.begin(), text.end()));
-}
+std::string utf8FromWindows(std::wstring_view text) { return toUtf8(std::u16string(text.begin(), text.end())); }
 
 }  // namespace kestravon

@@ -29,27 +29,27 @@ enum class DatabaseState {
 class HeadCommandError : public std::runtime_error {
 public:
     enum class Kind {
-        MissingKey,       // MissingKeyError
-        KeyText,          // KeyTextError
-        RekeyKey,         // RekeyKeyError
-        WeakNewKey,       // WeakNewKeyError
-        SameKey,          // SameKeyError
-        NoDatabasePath,   // NoDatabasePathError
-        MissingDatabase,  // MissingDatabaseError
-        DatabaseInUse,    // DatabaseInUseError
-        DatabaseLocked,   // DatabaseLockedError
-        UnusableJournal,  // UnusableJournalError
-        TooShortToRekey,  // TooShortToRekeyError
-        DatabaseFile,     // DatabaseFileError
-        JournalCreate,    // JournalCreateError
-        HeadWrite,        // HeadWriteError
-        Recovery,         // RecoveryError
-        JournalRemove,    // JournalRemoveError
-        RunInProgress,    // RunInProgressError
-        InterruptedRun,   // InterruptedRunError
+        MissingKey,         // MissingKeyError
+        KeyText,            // KeyTextError
+        RekeyKey,           // RekeyKeyError
+        WeakNewKey,         // WeakNewKeyError
+        SameKey,            // SameKeyError
+        NoDatabasePath,     // NoDatabasePathError
+        MissingDatabase,    // MissingDatabaseError
+        DatabaseInUse,      // DatabaseInUseError
+        DatabaseLocked,     // DatabaseLockedError
+        UnusableJournal,    // UnusableJournalError
+        TooShortToRekey,    // TooShortToRekeyError
+        DatabaseFile,       // DatabaseFileError
+        JournalCreate,      // JournalCreateError
+        HeadWrite,          // HeadWriteError
+        Recovery,           // RecoveryError
+        JournalRemove,      // JournalRemoveError
+        RunInProgress,      // RunInProgressError
+        InterruptedRun,     // InterruptedRunError
         UnusableRunMarker,  // UnusableRunMarkerError
-        RunMarkerCreate,  // RunMarkerCreateError
-        RunMarkerRemove,  // RunMarkerRemoveError
+        RunMarkerCreate,    // RunMarkerCreateError
+        RunMarkerRemove,    // RunMarkerRemoveError
     };
 
     Kind kind() const { return kind_; }
@@ -203,8 +203,8 @@ private:
 class RunInProgressError : public PathError {
 public:
     explicit RunInProgressError(std::string path)
-        : PathError(Kind::RunInProgress, "the database is unprotected for a program that still runs",
-                    std::move(path)) {}
+        : PathError(Kind::RunInProgress, "the database is unprotected for a program that still runs", std::move(path)) {
+    }
 };
 
 // The database lies plain: a run was interrupted before it could protect the database again, and only a

@@ -54,7 +54,7 @@ struct HeadJournal {
     HeadDirection direction = HeadDirection::Protect;
     std::uint64_t originalLength = 0;
     FileIdentity database;
-    std::vector<std::uint8_t> originalHead;     // the first min(originalLength, 65,536) bytes
+    std::vector<std::uint8_t> originalHead;   // the first min(originalLength, 65,536) bytes
     std::vector<Sha256Digest> newHeadPieces;  // one for each of headPiecesFor(originalLength)
 
     bool operator==(const HeadJournal&) const = default;

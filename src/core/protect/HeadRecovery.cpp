@@ -14,7 +14,8 @@ namespace {
 
 // Writing the head can only have grown a shorter file, and never beyond the head.
 bool journalFitsLength(const HeadJournal& journal, std::uint64_t length) {
-    return length >= journal.originalLength && length <= std::max<std::uint64_t>(journal.originalLength, kProtectedHeadSize);
+    return length >= journal.originalLength &&
+           length <= std::max<std::uint64_t>(journal.originalLength, kProtectedHeadSize);
 }
 
 // The head as it stands, when the journal is the record of this very file's interrupted write.

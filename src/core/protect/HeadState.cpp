@@ -18,10 +18,10 @@ PieceState pieceState(const HeadJournal& journal, const DatabaseHead& head, cons
 
     const auto& original = journal.originalHead;
     if (piece.end <= original.size()) {
-        return {isNew, present.size() >= piece.end &&
-                           std::equal(original.begin() + static_cast<std::ptrdiff_t>(piece.start),
-                                      original.begin() + static_cast<std::ptrdiff_t>(piece.end),
-                                      present.begin() + static_cast<std::ptrdiff_t>(piece.start))};
+        return {isNew,
+                present.size() >= piece.end && std::equal(original.begin() + static_cast<std::ptrdiff_t>(piece.start),
+                                                          original.begin() + static_cast<std::ptrdiff_t>(piece.end),
+                                                          present.begin() + static_cast<std::ptrdiff_t>(piece.start))};
     }
     // Beyond the original end, as far as the file now reaches.
     const auto grown = present.subspan(std::min(piece.start, present.size()));

@@ -155,8 +155,8 @@ std::optional<HeadJournal> readJournal(File& database) {
     bytes.resize(file->readAt(0, bytes));
     if (auto journal = decodeJournal(bytes)) return journal;
     const bool earlier = isEarlierVersionJournal(bytes);
-    throw UnusableJournalError(path, earlier ? UnusableJournalError::Reason::EarlierVersion
-                                             : UnusableJournalError::Reason::Damaged);
+    throw UnusableJournalError(
+        path, earlier ? UnusableJournalError::Reason::EarlierVersion : UnusableJournalError::Reason::Damaged);
 }
 
 void removeJournal(const std::string& databasePath) { removeFile(journalPathFor(databasePath)); }

@@ -71,7 +71,7 @@ void compressSideBySide(Sha256State* const (&states)[kLanes], const std::uint8_t
     for (std::size_t block = 0; block < blockCount; ++block) {
         Lane before[kLanes];
         for (int i = 0; i < kLanes; ++i) before[i] = lanes[i];
-        // Unrolled, the groups of words stay in registers.
+            // Unrolled, the groups of words stay in registers.
 #pragma GCC unroll 16
         for (int group = 0; group < 16; ++group) {
             for (int i = 0; i < kLanes; ++i) runGroup(lanes[i], blocks[i] + block * kSha256BlockSize, group);

@@ -54,9 +54,9 @@ private:
         Range bytes;          // in bytes_, the line break included
         bool broken = false;  // whether it ends in a line break: only the last line may not
         LineKind kind = LineKind::Blank;
-        Range name;           // in text_: of the section for a header, of the key for a key line
+        Range name;  // in text_: of the section for a header, of the key for a key line
         bool hasValue = false;
-        Range value;          // in text_, for a key line that has "="
+        Range value;  // in text_, for a key line that has "="
     };
 
     // The lines of one section: its header (none for the keys before the first header) and the lines

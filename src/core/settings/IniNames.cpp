@@ -9,7 +9,7 @@ char16_t lowerCaseUnit(char16_t unit) {
     if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 0x20) : unit;
     if (unit >= 0x0410 && unit <= 0x042F) return static_cast<char16_t>(unit + 0x20);  // А to Я
     if (unit >= 0x0400 && unit <= 0x040F) return static_cast<char16_t>(unit + 0x50);  // Ѐ to Џ, Ё among them
-    if (unit == 0x0490) return 0x0491;                                                 // Ґ
+    if (unit == 0x0490) return 0x0491;                                                // Ґ
     return unit;
 }
 
@@ -31,9 +31,7 @@ View trimmedAtTheEnd(View text, IsBlank blank) {
 }  // namespace
 
 // Ctrl-Z ended text files under DOS; Windows still takes it for a blank here.
-bool isBlank(char16_t unit) {
-    return unit == u' ' || unit == u'\t' || unit == u'\v' || unit == u'\f' || unit == 0x1A;
-}
+bool isBlank(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\v' || unit == u'\f' || unit == 0x1A; }
 
 std::u16string_view trimBlanks(std::u16string_view text) { return trimmedAtBothEnds(text, isBlank); }
 std::u16string_view trimTrailingBlanks(std::u16string_view text) { return trimmedAtTheEnd(text, isBlank); }

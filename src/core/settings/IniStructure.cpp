@@ -12,7 +12,8 @@ bool holdsLineBreak(std::string_view text) { return text.find_first_of("\r\n") !
 }  // namespace
 
 bool wouldChangeStructure(const char* section, const char* key, const char* text) {
-    if (section != nullptr && (holdsLineBreak(section) || std::string_view(section).find(']') != std::string_view::npos)) {
+    if (section != nullptr &&
+        (holdsLineBreak(section) || std::string_view(section).find(']') != std::string_view::npos)) {
         return true;
     }
     if (key == nullptr) return false;

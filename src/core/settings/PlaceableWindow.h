@@ -7,7 +7,7 @@
 namespace kestravon {
 
 struct ScreenTwips {
-    double width, height;                  // of the primary screen
+    double width, height;  // of the primary screen
     double twipsPerPixelX, twipsPerPixelY;
 };
 

@@ -142,7 +142,8 @@ class SystemProfileService final : public ProfileService {
 public:
     std::uint32_t getString(const char* section, const char* key, const char* defaultText, char* buffer,
                             std::uint32_t size, const char* fileName) const override {
-        if (!namesAFile(fileName)) return ownProfileService().getString(section, key, defaultText, buffer, size, fileName);
+        if (!namesAFile(fileName))
+            return ownProfileService().getString(section, key, defaultText, buffer, size, fileName);
         if (buffer == nullptr || size == 0) return 0;
         // A file whose form cannot be told is read as one in the system's code page: at worst names of
         // other letters are not found.

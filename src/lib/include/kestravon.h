@@ -26,22 +26,22 @@
 #if defined(_WIN32)
 /* The library's kestravon.def names what the DLL exports, undecorated; a program linked with the
    library's objects themselves defines KESTRAVON_STATIC. */
-#  if defined(KESTRAVON_BUILDING_LIBRARY) || defined(KESTRAVON_STATIC)
-#    define KESTRAVON_API
-#  else
-#    define KESTRAVON_API __declspec(dllimport)
-#  endif
-#elif defined(__GNUC__) && __GNUC__ >= 4
-#  define KESTRAVON_API __attribute__((visibility("default")))
+#if defined(KESTRAVON_BUILDING_LIBRARY) || defined(KESTRAVON_STATIC)
+#define KESTRAVON_API
 #else
-#  define KESTRAVON_API
+#define KESTRAVON_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) && __GNUC__ >= 4
+#define KESTRAVON_API __attribute__((visibility("default")))
+#else
+#define KESTRAVON_API
 #endif
 
 /* C++ callers may rely on it: no function throws. */
 #if defined(__cplusplus) && __cplusplus >= 201103L
-#  define KESTRAVON_NOTHROW noexcept
+#define KESTRAVON_NOTHROW noexcept
 #else
-#  define KESTRAVON_NOTHROW
+#define KESTRAVON_NOTHROW
 #endif
 
 #ifdef __cplusplus
@@ -142,10 +142,10 @@ typedef enum kestravon_status {
     /* Another process holds a lock on the database. */
     KESTRAVON_ERROR_DATABASE_LOCKED = 23,
     /* The journal of an interrupted command lies beside the database but is not applied;
-       *journal_problem says why. Nothing was changed and the journal stays. */
+     *journal_problem says why. Nothing was changed and the journal stays. */
     KESTRAVON_ERROR_JOURNAL_UNUSABLE = 24,
     /* The run marker beside the database (<database>.kestravon-run) is not taken for one;
-       *journal_problem says why. Nothing was changed and the marker stays. */
+     *journal_problem says why. Nothing was changed and the marker stays. */
     KESTRAVON_ERROR_MARKER_UNUSABLE = 25,
     /* The database is unprotected just now for a program that works with it (one started by
        kestravon-cli run, or an application, this one included, between kestravon_unprotect_* and
@@ -205,10 +205,7 @@ typedef enum kestravon_journal_problem {
     KESTRAVON_JOURNAL_HEAD_CHANGED = 8
 } kestravon_journal_problem;
 
-typedef enum kestravon_language {
-    KESTRAVON_LANGUAGE_ENGLISH = 0,
-    KESTRAVON_LANGUAGE_RUSSIAN = 1
-} kestravon_language;
+typedef enum kestravon_language { KESTRAVON_LANGUAGE_ENGLISH = 0, KESTRAVON_LANGUAGE_RUSSIAN = 1 } kestravon_language;
 
 /* The library's version, "major.minor.patch", as it was built (the header's macros tell the version
    a program was compiled with). */
@@ -216,8 +213,7 @@ KESTRAVON_API const char* kestravon_version(void) KESTRAVON_NOTHROW;
 
 /* A short description of a status, NUL-terminated UTF-8 text that lives as long as the program. An
    unknown status or language gives a text that says so. */
-KESTRAVON_API const char* kestravon_status_text(kestravon_status status, kestravon_language language)
-    KESTRAVON_NOTHROW;
+KESTRAVON_API const char* kestravon_status_text(kestravon_status status, kestravon_language language) KESTRAVON_NOTHROW;
 
 /* Derives the RC4 key from a key text.
  *
@@ -230,12 +226,10 @@ KESTRAVON_API const char* kestravon_status_text(kestravon_status status, kestrav
  * be null; it receives the position for the key text errors, else 0. */
 KESTRAVON_API kestravon_status kestravon_derive_key_utf8(const char* key_text, size_t key_text_length,
                                                          unsigned char* key_bytes, size_t key_bytes_size,
-                                                         size_t* key_length, size_t* bad_position)
-    KESTRAVON_NOTHROW;
+                                                         size_t* key_length, size_t* bad_position) KESTRAVON_NOTHROW;
 KESTRAVON_API kestravon_status kestravon_derive_key_utf16(const unsigned short* key_text, size_t key_text_length,
                                                           unsigned char* key_bytes, size_t key_bytes_size,
-                                                          size_t* key_length, size_t* bad_position)
-    KESTRAVON_NOTHROW;
+                                                          size_t* key_length, size_t* bad_position) KESTRAVON_NOTHROW;
 
 /* Applies the head transform to size bytes that stand at file_offset in the file: each byte is
  * combined with the keystream byte for its place, the keystream starting at the file's first byte.
@@ -321,16 +315,15 @@ KESTRAVON_API kestravon_status kestravon_decipher_file_utf16(const char* input_p
  * kestravon_decipher_file_*. */
 KESTRAVON_API kestravon_status kestravon_protect_utf8(const char* database_path, unsigned flags, const char* key_text,
                                                       size_t key_text_length, kestravon_file_state* file_state,
-                                                      kestravon_journal_problem* journal_problem,
-                                                      size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
+                                                      kestravon_journal_problem* journal_problem, size_t* bad_position,
+                                                      int* system_error) KESTRAVON_NOTHROW;
 KESTRAVON_API kestravon_status kestravon_protect_utf16(const char* database_path, unsigned flags,
                                                        const unsigned short* key_text, size_t key_text_length,
                                                        kestravon_file_state* file_state,
-                                                       kestravon_journal_problem* journal_problem,
-                                                       size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
-KESTRAVON_API kestravon_status kestravon_unprotect_utf8(const char* database_path, unsigned flags,
-                                                        const char* key_text, size_t key_text_length,
-                                                        kestravon_file_state* file_state,
+                                                       kestravon_journal_problem* journal_problem, size_t* bad_position,
+                                                       int* system_error) KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_unprotect_utf8(const char* database_path, unsigned flags, const char* key_text,
+                                                        size_t key_text_length, kestravon_file_state* file_state,
                                                         kestravon_journal_problem* journal_problem,
                                                         size_t* bad_position, int* system_error) KESTRAVON_NOTHROW;
 KESTRAVON_API kestravon_status kestravon_unprotect_utf16(const char* database_path, unsigned flags,
@@ -361,20 +354,17 @@ KESTRAVON_API kestravon_status kestravon_unprotect_utf16(const char* database_pa
  * KESTRAVON_ACCEPT_UNUSUAL_RESULT (the other KESTRAVON_ACCEPT_... flags are allowed and answer nothing
  * here); any other bit is an invalid argument. bad_position and bad_key as for kestravon_rekey_head_*;
  * file_state, journal_problem and system_error as for kestravon_protect_*. */
-KESTRAVON_API kestravon_status kestravon_rekey_utf8(const char* database_path, unsigned flags,
-                                                    const char* old_key_text, size_t old_key_text_length,
-                                                    const char* new_key_text, size_t new_key_text_length,
-                                                    kestravon_file_state* file_state,
-                                                    kestravon_journal_problem* journal_problem,
-                                                    size_t* bad_position, int* bad_key, int* system_error)
-    KESTRAVON_NOTHROW;
+KESTRAVON_API kestravon_status kestravon_rekey_utf8(const char* database_path, unsigned flags, const char* old_key_text,
+                                                    size_t old_key_text_length, const char* new_key_text,
+                                                    size_t new_key_text_length, kestravon_file_state* file_state,
+                                                    kestravon_journal_problem* journal_problem, size_t* bad_position,
+                                                    int* bad_key, int* system_error) KESTRAVON_NOTHROW;
 KESTRAVON_API kestravon_status kestravon_rekey_utf16(const char* database_path, unsigned flags,
                                                      const unsigned short* old_key_text, size_t old_key_text_length,
                                                      const unsigned short* new_key_text, size_t new_key_text_length,
                                                      kestravon_file_state* file_state,
-                                                     kestravon_journal_problem* journal_problem,
-                                                     size_t* bad_position, int* bad_key, int* system_error)
-    KESTRAVON_NOTHROW;
+                                                     kestravon_journal_problem* journal_problem, size_t* bad_position,
+                                                     int* bad_key, int* system_error) KESTRAVON_NOTHROW;
 
 /* Settles what an interrupted protect, unprotect or rekey left beside the database (its journal), as
  * kestravon-cli recover does: KESTRAVON_OK with *file_state KESTRAVON_FILE_UNCHANGED when there was
@@ -395,7 +385,7 @@ KESTRAVON_API kestravon_status kestravon_recover(const char* database_path, kest
  * StrPtr of a String) with their length in units (Len), or -1 for "up to the terminating zero"; the
  * paths are UTF-16 too, so any letters work. Byte buffers are passed by their first element. The
  * out-parameters (ByRef Long) may be null. */
-#  define KESTRAVON_VB_API KESTRAVON_API long __stdcall
+#define KESTRAVON_VB_API KESTRAVON_API long __stdcall
 
 /* kestravon_derive_key_utf16; *key_length is the RC4 key length. */
 KESTRAVON_VB_API KestravonDeriveKey(const wchar_t* key_text, long key_text_length, unsigned char* key_bytes,
@@ -412,7 +402,7 @@ KESTRAVON_VB_API KestravonDecipherFile(const wchar_t* input_path, const wchar_t*
                                        const wchar_t* key_text, long key_text_length, long* bad_position,
                                        long* system_error) KESTRAVON_NOTHROW;
 /* kestravon_protect_utf16 and kestravon_unprotect_utf16 with a UTF-16 path; *file_state and
-   *journal_problem as there. */
+ *journal_problem as there. */
 KESTRAVON_VB_API KestravonProtect(const wchar_t* database_path, long flags, const wchar_t* key_text,
                                   long key_text_length, long* file_state, long* journal_problem, long* bad_position,
                                   long* system_error) KESTRAVON_NOTHROW;

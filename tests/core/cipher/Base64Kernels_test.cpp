@@ -96,10 +96,13 @@ TEST_F(Base64KernelsTest, EveryFormEncodesAlikeForEveryLengthUpTo300AndLong) {
     lengths.push_back(400000);
     for (const std::size_t groups : lengths) {
         const Bytes bytes = randomBytes(random, 3 * groups);
-        expectSameOutput(4 * groups, [&](const Base64Kernels& form, std::uint8_t* text) {
-            form.encodeGroups(bytes.data(), groups, text, standardAlphabet());
-            return 4 * groups;
-        }, std::to_string(groups) + " groups");
+        expectSameOutput(
+            4 * groups,
+            [&](const Base64Kernels& form, std::uint8_t* text) {
+                form.encodeGroups(bytes.data(), groups, text, standardAlphabet());
+                return 4 * groups;
+            },
+            std::to_string(groups) + " groups");
     }
 }
 
@@ -108,17 +111,23 @@ TEST_F(Base64KernelsTest, EveryFormDecodesAlikeForEveryLengthUpTo300AndLong) {
     for (std::size_t length = 0; length <= 300; length += 4) {
         for (const Base64ValueTable* values : {&standardValues(), &valuesForEveryByte()}) {
             const auto text = randomText<std::uint8_t>(random, length);
-            expectSameOutput(3 * length / 4, [&](const Base64Kernels& form, std::uint8_t* bytes) {
-                form.decodeGroups(text.data(), length / 4, bytes, *values);
-                return 3 * length / 4;
-            }, "length " + std::to_string(length));
+            expectSameOutput(
+                3 * length / 4,
+                [&](const Base64Kernels& form, std::uint8_t* bytes) {
+                    form.decodeGroups(text.data(), length / 4, bytes, *values);
+                    return 3 * length / 4;
+                },
+                "length " + std::to_string(length));
         }
     }
     const auto text = randomText<std::uint8_t>(random, 4000000);
-    expectSameOutput(3000000, [&](const Base64Kernels& form, std::uint8_t* bytes) {
-        form.decodeGroups(text.data(), 1000000, bytes, valuesForEveryByte());
-        return std::size_t{3000000};
-    }, "long text");
+    expectSameOutput(
+        3000000,
+        [&](const Base64Kernels& form, std::uint8_t* bytes) {
+            form.decodeGroups(text.data(), 1000000, bytes, valuesForEveryByte());
+            return std::size_t{3000000};
+        },
+        "long text");
 }
 
 TEST_F(Base64KernelsTest, EveryFormKeepsTheSameCharactersForEveryLengthUpTo300AndLong) {
@@ -135,12 +144,22 @@ TEST_F(Base64KernelsTest, EveryFormKeepsTheSameCharactersForEveryLengthUpTo300An
                 kept[result.kept] = static_cast<std::uint8_t>(result.consumed);  // the count must agree too
                 return result.kept + 1;
             };
-            expectSameOutput(length + 1, [&](const Base64Kernels& form, std::uint8_t* kept) {
-                return keep([&](const Base64Kernels& f, std::uint8_t* k) { return f.keepUnits(units.data(), length, k); }, form, kept);
-            }, "units, length " + std::to_string(length));
-            expectSameOutput(length + 1, [&](const Base64Kernels& form, std::uint8_t* kept) {
-                return keep([&](const Base64Kernels& f, std::uint8_t* k) { return f.keepBytes(bytes.data(), length, k); }, form, kept);
-            }, "bytes, length " + std::to_string(length));
+            expectSameOutput(
+                length + 1,
+                [&](const Base64Kernels& form, std::uint8_t* kept) {
+                    return keep(
+                        [&](const Base64Kernels& f, std::uint8_t* k) { return f.keepUnits(units.data(), length, k); },
+                        form, kept);
+                },
+                "units, length " + std::to_string(length));
+            expectSameOutput(
+                length + 1,
+                [&](const Base64Kernels& form, std::uint8_t* kept) {
+                    return keep(
+                        [&](const Base64Kernels& f, std::uint8_t* k) { return f.keepBytes(bytes.data(), length, k); },
+                        form, kept);
+                },
+                "bytes, length " + std::to_string(length));
         }
     }
 }
@@ -161,9 +180,10 @@ TEST_F(Base64KernelsTest, EveryFormKeepsAlikeWhereverABreakStands) {
                     return result.kept + 1;
                 };
                 for (const bool asUnits : {true, false}) {
-                    expectSameOutput(length + 1, [&](const Base64Kernels& form, std::uint8_t* kept) {
-                        return keep(form, kept, asUnits);
-                    }, test::printable(breakText) + " at " + std::to_string(at) + " of " + std::to_string(length));
+                    expectSameOutput(
+                        length + 1,
+                        [&](const Base64Kernels& form, std::uint8_t* kept) { return keep(form, kept, asUnits); },
+                        test::printable(breakText) + " at " + std::to_string(at) + " of " + std::to_string(length));
                 }
             }
         }
@@ -252,8 +272,8 @@ TEST(Base64StreamDecoder, TextWithLinesSlightlyOffDecodesLikeTheReference) {
             Bytes bytes(2 * Base64StreamDecoder::maxBytesFor(text.size()) + 64);
             std::size_t written = 0;
             for (std::size_t offset = 0; offset < text.size();) {
-                const std::size_t piece = std::min<std::size_t>(random() % 2 == 0 ? 78 * (1 + random() % 5) : 1 + random() % 300,
-                                                                text.size() - offset);
+                const std::size_t piece = std::min<std::size_t>(
+                    random() % 2 == 0 ? 78 * (1 + random() % 5) : 1 + random() % 300, text.size() - offset);
                 written += decoder.decode(std::span(text.data() + offset, piece), bytes.data() + written);
                 offset += piece;
             }
@@ -299,14 +319,15 @@ TEST(Base64StreamDecoder, APairSplitAcrossPiecesIsStillAPair) {
         {{u"TW\r", u"", u"\nFu"}, {77, 97, 110}},  // an empty piece in between changes nothing
         {{u"TW\r", u"\r\nFu"}, {77, 96, 5}},
         {{u"TW\r", u"Fu"}, {77, 96, 5}},
-        {{u"TWF", u"u\r"}, {77, 97, 110}},        // a CR at the very end stays a character, ignored here
+        {{u"TWF", u"u\r"}, {77, 97, 110}},  // a CR at the very end stays a character, ignored here
         {{u"TW\r"}, {77, 96}},
     };
     for (const auto& c : cases) {
         Base64StreamDecoder decoder(standardValues());
         Bytes bytes(64);
         std::size_t written = 0;
-        for (const auto& piece : c.pieces) written += decoder.decode(std::span(piece.data(), piece.size()), bytes.data() + written);
+        for (const auto& piece : c.pieces)
+            written += decoder.decode(std::span(piece.data(), piece.size()), bytes.data() + written);
         written += decoder.finish(bytes.data() + written);
         bytes.resize(written);
         EXPECT_EQ(bytes, c.bytes) << test::printable(c.pieces.front());

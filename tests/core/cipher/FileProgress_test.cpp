@@ -23,7 +23,8 @@ TEST(FileProgress, EveryBlockReportsTheInputBytesDoneAndOnlyToItsOwnJob) {
         cipherFile({.inFile = input.string(), .outFile = output.string(), .base64 = base64},
                    RC4Keystream(rc4KeySchedule(u"key")),
                    [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); });
-        EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));
+        EXPECT_EQ(reports,
+                  (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));
     }
 
     reports.clear();

@@ -50,15 +50,15 @@ TEST(clsRC4Base64, DecodesTheExamples) {
         {u"TWFu", {77, 97, 110}},
         {u"TWE=", {77, 97}},
         {u"TWE", {77, 97}},
-        {u"TW=Fu", {77, 97, 110}},      // every "=" goes, wherever it stands
+        {u"TW=Fu", {77, 97, 110}},  // every "=" goes, wherever it stands
         {u"TW\r\nFu", {77, 97, 110}},
-        {u"TW\nFu", {77, 96, 5}},       // a lone LF counts as a character of value 0
-        {u"TW\rFu", {77, 96, 5}},       // so does a lone CR
-        {u"TW\r\r\nFu", {77, 96, 5}},   // the pair is the second CR with the LF
+        {u"TW\nFu", {77, 96, 5}},         // a lone LF counts as a character of value 0
+        {u"TW\rFu", {77, 96, 5}},         // so does a lone CR
+        {u"TW\r\r\nFu", {77, 96, 5}},     // the pair is the second CR with the LF
         {u"TW\r=\nFu", {77, 96, 0, 22}},  // "=" between them does not make a pair
-        {u"TWFuT", {77, 97, 110}},      // a single left-over character gives nothing
+        {u"TWFuT", {77, 97, 110}},        // a single left-over character gives nothing
         {u"T", {}},
-        {u"!!!!", {0, 0, 0}},           // characters outside the alphabet count as "A"
+        {u"!!!!", {0, 0, 0}},  // characters outside the alphabet count as "A"
         {u"AAAA", {0, 0, 0}},
         {u"\u0142\u0142\u0142\u0142", {4, 16, 65}},  // U+0142 counts by its low 8 bits, as "B"
         {u"BBBB", {4, 16, 65}},

@@ -9,8 +9,8 @@
 #include "TestFiles.h"
 #include "cipher/Base64InputError.h"
 #include "cipher/FileCiphering.h"
-#include "cipher/clsRC4.h"
 #include "cipher/RC4Keystream.h"
+#include "cipher/clsRC4.h"
 #include "platform/FileCallHook.h"
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
@@ -63,8 +63,8 @@ protected:
         std::filesystem::create_directory(folder / "folder");
     }
     std::size_t entriesInFolder() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
     }
 
     bool encrypt(std::string_view in, std::string_view out, bool overwrite, bool inBase64) {
@@ -154,7 +154,8 @@ TEST_F(clsRC4FilesTest, AnOutFileThatIsNotAnOrdinaryFileIsNeverReplaced) {
     std::filesystem::create_directory(folder / "folder");
     for (const char* name : {"fifo", "device", "folder"}) {
         for (const bool decrypting : {false, true}) {
-            EXPECT_FALSE(decrypting ? decrypt("in.bin", name, true, false) : encrypt("in.bin", name, true, false)) << name;
+            EXPECT_FALSE(decrypting ? decrypt("in.bin", name, true, false) : encrypt("in.bin", name, true, false))
+                << name;
         }
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo"));
@@ -180,8 +181,8 @@ TEST_F(clsRC4FilesTest, ALinkThatLeadsNowhereIsAnOutFileThatExists) {
 // What the core throws is the failure itself, for the front end to name its cause; the shell answers false.
 TEST_F(clsRC4FilesTest, TheCoreNamesTheCauseOfAFailure) {
     write("in.bin", {1, 2, 3});
-    const FileCipherJob intoMissingFolder{.inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("no/out.bin"),
-                                          .overwrite = true};
+    const FileCipherJob intoMissingFolder{
+        .inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("no/out.bin"), .overwrite = true};
     EXPECT_FALSE(encrypt("in.bin", "no/out.bin", true, false));
     try {
         cipherFile(intoMissingFolder, keystreamOf(kKey));
@@ -215,20 +216,30 @@ TEST_F(clsRC4FilesTest, EveryRefusalOfTheCoreHasItsKind) {
         Kind kind;
         Output output;
     } cases[] = {
-        {{.inFile = utf8PathOf("missing.bin"), .outFile = utf8PathOf("out.bin")}, Kind::InputMissing,
+        {{.inFile = utf8PathOf("missing.bin"), .outFile = utf8PathOf("out.bin")},
+         Kind::InputMissing,
          Output::Unchanged},
-        {{.inFile = utf8PathOf("folder"), .outFile = utf8PathOf("new.bin")}, Kind::InputNotOrdinaryFile,
+        {{.inFile = utf8PathOf("folder"), .outFile = utf8PathOf("new.bin")},
+         Kind::InputNotOrdinaryFile,
          Output::Unchanged},
         {{.inFile = utf8PathOf("empty.bin"), .outFile = utf8PathOf("new.bin")}, Kind::InputEmpty, Output::Unchanged},
-        {{.inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("folder"), .overwrite = true}, Kind::OutputIsFolder,
+        {{.inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("folder"), .overwrite = true},
+         Kind::OutputIsFolder,
          Output::Unchanged},
         {{.inFile = utf8PathOf("in.bin"), .outFile = utf8PathOf("out.bin")}, Kind::OutputExists, Output::Unchanged},
-        {{.direction = CipherDirection::Decipher, .inFile = utf8PathOf("only-breaks.txt"),
-          .outFile = utf8PathOf("new.bin"), .base64 = true},
-         Kind::NoBase64Text, Output::NotCreated},
-        {{.direction = CipherDirection::Decipher, .inFile = utf8PathOf("only-breaks.txt"),
-          .outFile = utf8PathOf("out.bin"), .base64 = true, .overwrite = true},
-         Kind::NoBase64Text, Output::Unchanged},
+        {{.direction = CipherDirection::Decipher,
+          .inFile = utf8PathOf("only-breaks.txt"),
+          .outFile = utf8PathOf("new.bin"),
+          .base64 = true},
+         Kind::NoBase64Text,
+         Output::NotCreated},
+        {{.direction = CipherDirection::Decipher,
+          .inFile = utf8PathOf("only-breaks.txt"),
+          .outFile = utf8PathOf("out.bin"),
+          .base64 = true,
+          .overwrite = true},
+         Kind::NoBase64Text,
+         Output::Unchanged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job.inFile + " into " + c.job.outFile);

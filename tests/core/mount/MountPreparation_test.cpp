@@ -10,8 +10,8 @@
 #include "KeyVectors.h"
 #include "MountedTestFiles.h"
 #include "ScriptedQuestions.h"
-#include "protect/DerivedKey.h"
 #include "protect/DatabaseRun.h"
+#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
@@ -112,8 +112,7 @@ TEST_F(MountPreparationTest, TheServedDatabaseStaysLocked) {
     EXPECT_THROW(prepareMount(path, DerivedKey(test::mountTestKey()), yes), DatabaseLockedError);
     test::ScriptedQuestions answerYes(true);
     for (const HeadDirection direction : {HeadDirection::Protect, HeadDirection::Unprotect}) {
-        EXPECT_THROW(runHeadCommand(path, DerivedKey(test::mountTestKey()), direction, answerYes),
-                     DatabaseLockedError);
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(test::mountTestKey()), direction, answerYes), DatabaseLockedError);
     }
     prepared.database.reset();
     EXPECT_EQ(runHeadCommand(path, DerivedKey(test::mountTestKey()), HeadDirection::Unprotect, answerYes).outcome,

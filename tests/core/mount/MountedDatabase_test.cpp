@@ -28,13 +28,20 @@ struct Piece {
 };
 
 // Inside the head, across its end, just after it, far beyond, and each edge of the head's last page.
-constexpr Piece kPieces[] = {{0, 1},         {0, 4096},         {1, 3},     {4095, 2},
-                             {65535, 1},     {65530, 20},       {65536, 100}, {61440, 4096},
-                             {0, kFileLength}, {150000, 40000}, {kFileLength - 10, 10}};
+constexpr Piece kPieces[] = {{0, 1},
+                             {0, 4096},
+                             {1, 3},
+                             {4095, 2},
+                             {65535, 1},
+                             {65530, 20},
+                             {65536, 100},
+                             {61440, 4096},
+                             {0, kFileLength},
+                             {150000, 40000},
+                             {kFileLength - 10, 10}};
 
 class MountedDatabaseTest : public ::testing::Test {
 protected:
-
     MountedDatabase mountedOver(const Bytes& plainBytes) {
         path = test::protectedFileOf(folder, plainBytes);
         return MountedDatabase(File::open(path, File::Access::ReadWrite),

@@ -33,12 +33,12 @@ void expectUse(const Case& expected) {
 }
 
 TEST(MountedFolderRulesTest, TheDatabaseIsServedButNeverTakenAway) {
-    for (const Case& expected : {Case{"Борей.mdb", Operation::Look, Kind::Served},
-                                 Case{"Борей.mdb", Operation::Create, Kind::Served},
-                                 Case{"Борей.mdb", Operation::Change, Kind::Served},
-                                 Case{"Борей.mdb", Operation::Remove, Kind::Refused, EPERM},
-                                 Case{"Борей.mdb", Operation::RenameFrom, Kind::Refused, EPERM},
-                                 Case{"Борей.mdb", Operation::RenameTo, Kind::Refused, EPERM}}) {
+    for (const Case& expected :
+         {Case{"Борей.mdb", Operation::Look, Kind::Served}, Case{"Борей.mdb", Operation::Create, Kind::Served},
+          Case{"Борей.mdb", Operation::Change, Kind::Served},
+          Case{"Борей.mdb", Operation::Remove, Kind::Refused, EPERM},
+          Case{"Борей.mdb", Operation::RenameFrom, Kind::Refused, EPERM},
+          Case{"Борей.mdb", Operation::RenameTo, Kind::Refused, EPERM}}) {
         expectUse(expected);
     }
 }
@@ -53,12 +53,12 @@ TEST(MountedFolderRulesTest, EveryOtherPlainNamePassesThrough) {
 
 TEST(MountedFolderRulesTest, TheJournalsNamesAreNeitherShownNorMade) {
     for (const char* name : {"Борей.mdb.kestravon-journal", "Борей.mdb.kestravon-journal-unfinished"}) {
-        for (const Case& expected : {Case{name, Operation::Look, Kind::Refused, ENOENT},
-                                     Case{name, Operation::Remove, Kind::Refused, ENOENT},
-                                     Case{name, Operation::RenameFrom, Kind::Refused, ENOENT},
-                                     Case{name, Operation::Create, Kind::Refused, EPERM},
-                                     Case{name, Operation::RenameTo, Kind::Refused, EPERM},
-                                     Case{name, Operation::Change, Kind::Refused, ENOENT}}) {
+        for (const Case& expected :
+             {Case{name, Operation::Look, Kind::Refused, ENOENT}, Case{name, Operation::Remove, Kind::Refused, ENOENT},
+              Case{name, Operation::RenameFrom, Kind::Refused, ENOENT},
+              Case{name, Operation::Create, Kind::Refused, EPERM},
+              Case{name, Operation::RenameTo, Kind::Refused, EPERM},
+              Case{name, Operation::Change, Kind::Refused, ENOENT}}) {
             expectUse(expected);
         }
     }
@@ -79,9 +79,9 @@ TEST(MountedFolderRulesTest, TheJournalIsTheOneOfTheFileThatTheNameLeadsTo) {
 }
 
 TEST(MountedFolderRulesTest, NothingButASingleNameLeadsAnywhere) {
-    for (const std::string_view name : {std::string_view(""), std::string_view("."), std::string_view(".."),
-                                        std::string_view("../Борей.mdb"), std::string_view("sub/file"),
-                                        std::string_view("/etc"), std::string_view("a\0b", 3)}) {
+    for (const std::string_view name :
+         {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("../Борей.mdb"),
+          std::string_view("sub/file"), std::string_view("/etc"), std::string_view("a\0b", 3)}) {
         for (const Operation operation : kEveryOperation) {
             const NameUse use = rules.useOf(operation, name);
             EXPECT_EQ(use.kind, Kind::Refused) << name;

@@ -2,8 +2,8 @@
 // given back, and Ctrl+C held back while it runs.
 #include "platform/ChildProgram.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>

@@ -70,13 +70,8 @@ protected:
 
 TEST_F(DirectorySearchTest, AFolderWithATrailingBackslashStandsForItsEntries) {
     const PatternCase cases[] = {
-        {u"Data\\", true},
-        {u"Data", false},  // the folder itself, as the executable's folder is given
-        {u"Empty\\", false},
-        {u"Locked\\", true},
-        {u"Gone\\", false},
-        {u"Data\\sub\\", false},
-        {u"Базы данных\\", true},
+        {u"Data\\", true},   {u"Data", false},  // the folder itself, as the executable's folder is given
+        {u"Empty\\", false}, {u"Locked\\", true}, {u"Gone\\", false}, {u"Data\\sub\\", false}, {u"Базы данных\\", true},
     };
     expectEach(cases);
 }
@@ -124,12 +119,15 @@ TEST(Wildcards, StarsAndQuestionMarks) {
         std::u16string_view pattern;
         bool matches;
     } cases[] = {
-        {u"a.mdb", u"*.mdb", true},   {u"a.mdb", u"*", true},       {u"a.mdb", u"a.md?", true},
-        {u"a.mdb", u"?.mdb", true},   {u"ab.mdb", u"?.mdb", false}, {u"a.mdb", u"*.accdb", false},
-        {u"a.b.mdb", u"*.mdb", true}, {u"", u"*", true},            {u"", u"?", false},
-        {u"abc", u"a*b*c", true},     {u"abcb", u"a*b", true},      {u"abc", u"a*b", false},
-        {u"a.mdb", u"*.MDB", false},  {u"abcabd", u"*abd", true},   {u"abcab", u"a*b*c", false},
-        {u"a.b.c", u"*.*.*", true},   {u"абв", u"а?в", true},
+        {u"a.mdb", u"*.mdb", true},   {u"a.mdb", u"*", true},
+        {u"a.mdb", u"a.md?", true},   {u"a.mdb", u"?.mdb", true},
+        {u"ab.mdb", u"?.mdb", false}, {u"a.mdb", u"*.accdb", false},
+        {u"a.b.mdb", u"*.mdb", true}, {u"", u"*", true},
+        {u"", u"?", false},           {u"abc", u"a*b*c", true},
+        {u"abcb", u"a*b", true},      {u"abc", u"a*b", false},
+        {u"a.mdb", u"*.MDB", false},  {u"abcabd", u"*abd", true},
+        {u"abcab", u"a*b*c", false},  {u"a.b.c", u"*.*.*", true},
+        {u"абв", u"а?в", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matchesWildcards(c.name, c.pattern), c.matches) << toUtf8(c.name) << " " << toUtf8(c.pattern);

@@ -320,7 +320,8 @@ TEST_F(FileTest, WhileLockedOtherHandlesCanNeitherReadNorWrite) {
 TEST_F(FileTest, AFileThatAnotherProgramKeepsToItselfIsBusy) {
     const auto path = (folder / "data.bin").string();
     test::writeBytes(path, {1});
-    const HANDLE exclusive = ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE exclusive =
+        ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
     try {
         File::open(path, File::Access::ReadWrite);
@@ -336,12 +337,23 @@ TEST(WindowsError, CommonCodesMeanWhatTheirErrnoValuesMean) {
         unsigned long windowsError;
         int errorCode;
     } cases[] = {
-        {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},  {ERROR_INVALID_NAME, ENOENT},
-        {ERROR_DIRECTORY, ENOTDIR},        {ERROR_ACCESS_DENIED, EACCES},   {ERROR_WRITE_PROTECT, EROFS},
-        {ERROR_DISK_FULL, ENOSPC},         {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_SHARING_VIOLATION, EBUSY},
-        {ERROR_LOCK_VIOLATION, EBUSY},     {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
-        {ERROR_FILE_EXISTS, EEXIST},       {ERROR_ALREADY_EXISTS, EEXIST},  {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-        {ERROR_CRC, EIO},                  {ERROR_NOT_READY, EIO},          {ERROR_NETNAME_DELETED, EIO},
+        {ERROR_FILE_NOT_FOUND, ENOENT},
+        {ERROR_PATH_NOT_FOUND, ENOENT},
+        {ERROR_INVALID_NAME, ENOENT},
+        {ERROR_DIRECTORY, ENOTDIR},
+        {ERROR_ACCESS_DENIED, EACCES},
+        {ERROR_WRITE_PROTECT, EROFS},
+        {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC},
+        {ERROR_SHARING_VIOLATION, EBUSY},
+        {ERROR_LOCK_VIOLATION, EBUSY},
+        {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+        {ERROR_FILE_EXISTS, EEXIST},
+        {ERROR_ALREADY_EXISTS, EEXIST},
+        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+        {ERROR_CRC, EIO},
+        {ERROR_NOT_READY, EIO},
+        {ERROR_NETNAME_DELETED, EIO},
     };
     for (const auto& c : cases) EXPECT_EQ(errnoFromWindowsError(c.windowsError), c.errorCode) << c.windowsError;
 }

@@ -56,12 +56,33 @@ TEST_F(ReplacementFilePosixTest, WhatIsNotAnOrdinaryFileIsNeverReplaced) {
         std::function<std::string()> make;
         int errorCode;
     } cases[] = {
-        {"a FIFO", [&] { const std::string p = (folder / "fifo").string(); ::mkfifo(p.c_str(), 0644); return p; }, EINVAL},
-        {"a socket", [&] { const std::string p = (folder / "socket").string(); makeSocket(p); return p; }, EINVAL},
-        {"a link to a device",
-         [&] { const std::string p = (folder / "null").string(); std::filesystem::create_symlink("/dev/null", p); return p; },
+        {"a FIFO",
+         [&] {
+             const std::string p = (folder / "fifo").string();
+             ::mkfifo(p.c_str(), 0644);
+             return p;
+         },
          EINVAL},
-        {"a folder", [&] { const std::string p = (folder / "sub").string(); std::filesystem::create_directory(p); return p; },
+        {"a socket",
+         [&] {
+             const std::string p = (folder / "socket").string();
+             makeSocket(p);
+             return p;
+         },
+         EINVAL},
+        {"a link to a device",
+         [&] {
+             const std::string p = (folder / "null").string();
+             std::filesystem::create_symlink("/dev/null", p);
+             return p;
+         },
+         EINVAL},
+        {"a folder",
+         [&] {
+             const std::string p = (folder / "sub").string();
+             std::filesystem::create_directory(p);
+             return p;
+         },
          EISDIR},
     };
     for (const auto& c : cases) {
@@ -158,7 +179,8 @@ TEST_F(ReplacementFilePosixTest, FileSystemsWithoutPermissionsOrLocksAreServedAn
                 }
                 if (seen < failing) break;  // every such call has failed once
                 EXPECT_EQ(done, c.completes) << what << ", call " << failing;
-                EXPECT_EQ(namesInFolder(), done || targetExists ? std::set<std::string>{"db.mdb"} : std::set<std::string>{})
+                EXPECT_EQ(namesInFolder(),
+                          done || targetExists ? std::set<std::string>{"db.mdb"} : std::set<std::string>{})
                     << what << ", call " << failing;
                 if (done) {
                     EXPECT_EQ(test::readBytes(target), (Bytes{7, 7})) << what;

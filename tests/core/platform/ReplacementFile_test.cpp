@@ -19,8 +19,8 @@ using test::Bytes;
 class ReplacementFileTest : public ::testing::Test {
 protected:
     std::size_t entriesInFolder() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
     }
 
     test::TemporaryFolder folder;
@@ -49,7 +49,8 @@ TEST_F(ReplacementFileTest, CommitReplacesTheTargetAndKeepsItsPermissions) {
     EXPECT_EQ(test::readBytes(target), (Bytes{9, 8}));
 #ifdef _WIN32
     const unsigned long kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
-    EXPECT_EQ(test::fileAttributes(target) & kept, static_cast<unsigned long>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(test::fileAttributes(target) & kept,
+              static_cast<unsigned long>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
 #else
     EXPECT_EQ(permissionsOf(target), perms::owner_read | perms::owner_write | perms::others_read);
 #endif
@@ -143,10 +144,10 @@ TEST_F(ReplacementFileTest, ABeginningReplacementRemovesTheStaleTemporariesOfIts
     test::writeBytes(target, {1, 2, 3});
     const char* const stale[] = {"db.mdb.kestravon-0123456789abcdef", "db.mdb.kestravon-00000000ffffffff"};
     const char* const others[] = {
-        "db.mdb.kestravon-journal",             // the journal of an interrupted command
-        "db.mdb.kestravon-journal-unfinished",  //
-        "db.mdb.kestravon-ABCDEF0123456789",    // not a name this program gives
-        "db.mdb.kestravon-0123456789abcde",     //
+        "db.mdb.kestravon-journal",              // the journal of an interrupted command
+        "db.mdb.kestravon-journal-unfinished",   //
+        "db.mdb.kestravon-ABCDEF0123456789",     // not a name this program gives
+        "db.mdb.kestravon-0123456789abcde",      //
         "other.mdb.kestravon-0123456789abcdef",  // another target's
         "db.mdb.kestravon-1111111111111111",     // being written: held below
     };

@@ -13,8 +13,13 @@ TEST(Utf8, RoundTripsEveryKindOfCharacter) {
 }
 
 TEST(Utf8, WhatCannotBeCarriedBecomesTheReplacementCharacter) {
-    EXPECT_EQ(toUtf8(u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(fromUtf8("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(toUtf8(u"a\xD800"
+                     u"b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(fromUtf8("a\xFF"
+                       "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(fromUtf8("\xC0\x80"), u"\uFFFD\uFFFD");  // an overlong form
     EXPECT_EQ(fromUtf8("\xE2\x82"), u"\uFFFD\uFFFD");  // cut short
 }
@@ -22,11 +27,15 @@ TEST(Utf8, WhatCannotBeCarriedBecomesTheReplacementCharacter) {
 TEST(Utf8, FindsTheFirstMalformedByte) {
     EXPECT_EQ(firstMalformedUtf8Byte(""), std::nullopt);
     EXPECT_EQ(firstMalformedUtf8Byte("a/\xD0\x96/\xF0\x9F\x98\x80/\xEF\xBF\xBD"), std::nullopt);
-    EXPECT_EQ(firstMalformedUtf8Byte("ab\xFF" "c"), 2u);
-    EXPECT_EQ(firstMalformedUtf8Byte("\xD0\x96\xC0\x80"), 2u);   // an overlong form after a letter
-    EXPECT_EQ(firstMalformedUtf8Byte("a\xED\xA0\x80"), 1u);       // a surrogate written as UTF-8
-    EXPECT_EQ(firstMalformedUtf8Byte("abc\xE2\x82"), 3u);          // cut short at the end
-    EXPECT_EQ(firstMalformedUtf8Byte("\x80" "a"), 0u);              // a stray continuation byte
+    EXPECT_EQ(firstMalformedUtf8Byte("ab\xFF"
+                                     "c"),
+              2u);
+    EXPECT_EQ(firstMalformedUtf8Byte("\xD0\x96\xC0\x80"), 2u);  // an overlong form after a letter
+    EXPECT_EQ(firstMalformedUtf8Byte("a\xED\xA0\x80"), 1u);     // a surrogate written as UTF-8
+    EXPECT_EQ(firstMalformedUtf8Byte("abc\xE2\x82"), 3u);       // cut short at the end
+    EXPECT_EQ(firstMalformedUtf8Byte("\x80"
+                                     "a"),
+              0u);  // a stray continuation byte
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(Cp1251, BytesGiveOneUnitEach) {
 TEST(Cp1251, OwnBytesAreTheUnitsThatComeBackUnchanged) {
     EXPECT_TRUE(cp1251::hasOwnByte(u'Ж'));
     EXPECT_TRUE(cp1251::hasOwnByte(u'?'));
-    EXPECT_TRUE(cp1251::hasOwnByte(u'\u2116'));  // numero sign
+    EXPECT_TRUE(cp1251::hasOwnByte(u'\u2116'));   // numero sign
     EXPECT_FALSE(cp1251::hasOwnByte(u'\u00C0'));  // best fit to 'A'
     EXPECT_FALSE(cp1251::hasOwnByte(u'\u4E00'));  // no byte at all
     EXPECT_FALSE(cp1251::hasOwnByte(u'\xD800'));

@@ -14,8 +14,8 @@ TEST(CommandText, EveryQuestionNamesTheFileAndAsksWhetherToGoOn) {
         std::vector<std::string> parts;
     } cases[] = {
         {Kind::ProtectUnusualFile, {"не похож на незашифрованную базу данных Access", "Всё равно зашифровать?"}},
-        {Kind::ProtectShortFile, {"короче 65 536 байт: в нём 7 байт", "вырастет до 65 536 байт", "не прежнюю длину",
-                                  "Всё равно зашифровать?"}},
+        {Kind::ProtectShortFile,
+         {"короче 65 536 байт: в нём 7 байт", "вырастет до 65 536 байт", "не прежнюю длину", "Всё равно зашифровать?"}},
         {Kind::ProtectWithWeakKey,
          {"Ключ слабый", "только у 7 символов", "не меньше чем у 20 символов", "'сгенерировать'", "зашифровать"}},
         {Kind::UnprotectPlainFile, {"уже выглядит как незашифрованная", "Всё равно расшифровать?"}},
@@ -64,9 +64,11 @@ TEST(CommandText, TheRecoveryReportSaysWhatWasInterruptedAndWhatTheFileHoldsNow)
         RecoveryReport report;
         std::vector<std::string> parts;
     } cases[] = {
-        {{HeadDirection::Protect, RecoveryOutcome::Finished}, {"Предыдущее шифрование", "было прервано", "зашифрован полностью"}},
+        {{HeadDirection::Protect, RecoveryOutcome::Finished},
+         {"Предыдущее шифрование", "было прервано", "зашифрован полностью"}},
         {{HeadDirection::Protect, RecoveryOutcome::RolledBack}, {"Предыдущее шифрование", "возвращён в точности"}},
-        {{HeadDirection::Unprotect, RecoveryOutcome::Finished}, {"Предыдущая расшифровка", "была прервана", "расшифрован полностью"}},
+        {{HeadDirection::Unprotect, RecoveryOutcome::Finished},
+         {"Предыдущая расшифровка", "была прервана", "расшифрован полностью"}},
         {{HeadDirection::Unprotect, RecoveryOutcome::RolledBack}, {"Предыдущая расшифровка", "возвращён в точности"}},
         {{HeadDirection::Rekey, RecoveryOutcome::Finished},
          {"Предыдущая смена ключа", "была прервана", "файл зашифрован новым ключом."}},

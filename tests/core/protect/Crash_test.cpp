@@ -72,7 +72,8 @@ class CrashTest : public ::testing::Test {
 protected:
     void expectSettled(const std::string& file, const Bytes& original, const Bytes& completed) {
         const Bytes settled = test::readBytes(file);
-        EXPECT_TRUE(settled == original || settled == completed) << "the file is neither the original nor the completed one";
+        EXPECT_TRUE(settled == original || settled == completed)
+            << "the file is neither the original nor the completed one";
         EXPECT_FALSE(test::anyJournalBeside(file));
     }
 
@@ -180,8 +181,8 @@ TEST_F(CrashTest, AKilledRecoveryIsRecoveredAgain) {
             ASSERT_TRUE(runCrasher(c.command, path, killAt).killed);
             const int recoveryCalls = callsOf("recover", path);
             for (int recoveryKillAt = 1; recoveryKillAt <= recoveryCalls; ++recoveryKillAt) {
-                SCOPED_TRACE(testing::Message() << c.command << " killed at call " << killAt << ", recovery at call "
-                                                << recoveryKillAt);
+                SCOPED_TRACE(testing::Message()
+                             << c.command << " killed at call " << killAt << ", recovery at call " << recoveryKillAt);
                 // Back to the interrupted state: the database as the crash left it and the journal beside it.
                 test::writeBytes(path, c.original);
                 ASSERT_TRUE(runCrasher(c.command, path, killAt).killed);

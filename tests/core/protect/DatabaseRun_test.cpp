@@ -8,8 +8,8 @@
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/File.h"
-#include "protect/DerivedKey.h"
 #include "protect/DatabaseRun.h"
+#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
@@ -57,7 +57,8 @@ TEST_F(DatabaseRunTest, WhileARunGoesOnEveryCommandRefusesTheDatabase) {
     EXPECT_EQ(test::readBytes(path), plain);
     EXPECT_TRUE(isFileHeld(runMarkerPathFor(path)));
     EXPECT_THROW(protect(test::faultTestKey(), yes), RunInProgressError);
-    EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes), RunInProgressError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes),
+                 RunInProgressError);
     EXPECT_THROW(recoverDatabase(path), RunInProgressError);
     EXPECT_THROW(DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes), RunInProgressError);
     EXPECT_THROW(runRekeyCommand(path, test::faultTestKey(), otherKey(), yes), RunInProgressError);
@@ -80,7 +81,8 @@ TEST_F(DatabaseRunTest, AnInterruptedRunsFileIsProtectedAgainOnlyWithTheKey) {
     test::interruptRunOf(path);
     ASSERT_FALSE(isFileHeld(runMarkerPathFor(path)));
     EXPECT_THROW(recoverDatabase(path), InterruptedRunError);
-    EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes), InterruptedRunError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes),
+                 InterruptedRunError);
     EXPECT_THROW(runRekeyCommand(path, test::faultTestKey(), otherKey(), yes), InterruptedRunError)
         << "re-keying a plain file would encipher it";
     EXPECT_EQ(test::readBytes(path), withWrites);

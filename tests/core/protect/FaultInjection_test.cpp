@@ -8,11 +8,11 @@
 
 #include "FileCallFaults.h"
 #include "HeadCommandRun.h"
+#include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
-#include "ScriptedQuestions.h"
-#include "protect/DerivedKey.h"
 #include "protect/DatabaseRun.h"
+#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
@@ -92,8 +92,8 @@ TEST_F(FaultInjectionTest, NoFailedCallEverLosesOrGarblesTheFile) {
 
         for (const auto mode : test::kEveryFailureMode) {
             for (int failingCall = 1; failingCall <= calls; ++failingCall) {
-                SCOPED_TRACE(testing::Message() << scenario.name << ", call " << failingCall << " of " << calls
-                                                << test::describe(mode));
+                SCOPED_TRACE(testing::Message()
+                             << scenario.name << ", call " << failingCall << " of " << calls << test::describe(mode));
                 test::writeBytes(path, scenario.original);
                 const test::HeadCommandRun run = [&] {
                     const auto failing = failCall(failingCall, mode);
@@ -184,8 +184,8 @@ TEST_F(RunFaultInjectionTest, NoFailedCallAtTheBeginningLosesTheFileOrHidesThatI
     ASSERT_GT(calls, 10);
     for (const auto mode : test::kEveryFailureMode) {
         for (int failing = 1; failing <= calls; ++failing) {
-            SCOPED_TRACE(testing::Message() << "beginning, call " << failing << " of " << calls
-                                            << test::describe(mode));
+            SCOPED_TRACE(testing::Message()
+                         << "beginning, call " << failing << " of " << calls << test::describe(mode));
             test::writeBytes(path, protectedStart);
             std::string failure;
             try {
@@ -243,7 +243,8 @@ TEST_F(RunFaultInjectionTest, NoFailedCallAtTheEndLosesTheProgramsWritesOrLetsGo
 
 TEST_F(RunFaultInjectionTest, NoFailedCallOfTheProtectAfterAnInterruptedRunLosesTheProgramsWrites) {
     test::interruptRunOf(path);
-    const int calls = countFileCalls([&] { protectAfterInterruptedRunOf(path, DerivedKey(test::faultTestKey()), yes); });
+    const int calls =
+        countFileCalls([&] { protectAfterInterruptedRunOf(path, DerivedKey(test::faultTestKey()), yes); });
     ASSERT_EQ(test::readBytes(path), protectedEnd);
     for (const auto mode : test::kEveryFailureMode) {
         for (int failing = 1; failing <= calls; ++failing) {
@@ -281,7 +282,8 @@ TEST_F(FaultInjectionTest, NoFailedCallLetsARefusedJournalChangeAnything) {
              test::writeBytes(other, test::readBytes(path));
              std::filesystem::rename(other, path);
          }},
-        {"the file shortened since", [&] {
+        {"the file shortened since",
+         [&] {
              test::interruptProtectOf(path, original, 4096);
              std::filesystem::resize_file(path, original.size() - 1);
          }},
@@ -293,8 +295,8 @@ TEST_F(FaultInjectionTest, NoFailedCallLetsARefusedJournalChangeAnything) {
         const int calls = countFileCalls([&] { EXPECT_THROW(recoverDatabase(path), UnusableJournalError); });
         for (const auto mode : test::kEveryFailureMode) {
             for (int failing = 1; failing <= calls; ++failing) {
-                SCOPED_TRACE(testing::Message() << c.what << ", call " << failing << " of " << calls
-                                                << test::describe(mode));
+                SCOPED_TRACE(testing::Message()
+                             << c.what << ", call " << failing << " of " << calls << test::describe(mode));
                 {
                     const auto failingHook = failCall(failing, mode);
                     EXPECT_ANY_THROW(recoverDatabase(path));

@@ -66,10 +66,11 @@ protected:
 
     // Plants the file as the other user, who cannot write the database itself.
     void plantAsOtherUser(const std::string& database, const std::function<int()> plant) {
-        ASSERT_EQ(test::runAsSecondUser(*user, [&] {
-                      if (::open(database.c_str(), O_WRONLY) >= 0 || errno != EACCES) return 2;
-                      return plant();
-                  }),
+        ASSERT_EQ(test::runAsSecondUser(*user,
+                                        [&] {
+                                            if (::open(database.c_str(), O_WRONLY) >= 0 || errno != EACCES) return 2;
+                                            return plant();
+                                        }),
                   0);
     }
 
@@ -143,8 +144,7 @@ TEST_F(ForeignJournalTest, AMarkerThatAnotherUserPlantsIsNeverTaken) {
     const Bytes protectedDatabase = test::completedResult(test::patternBytes(70000, 5), HeadDirection::Protect);
     test::writeBytes(database, protectedDatabase);
     ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
-    const RunMarker planted = runMarkerFor(File::open(database, File::Access::Read).identity(), 70000,
-                                           ProtectedHead{});
+    const RunMarker planted = runMarkerFor(File::open(database, File::Access::Read).identity(), 70000, ProtectedHead{});
     const struct {
         const char* what;
         std::function<int()> plant;

@@ -69,12 +69,21 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
         {"protect with the shortest key", plain, u"7F1", HeadDirection::Protect, {Kind::ProtectWithWeakKey}},
         {"both", notAccess, weakKey(), HeadDirection::Protect, {Kind::ProtectUnusualFile, Kind::ProtectWithWeakKey}},
         {"protect a short file", shortPlain, strongKey(), HeadDirection::Protect, {Kind::ProtectShortFile}},
-        {"protect an empty file", empty, strongKey(), HeadDirection::Protect,
+        {"protect an empty file",
+         empty,
+         strongKey(),
+         HeadDirection::Protect,
          {Kind::ProtectUnusualFile, Kind::ProtectShortFile}},
-        {"every question", shortNotAccess, weakKey(), HeadDirection::Protect,
+        {"every question",
+         shortNotAccess,
+         weakKey(),
+         HeadDirection::Protect,
          {Kind::ProtectUnusualFile, Kind::ProtectShortFile, Kind::ProtectWithWeakKey}},
         {"unprotect with the right key", protectedFile, strongKey(), HeadDirection::Unprotect, {}},
-        {"unprotect with the wrong key", protectedFile, otherStrongKey(), HeadDirection::Unprotect,
+        {"unprotect with the wrong key",
+         protectedFile,
+         otherStrongKey(),
+         HeadDirection::Unprotect,
          {Kind::UnprotectGivesUnusualFile}},
         {"unprotect a plain file", plain, strongKey(), HeadDirection::Unprotect, {Kind::UnprotectPlainFile}},
         {"unprotect another file", notAccess, strongKey(), HeadDirection::Unprotect, {Kind::UnprotectGivesUnusualFile}},
@@ -99,7 +108,8 @@ TEST_F(HeadCommandChecksTest, WhatIsAskedBeforeWriting) {
         EXPECT_EQ(test::readBytes(c.path), before);
 
         test::ScriptedQuestions yes(true);
-        EXPECT_EQ(runHeadCommand(c.path, DerivedKey(c.key), c.direction, yes).outcome, HeadCommandResult::Outcome::Completed);
+        EXPECT_EQ(runHeadCommand(c.path, DerivedKey(c.key), c.direction, yes).outcome,
+                  HeadCommandResult::Outcome::Completed);
         EXPECT_EQ(yes.askedKinds(), c.asked);
         test::writeBytes(c.path, before);
     }
@@ -141,14 +151,12 @@ TEST_F(HeadCommandChecksTest, AFileInUseIsRefusedUntouched) {
     test::ScriptedQuestions yes;
 
     test::writeBytes(folder / "nwind.ldb", {});
-    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
-                 DatabaseInUseError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseInUseError);
     std::filesystem::remove(folder / "nwind.ldb");
 
     File holder = File::open(path, File::Access::Read);
     ASSERT_TRUE(holder.tryLockExclusive());
-    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
-                 DatabaseLockedError);
+    EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseLockedError);
     holder.close();
 
     EXPECT_EQ(test::readBytes(path), original);
@@ -164,8 +172,8 @@ TEST_F(HeadCommandChecksTest, ALockFileIsSeenInAnyLetterCaseAndBesideEveryKindOf
         const char* database;
         const char* lockFile;
     } cases[] = {
-        {"nwind.mdb", "nwind.Ldb"},     {"Борей.mdb", "БОРЕЙ.LDB"},        {"ёлка.mdb", "Ёлка.ldb"},
-        {"склад.MDE", "Склад.ldb"},    {"Отчёт.accdb", "ОТЧЁТ.LACCDB"}, {"app.accde", "APP.laccdb"},
+        {"nwind.mdb", "nwind.Ldb"}, {"Борей.mdb", "БОРЕЙ.LDB"},      {"ёлка.mdb", "Ёлка.ldb"},
+        {"склад.MDE", "Склад.ldb"}, {"Отчёт.accdb", "ОТЧЁТ.LACCDB"}, {"app.accde", "APP.laccdb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.database);
@@ -216,9 +224,8 @@ TEST_F(HeadCommandChecksTest, ALockFileCountsBesideALinkAndBesideTheFileItLeadsT
 TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
     const std::string path = folder.copyOf("nwind.mdb").string();
     const Bytes original = test::readBytes(path);
-    const FileCallHookScope listingFails([](FileOperation operation, const std::string&) {
-        return operation == FileOperation::List ? EIO : 0;
-    });
+    const FileCallHookScope listingFails(
+        [](FileOperation operation, const std::string&) { return operation == FileOperation::List ? EIO : 0; });
     test::ScriptedQuestions yes;
     try {
         runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes);
@@ -238,13 +245,13 @@ TEST_F(HeadCommandChecksTest, AFailureToLookForTheLockFileIsToldAsWhatItIs) {
 // file under the spellings it most likely has.
 TEST_F(HeadCommandChecksTest, AFolderThatCannotBeListedIsSearchedForTheLikelyLockFileNames) {
     const std::string path = folder.copyOf("nwind.mdb").string();
-    const FileCallHookScope listingRefused([](FileOperation operation, const std::string&) {
-        return operation == FileOperation::List ? EACCES : 0;
-    });
+    const FileCallHookScope listingRefused(
+        [](FileOperation operation, const std::string&) { return operation == FileOperation::List ? EACCES : 0; });
     test::ScriptedQuestions yes;
     for (const char* lockFile : {"nwind.ldb", "nwind.LDB"}) {
         test::writeBytes(folder / lockFile, {});
-        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseInUseError) << lockFile;
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseInUseError)
+            << lockFile;
         std::filesystem::remove(folder / lockFile);
     }
     EXPECT_EQ(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes).outcome,
@@ -258,8 +265,7 @@ TEST_F(HeadCommandChecksTest, ADatabaseThatAnotherProcessLocksWithFcntlIsRefused
     test::ScriptedQuestions yes;
     for (const auto kind : {test::RecordLockKind::Process, test::RecordLockKind::OpenFile}) {
         const test::RecordLockHolder holder(path, {kind, test::RecordLockType::Read, 0, 1});
-        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes),
-                 DatabaseLockedError);
+        EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), DatabaseLockedError);
         EXPECT_THROW(recoverDatabase(path), DatabaseLockedError);
         EXPECT_EQ(test::readBytes(path), original);
         EXPECT_FALSE(test::anyJournalBeside(path));
@@ -284,7 +290,8 @@ TEST_F(HeadCommandChecksTest, AFolderThatTakesNoJournalIsRefusedUntouched) {
         test::ScriptedQuestions yes;
         EXPECT_THROW(runHeadCommand(path, DerivedKey(strongKey()), HeadDirection::Protect, yes), JournalCreateError);
         EXPECT_EQ(test::readBytes(path), original);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "something was left behind";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+            << "something was left behind";
     }
 }
 

@@ -286,11 +286,12 @@ TEST_F(HeadCommandTest, ADatabaseWithTheLongestNameGetsAJournalNameThatFits) {
             while (name.size() < 249) name += cyrillic;
             return name + ".mdb";
         }(),
-        "x" + [&] {
-            std::string name;
-            while (name.size() < 248) name += cyrillic;
-            return name + ".mdb";
-        }(),
+        "x" +
+            [&] {
+                std::string name;
+                while (name.size() < 248) name += cyrillic;
+                return name + ".mdb";
+            }(),
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name.size());

@@ -237,7 +237,8 @@ TEST_F(HeadRecoveryTest, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
              test::writeBytes(path, grown);
          },
          Reason::DoesNotFit},
-        {"the file shortened", [&] {
+        {"the file shortened",
+         [&] {
              test::interruptProtectOf(path, original, 512);
              std::filesystem::resize_file(path, 69999);
          },
@@ -353,34 +354,34 @@ TEST_F(HeadRecoveryTest, TheJournalIsDurableAndPrivateBeforeTheHeadIsTouched) {
 #endif
         std::vector<std::pair<FileOperation, std::string>> calls;
         bool checkedAtHeadWrite = false;
-        std::optional<FileCallHookScope> recording(std::in_place, [&](FileOperation operation,
-                                                                      const std::string& called) {
-            calls.emplace_back(operation, called);
-            if (refuseUnnamedFile && operation == FileOperation::Open && called == unfinished &&
-                std::count(calls.begin(), calls.end(), std::pair(FileOperation::Open, unfinished)) == 1) {
-                return EOPNOTSUPP;
-            }
-            if (operation == FileOperation::Flush && called == unfinished) {
-                // Until it is complete and durable, nothing stands under the journal's name.
-                EXPECT_FALSE(std::filesystem::exists(journal));
+        std::optional<FileCallHookScope> recording(
+            std::in_place, [&](FileOperation operation, const std::string& called) {
+                calls.emplace_back(operation, called);
+                if (refuseUnnamedFile && operation == FileOperation::Open && called == unfinished &&
+                    std::count(calls.begin(), calls.end(), std::pair(FileOperation::Open, unfinished)) == 1) {
+                    return EOPNOTSUPP;
+                }
+                if (operation == FileOperation::Flush && called == unfinished) {
+                    // Until it is complete and durable, nothing stands under the journal's name.
+                    EXPECT_FALSE(std::filesystem::exists(journal));
 #ifdef __linux__
-                EXPECT_EQ(std::filesystem::exists(unfinished), !unnamedFilesMade);
+                    EXPECT_EQ(std::filesystem::exists(unfinished), !unnamedFilesMade);
 #endif
-            }
-            if (operation == FileOperation::Write && called == path && !checkedAtHeadWrite) {
-                checkedAtHeadWrite = true;
-                EXPECT_EQ(pathKind(journal), PathKind::OrdinaryFile);
-                EXPECT_FALSE(std::filesystem::exists(unfinished));
+                }
+                if (operation == FileOperation::Write && called == path && !checkedAtHeadWrite) {
+                    checkedAtHeadWrite = true;
+                    EXPECT_EQ(pathKind(journal), PathKind::OrdinaryFile);
+                    EXPECT_FALSE(std::filesystem::exists(unfinished));
 #ifndef _WIN32
-                // On Windows the journal takes the access rules of its folder.
-                struct stat status {};
-                EXPECT_EQ(::stat(journal.c_str(), &status), 0);
-                EXPECT_EQ(status.st_mode & 0777, 0600u);
+                    // On Windows the journal takes the access rules of its folder.
+                    struct stat status {};
+                    EXPECT_EQ(::stat(journal.c_str(), &status), 0);
+                    EXPECT_EQ(status.st_mode & 0777, 0600u);
 #endif
-                EXPECT_EQ(decodeJournal(test::readBytes(journal)), test::protectJournalFor(path, original));
-            }
-            return 0;
-        });
+                    EXPECT_EQ(decodeJournal(test::readBytes(journal)), test::protectJournalFor(path, original));
+                }
+                return 0;
+            });
         test::ScriptedQuestions yes;
         ASSERT_EQ(runHeadCommand(path, DerivedKey(keyText()), HeadDirection::Protect, yes).outcome,
                   HeadCommandResult::Outcome::Completed);

@@ -17,7 +17,7 @@ TEST(HexKeyToString, LengthIsAQuarterOfTheTextRoundedHalfToEven) {
     const struct {
         std::size_t textLength;
         std::size_t keyLength;
-    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {7, 2}, {8, 2}, {9, 2},
+    } cases[] = {{0, 0},  {1, 0},  {2, 0},  {3, 1},  {4, 1},      {5, 1},      {7, 2},      {8, 2},     {9, 2},
                  {11, 3}, {12, 3}, {13, 3}, {16, 4}, {1023, 256}, {1024, 256}, {1025, 256}, {1026, 256}};
     for (const auto& c : cases) {
         EXPECT_EQ(HexKeyToString(digits(c.textLength)).size(), c.keyLength) << c.textLength << " digits";
@@ -27,13 +27,11 @@ TEST(HexKeyToString, LengthIsAQuarterOfTheTextRoundedHalfToEven) {
 TEST(HexKeyToString, EachUnitHoldsTwoKeyBytesTheFirstInItsLowHalf) {
     EXPECT_EQ(HexKeyToString(u"0102A0FF"), std::u16string(u"\u0201\uFFA0"));
     EXPECT_EQ(HexKeyToString(u"4100420043"), std::u16string(u"AB"));
-    EXPECT_EQ(HexKeyToString(u"ABC"), std::u16string(u"\u0CAB"));  // the last byte from one digit
+    EXPECT_EQ(HexKeyToString(u"ABC"), std::u16string(u"\u0CAB"));    // the last byte from one digit
     EXPECT_EQ(HexKeyToString(u"ABCDE"), std::u16string(u"\uCDAB"));  // the fifth digit is ignored
 }
 
-TEST(HexKeyToString, DigitsCountInEitherCase) {
-    EXPECT_EQ(HexKeyToString(u"abcdef01"), HexKeyToString(u"ABCDEF01"));
-}
+TEST(HexKeyToString, DigitsCountInEitherCase) { EXPECT_EQ(HexKeyToString(u"abcdef01"), HexKeyToString(u"ABCDEF01")); }
 
 TEST(HexKeyToString, TheTailBeyondTheUsedDigitsIsNeverRead) {
     // 1,025 and 1,026 units: the last one or two are ignored, whatever they are.

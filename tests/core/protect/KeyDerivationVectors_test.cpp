@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Sha256.h"
 #include "KeyVectors.h"
+#include "Sha256.h"
 #include "TestFiles.h"
 #include "cipher/clsRC4.h"
 #include "platform/cp1251.h"

@@ -61,24 +61,25 @@ TEST(GenerateKeyText, FixedBytesGiveAKnownKeyAndRejectedBytesAreDrawnAgain) {
 
     const std::u16string text = GenerateKeyText(random);
 
-    const std::u16string expected = u"0104"  // 0x00: U+0401
-                                    u"2221"  // 0x6F, unit 111: U+2122
-                                    u"0104"  // 0x70, unit 0 again
-                                    u"2221"  // 0xDF, unit 111 again
-                                    u"0C04"  // 0x0B: U+040C
-                                    u"0E04"  // 0x0C: U+040E, U+040D having no byte of its own
-                                    + repeated(u"0104", 248) +
-                                    u"4104"   // 0x3F, unit 63: U+0441
-                                    u"5104";  // 0x4E, unit 78: U+0451, U+0450 having no byte of its own
+    const std::u16string expected =
+        u"0104"  // 0x00: U+0401
+        u"2221"  // 0x6F, unit 111: U+2122
+        u"0104"  // 0x70, unit 0 again
+        u"2221"  // 0xDF, unit 111 again
+        u"0C04"  // 0x0B: U+040C
+        u"0E04"  // 0x0C: U+040E, U+040D having no byte of its own
+        + repeated(u"0104", 248) +
+        u"4104"   // 0x3F, unit 63: U+0441
+        u"5104";  // 0x4E, unit 78: U+0451, U+0450 having no byte of its own
     EXPECT_EQ(keyTextDigits(text), keyTextDigits(expected));
     EXPECT_EQ(random.bytesUsed(), bytes.size());
     EXPECT_EQ(random.requests(), 2u);
 }
 
 TEST(GenerateKeyText, AllRejectedRoundsAreDrawnAgainUntilTheKeyIsComplete) {
-    std::vector<std::uint8_t> bytes(256, 0xF0);       // all rejected
-    bytes.insert(bytes.end(), 255, 0x01);              // U+0402
-    bytes.insert(bytes.end(), {0xE0, 0xFF, 0x02});    // two rejected, then U+0403
+    std::vector<std::uint8_t> bytes(256, 0xF0);     // all rejected
+    bytes.insert(bytes.end(), 255, 0x01);           // U+0402
+    bytes.insert(bytes.end(), {0xE0, 0xFF, 0x02});  // two rejected, then U+0403
     test::FixedRandomSource random(bytes);
     EXPECT_EQ(keyTextDigits(GenerateKeyText(random)), keyTextDigits(repeated(u"0204", 255) + u"0304"));
     EXPECT_EQ(random.requests(), 4u);

@@ -16,9 +16,8 @@ TEST(MissingKey, ATextGivesNoKeyExactlyWhenItsKeyStringIsEmpty) {
         std::u16string text;
         bool noKey;
     } cases[] = {
-        {u"", true},         {u"7", true},       {u"7F", true},        {u"  ", true},  {u"\r\n", true},
-        {u"ZZ", true},       {u"7F1", false},    {u"7F12", false},     {u"7F123", false},
-        {u"ZZZ", false},     {u"7F 1", false},
+        {u"", true},     {u"7", true},     {u"7F", true},     {u"  ", true},   {u"\r\n", true},  {u"ZZ", true},
+        {u"7F1", false}, {u"7F12", false}, {u"7F123", false}, {u"ZZZ", false}, {u"7F 1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toUtf8(c.text));

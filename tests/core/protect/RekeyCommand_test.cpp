@@ -100,12 +100,9 @@ TEST_F(RekeyCommandTest, KeysThatGiveNoKeyOrDoNotConvertAreRefusedNamingTheKey) 
         RekeyKey key;
         bool missing;
     } cases[] = {
-        {u"", newKey(), RekeyKey::Old, true},
-        {oldKey(), u"AB", RekeyKey::New, true},
-        {u"12 4", newKey(), RekeyKey::Old, false},
-        {oldKey(), notHex, RekeyKey::New, false},
-        {oldKey(), u"123456", RekeyKey::New, false},
-        {u"", u"", RekeyKey::Old, true},
+        {u"", newKey(), RekeyKey::Old, true},        {oldKey(), u"AB", RekeyKey::New, true},
+        {u"12 4", newKey(), RekeyKey::Old, false},   {oldKey(), notHex, RekeyKey::New, false},
+        {oldKey(), u"123456", RekeyKey::New, false}, {u"", u"", RekeyKey::Old, true},
     };
     for (const auto& c : cases) {
         const auto failure = expectRefused<RekeyKeyError>([&] { return rekey(c.from, c.to); });
@@ -130,10 +127,9 @@ TEST_F(RekeyCommandTest, ANewKeyThatDerivesTheOldKeyIsRefused) {
     });
     ASSERT_NE(lowerCase, oldKey());
     const std::u16string sameKeys[] = {
-        oldKey(),
-        lowerCase,
-        oldKey() + u"7",       // 1,025 units: the last one is not read
-        oldKey() + oldKey(),   // the key schedule reads only the first 256 key bytes
+        oldKey(), lowerCase,
+        oldKey() + u"7",      // 1,025 units: the last one is not read
+        oldKey() + oldKey(),  // the key schedule reads only the first 256 key bytes
     };
     for (const std::u16string& same : sameKeys) {
         expectRefused<SameKeyError>([&] { return rekey(oldKey(), same); });

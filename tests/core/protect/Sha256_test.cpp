@@ -26,12 +26,11 @@ Sha256Digest digestWith(const Sha256Kernel& kernel, std::span<const std::uint8_t
 // Every form of the block function that this processor runs; each must give the standard's digests.
 class Sha256Test : public ::testing::TestWithParam<const Sha256Kernel*> {};
 
-INSTANTIATE_TEST_SUITE_P(EveryKernel, Sha256Test, ::testing::ValuesIn(availableSha256Kernels()),
-                         [](const auto& info) {
-                             std::string name = info.param->name;
-                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKernel, Sha256Test, ::testing::ValuesIn(availableSha256Kernels()), [](const auto& info) {
+    std::string name = info.param->name;
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 TEST_P(Sha256Test, TheStandardsExamples) {
     const struct {

@@ -22,7 +22,7 @@ TEST(WeakKey, FewerThanTwentyUnitsWithAByteOfTheirOwnIsWeak) {
         {u"", 0, true},
         {keyString(19, 237), 19, true},
         {keyString(20, 236), 20, false},
-        {keyString(19, 237, 0x00C0), 19, true},  // a best-fit replacement is no byte of its own
+        {keyString(19, 237, 0x00C0), 19, true},            // a best-fit replacement is no byte of its own
         {keyString(0, 256) + keyString(300, 0), 0, true},  // units past the 256th take no part in the key
         {keyString(256, 0), 256, false},
     };

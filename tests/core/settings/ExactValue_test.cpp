@@ -26,13 +26,13 @@ TEST(ExactValue, TellsWhichTextsSetIniGivesBackUnchanged) {
         {u"/data/a=b;c[d].mdb", Expected::Exact},
         {std::u16string(254, u'a'), Expected::Exact},
         {std::u16string(255, u'a'), Expected::Changed},  // comes back cut
-        {u"/data/Umsätze.mdb", Expected::Changed},        // best fit: "Umsatze"
-        {u"/data/数据.mdb", Expected::Changed},            // "??"
-        {u"/data/a\U0001F5C4.mdb", Expected::Changed},    // a surrogate pair
-        {u"/data/a\nb.mdb", Expected::Changed},           // would make another line
+        {u"/data/Umsätze.mdb", Expected::Changed},       // best fit: "Umsatze"
+        {u"/data/数据.mdb", Expected::Changed},          // "??"
+        {u"/data/a\U0001F5C4.mdb", Expected::Changed},   // a surrogate pair
+        {u"/data/a\nb.mdb", Expected::Changed},          // would make another line
         {u"/data/a\rb.mdb", Expected::Changed},
-        {u"/data/a\0b.mdb"s, Expected::Changed},          // removed on writing
-        {u"\x1A/data/a.mdb\v", Expected::Changed},        // Ctrl-Z and vertical tabs are blanks too
+        {u"/data/a\0b.mdb"s, Expected::Changed},    // removed on writing
+        {u"\x1A/data/a.mdb\v", Expected::Changed},  // Ctrl-Z and vertical tabs are blanks too
         {u" /data/a.mdb", Expected::AsTheFileDoes},
         {u"/data/a.mdb\t", Expected::AsTheFileDoes},
         {u"\"/data/a.mdb\"", Expected::AsTheFileDoes},

@@ -12,9 +12,17 @@ TEST(IniNamesTest, LettersOfCodePage1251MatchWhateverTheirCase) {
         std::u16string left, right;
         bool same;
     } cases[] = {
-        {u"List", u"LIST", true},   {u"АБВ", u"абв", true},   {u"ЯЮЭ", u"яюэ", true},   {u"Ёж", u"ёЖ", true},
-        {u"ЂЃЉЊЌЋЏ", u"ђѓљњќћџ", true}, {u"ЎЈҐЄЇІЅ", u"ўјґєїіѕ", true}, {u"List", u"Lisx", false},
-        {u"Е", u"Ё", false},        {u"a", u"a ", false},      {u"[", u"{", false},      {u"@", u"`", false},
+        {u"List", u"LIST", true},
+        {u"АБВ", u"абв", true},
+        {u"ЯЮЭ", u"яюэ", true},
+        {u"Ёж", u"ёЖ", true},
+        {u"ЂЃЉЊЌЋЏ", u"ђѓљњќћџ", true},
+        {u"ЎЈҐЄЇІЅ", u"ўјґєїіѕ", true},
+        {u"List", u"Lisx", false},
+        {u"Е", u"Ё", false},
+        {u"a", u"a ", false},
+        {u"[", u"{", false},
+        {u"@", u"`", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sameName(c.left, c.right), c.same) << cp1251::toBytes(c.left) << " / " << cp1251::toBytes(c.right);

@@ -43,7 +43,11 @@ const WriteForm kForms[] = {
      "; recent databases\r\n[List]\r\n0=C:\\db\\a.mdb\r\n1=C:\\db\\b.mdb\r\n2=C:\\db\\c.mdb\r\n\r\n[Window]\nLeft=120\n"},
     {"add a section", kExisting, "New", "k", "v", kExisting + "[New]\r\nk=v\r\n"},
     {"create a new file", std::nullopt, "List", "0", "C:\\db\\a.mdb", "[List]\r\n0=C:\\db\\a.mdb\r\n"},
-    {"delete a key", kExisting, "List", "0", {},
+    {"delete a key",
+     kExisting,
+     "List",
+     "0",
+     {},
      "; recent databases\r\n[List]\r\n1=C:\\db\\b.mdb\r\n\r\n[Window]\nLeft=120\n"},
     {"delete a section", kExisting, "List", {}, {}, "; recent databases\r\n[Window]\nLeft=120\n"},
     {"add a key to a file of CR lines", "[List]\r0=a\r[Window]\rLeft=120", "List", "1", "b",
@@ -72,7 +76,9 @@ protected:
     std::set<std::string> onlyTheFileIf(bool exists) const {
         return exists ? std::set<std::string>{file.filename().string()} : std::set<std::string>{};
     }
-    std::int32_t write(const WriteForm& form) const { return test::writeProfile(form.section, form.key, form.text, file); }
+    std::int32_t write(const WriteForm& form) const {
+        return test::writeProfile(form.section, form.key, form.text, file);
+    }
 
     test::TemporaryFolder folder;
     const std::filesystem::path file = folder / "set.ini";
@@ -80,8 +86,8 @@ protected:
 
 // The position (counted from 1) of the call that renames the new content over the file.
 int replacingCall(const std::vector<test::FileCall>& calls) {
-    const auto rename = std::find_if(calls.begin(), calls.end(),
-                                     [](const test::FileCall& call) { return call.operation == FileOperation::Rename; });
+    const auto rename = std::find_if(
+        calls.begin(), calls.end(), [](const test::FileCall& call) { return call.operation == FileOperation::Rename; });
     return rename == calls.end() ? 0 : static_cast<int>(rename - calls.begin()) + 1;
 }
 
@@ -99,7 +105,8 @@ TEST_F(ProfileFileFaultInjectionTest, NoFailedCallLosesTheFileOrReportsAFailedWr
 
         for (const auto mode : test::kEveryFailureMode) {
             for (int failing = 1; failing <= static_cast<int>(calls.size()); ++failing) {
-                SCOPED_TRACE(testing::Message() << "call " << failing << " of " << calls.size() << test::describe(mode));
+                SCOPED_TRACE(testing::Message()
+                             << "call " << failing << " of " << calls.size() << test::describe(mode));
                 give(form.before);
                 {
                     const FileCallHookScope failingCall = test::failCall(failing, mode);

@@ -8,8 +8,8 @@
 namespace kestravon {
 namespace {
 
-using test::Arg;
 using test::ansi;
+using test::Arg;
 
 // Comments, blank lines, CR LF and LF lines, case differences, quotes, blanks, repeated names, and a
 // last line without a break.
@@ -143,7 +143,8 @@ TEST_P(ProfileFileReadTest, ListsHoldEachNameWithItsNulThenOneMore) {
                                      : test::nameList({u"", u"Main", u"Раздел", u"Spaced Section", u"Last"}));
     EXPECT_EQ(sections.buffer[sections.count], '\0');
 
-    test::writeBytes(file, test::bytesOf("[List]\r\n0=a\r\n; 9=comment\r\n\r\n1=b\r\n0=again\r\n[Empty]\r\n; none\r\n"));
+    test::writeBytes(file,
+                     test::bytesOf("[List]\r\n0=a\r\n; 9=comment\r\n\r\n1=b\r\n0=again\r\n[Empty]\r\n; none\r\n"));
     const auto keys = test::readProfile("list", {}, "FAIL", 8192, file, service());
     // Likewise for repeated keys.
     const std::string keyList = systemService() ? std::string("0\0001\0000\0", 6) : std::string("0\0001\0", 4);

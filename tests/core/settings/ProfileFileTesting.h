@@ -52,17 +52,15 @@ struct ReadResult {
 inline std::string fileNameOf(const std::filesystem::path& file) { return utf8Path(file); }
 
 inline ReadResult readProfile(const Arg& section, const Arg& key, const Arg& defaultText, std::uint32_t size,
-                              const std::filesystem::path& file,
-                              const ProfileService& service = ownProfileService()) {
+                              const std::filesystem::path& file, const ProfileService& service = ownProfileService()) {
     std::string buffer(size, '\x7F');
     const std::string fileName = fileNameOf(file);
-    const std::uint32_t count = service.getString(pointer(section), pointer(key), pointer(defaultText),
-                                                  buffer.data(), size, fileName.c_str());
+    const std::uint32_t count =
+        service.getString(pointer(section), pointer(key), pointer(defaultText), buffer.data(), size, fileName.c_str());
     return {count, buffer};
 }
 
-inline std::int32_t writeProfile(const Arg& section, const Arg& key, const Arg& text,
-                                 const std::filesystem::path& file,
+inline std::int32_t writeProfile(const Arg& section, const Arg& key, const Arg& text, const std::filesystem::path& file,
                                  const ProfileService& service = ownProfileService()) {
     const std::string fileName = fileNameOf(file);
     return service.writeString(pointer(section), pointer(key), pointer(text), fileName.c_str());
@@ -114,6 +112,6 @@ inline void PrintTo(const ProfileService* service, std::ostream* out) { *out << 
 }  // namespace kestravon
 
 // In a test file whose fixture derives from EachProfileService: run every TEST_P with each service.
-#define KESTRAVON_WITH_EACH_PROFILE_SERVICE(fixture)                                                             \
+#define KESTRAVON_WITH_EACH_PROFILE_SERVICE(fixture)                                                            \
     INSTANTIATE_TEST_SUITE_P(Service, fixture, ::testing::ValuesIn(::kestravon::test::profileServicesToTest()), \
                              ::kestravon::test::serviceName)

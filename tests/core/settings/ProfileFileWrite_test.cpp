@@ -25,8 +25,8 @@ protected:
     void givenFile(std::string_view content) const { test::writeBytes(file, test::bytesOf(content)); }
     std::string content() const { return test::textOf(file); }
     std::size_t entriesInFolder() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
     }
 
     test::TemporaryFolder folder;
@@ -40,27 +40,38 @@ TEST_F(ProfileFileWriteTest, EachFormChangesOnlyTheLinesItConcerns) {
         Arg section, key, text;
         std::string after;
     } cases[] = {
-        {"a new key goes after the last key line of its section",
-         "[List]\r\n0=a\r\n; about x\r\n\r\n[x]\r\nk=1\r\n", "List", "1", "b",
-         "[List]\r\n0=a\r\n1=b\r\n; about x\r\n\r\n[x]\r\nk=1\r\n"},
-        {"a new key in a section without keys goes below its header",
-         "[a]\r\n; nothing yet\r\n[b]\r\n", "a", "k", "v", "[a]\r\nk=v\r\n; nothing yet\r\n[b]\r\n"},
+        {"a new key goes after the last key line of its section", "[List]\r\n0=a\r\n; about x\r\n\r\n[x]\r\nk=1\r\n",
+         "List", "1", "b", "[List]\r\n0=a\r\n1=b\r\n; about x\r\n\r\n[x]\r\nk=1\r\n"},
+        {"a new key in a section without keys goes below its header", "[a]\r\n; nothing yet\r\n[b]\r\n", "a", "k", "v",
+         "[a]\r\nk=v\r\n; nothing yet\r\n[b]\r\n"},
         {"a new section goes to the end", "[a]\r\nk=1\r\n\r\n", "b", " k ", "2", "[a]\r\nk=1\r\n\r\n[b]\r\nk=2\r\n"},
         {"a last line without a break gets one", "[a]\nk=1", "B", "k", "2", "[a]\nk=1\r\n[B]\r\nk=2\r\n"},
         {"an existing key keeps its spelling and its place", "[a]\n  Key = old ; c\nz=1\n", "A", "KEY", "new",
          "[a]\nKey=new\r\nz=1\n"},
-        {"only the first of repeated keys is replaced", "[a]\r\nk=1\r\nK=2\r\n", "a", "k", "3", "[a]\r\nk=3\r\nK=2\r\n"},
+        {"only the first of repeated keys is replaced", "[a]\r\nk=1\r\nK=2\r\n", "a", "k", "3",
+         "[a]\r\nk=3\r\nK=2\r\n"},
         {"an empty text is a value", "[a]\r\nk=1\r\n", "a", "k", "", "[a]\r\nk=\r\n"},
-        {"values may hold what is special elsewhere", "", "a", "k", "x=y ; ] [z] \"q",
-         "[a]\r\nk=x=y ; ] [z] \"q\r\n"},
+        {"values may hold what is special elsewhere", "", "a", "k", "x=y ; ] [z] \"q", "[a]\r\nk=x=y ; ] [z] \"q\r\n"},
         {"keys may start with #", "", "a", "#k", "1", "[a]\r\n#k=1\r\n"},
         {"the byte-order mark stays", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "2", "\xEF\xBB\xBF[a]\nk=2\r\n"},
         {"deleting a key removes each of its lines in the section",
-         "[a]\r\nk=1\r\n; note\r\nK=dup\r\nz=2\r\n[b]\r\nk=3\r\n", "a", "k", {}, "[a]\r\n; note\r\nz=2\r\n[b]\r\nk=3\r\n"},
+         "[a]\r\nk=1\r\n; note\r\nK=dup\r\nz=2\r\n[b]\r\nk=3\r\n",
+         "a",
+         "k",
+         {},
+         "[a]\r\n; note\r\nz=2\r\n[b]\r\nk=3\r\n"},
         {"deleting a missing key changes nothing", "[a]\r\nk=1\r\n", "a", "missing", {}, "[a]\r\nk=1\r\n"},
         {"deleting a section removes its lines and its repetitions",
-         "top=1\r\n[a]\r\nk=1\r\n; about b\r\n[b]\r\nk=2\r\n[A]\r\nk=3\r\n", "a", {}, {}, "top=1\r\n[b]\r\nk=2\r\n"},
-        {"a key absent with a text given deletes the section too", "[a]\r\nk=1\r\n[b]\r\nk=2\r\n", "a", {}, "ignored",
+         "top=1\r\n[a]\r\nk=1\r\n; about b\r\n[b]\r\nk=2\r\n[A]\r\nk=3\r\n",
+         "a",
+         {},
+         {},
+         "top=1\r\n[b]\r\nk=2\r\n"},
+        {"a key absent with a text given deletes the section too",
+         "[a]\r\nk=1\r\n[b]\r\nk=2\r\n",
+         "a",
+         {},
+         "ignored",
          "[b]\r\nk=2\r\n"},
         {"the keys before the first header are the section with the empty name", "top=1\r\n[a]\r\n", "", "new", "2",
          "top=1\r\nnew=2\r\n[a]\r\n"},
@@ -240,10 +251,10 @@ TEST_P(ProfileFileStructureTest, WritesThatWouldChangeTheFilesStructureAreRefuse
     const struct {
         Arg section, key, text;
     } cases[] = {
-        {"a\r\n[b", "k", "v"}, {"a\nb", "k", "v"}, {"a\rb", "k", "v"}, {"a]b", "k", "v"}, {"a]", {}, {}},
-        {"a", "k\nj", "v"}, {"a", "k\r", "v"}, {"a", "k=j", "v"}, {"a", ";k", "v"}, {"a", " \t;k", "v"},
-        {"a", "[k", "v"}, {"a", " [k]", "v"}, {"a", "k", "v\r\nj=w"}, {"a", "k", "v\n"}, {"a", "k", "\r"},
-        {{}, "k", "v"}, {{}, {}, {}},
+        {"a\r\n[b", "k", "v"}, {"a\nb", "k", "v"}, {"a\rb", "k", "v"},     {"a]b", "k", "v"}, {"a]", {}, {}},
+        {"a", "k\nj", "v"},    {"a", "k\r", "v"},  {"a", "k=j", "v"},      {"a", ";k", "v"},  {"a", " \t;k", "v"},
+        {"a", "[k", "v"},      {"a", " [k]", "v"}, {"a", "k", "v\r\nj=w"}, {"a", "k", "v\n"}, {"a", "k", "\r"},
+        {{}, "k", "v"},        {{}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section.value_or("(absent)") + " / " + c.key.value_or("(absent)") + " / " +
@@ -251,7 +262,9 @@ TEST_P(ProfileFileStructureTest, WritesThatWouldChangeTheFilesStructureAreRefuse
         test::writeBytes(file, test::bytesOf(before));
         EXPECT_EQ(test::writeProfile(c.section, c.key, c.text, file, service()), 0);
         EXPECT_EQ(test::textOf(file), before);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+            1);
     }
     EXPECT_EQ(service().writeString("a", "k", "v", nullptr), 0);
     EXPECT_EQ(service().writeString("a", "k", "v", ""), 0);

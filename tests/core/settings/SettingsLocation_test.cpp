@@ -47,8 +47,7 @@ protected:
     }
 
 #ifndef _WIN32
-    static unsigned permissionsOf(const fs::path& path) {
-        struct stat status {};
+    static unsigned permissionsOf(const fs::path& path) { struct stat status { };
         EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
         return status.st_mode & 07777;
     }
@@ -126,8 +125,8 @@ TEST_F(SettingsLocationTest, TheConfigurationBaseIsTheApplicationDataFolderGiven
     // Without an application data folder, or with one that depends on the current drive or folder,
     // there is no other place: the home folder holds no configuration on Windows.
     const std::string portable = utf8Path(programFolder / "set.ini");
-    for (const std::string& base : {std::string(), std::string("relative\\config"), std::string("C:config"),
-                                    std::string("\\config")}) {
+    for (const std::string& base :
+         {std::string(), std::string("relative\\config"), std::string("C:config"), std::string("\\config")}) {
         SCOPED_TRACE(base);
         EXPECT_EQ(settingsFilePath(utf8Path(programFolder), {.configHome = base, .home = utf8Path(home)}), portable);
     }

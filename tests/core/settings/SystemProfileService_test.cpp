@@ -42,7 +42,8 @@ TEST(SystemProfileService, TheFileHoldsCodePage1251BytesWhateverTheSystemsCodePa
     // Every byte but NUL, CR, LF and the 0x98 that 1251 leaves undefined, as a value and back.
     std::u16string everyCharacter;
     for (unsigned byte = 1; byte < 256; ++byte) {
-        if (byte != '\r' && byte != '\n' && byte != 0x98) everyCharacter += cp1251::toUnit(static_cast<std::uint8_t>(byte));
+        if (byte != '\r' && byte != '\n' && byte != 0x98)
+            everyCharacter += cp1251::toUnit(static_cast<std::uint8_t>(byte));
     }
     ini.Key(u"all");
     ini.Value(everyCharacter.substr(0, 200));

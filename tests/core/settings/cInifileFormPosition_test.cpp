@@ -53,15 +53,20 @@ TEST_P(FormPositionTest, LoadingKeepsTheWindowOnTheScreenAndAboveTheMinimumSize)
     } cases[] = {
         {"nothing stored: the window's own placement, off the edges", {}, {{60, 60, 4800, 3600}}},
         {"too narrow", {{u"Width", u"2000"}}, {{60, 60, 3000, 3600}}},
-        {"too wide", {{u"Left", u"0"}, {u"Top", u"600"}, {u"Width", u"20000"}, {u"Height", u"4000"}},
+        {"too wide",
+         {{u"Left", u"0"}, {u"Top", u"600"}, {u"Width", u"20000"}, {u"Height", u"4000"}},
          {{60, 600, 15240, 4000}}},
         {"past the bottom", {{u"Left", u"1000"}, {u"Top", u"10000"}, {u"Height", u"4000"}}, {{1000, 7460, 4800, 4000}}},
         {"past the right", {{u"Left", u"14000"}, {u"Width", u"3000"}}, {{12300, 60, 3000, 3600}}},
-        {"in place", {{u"Left", u"60"}, {u"Top", u"60"}, {u"Width", u"15240"}, {u"Height", u"11400"}},
+        {"in place",
+         {{u"Left", u"60"}, {u"Top", u"60"}, {u"Width", u"15240"}, {u"Height", u"11400"}},
          {{60, 60, 15240, 11400}}},
         {"text that is no number falls back to the window's own",
-         {{u"Left", u"abc"}, {u"Top", u""}, {u"Width", u"FAIL"}, {u"Height", u"1e4"}}, {{60, 60, 4800, 3600}}},
-        {"fractions round to even", {{u"Left", u"100.5"}, {u"Top", u"101.5"}, {u"Width", u"3000.4"}}, {{100, 102, 3000, 3600}}},
+         {{u"Left", u"abc"}, {u"Top", u""}, {u"Width", u"FAIL"}, {u"Height", u"1e4"}},
+         {{60, 60, 4800, 3600}}},
+        {"fractions round to even",
+         {{u"Left", u"100.5"}, {u"Top", u"101.5"}, {u"Width", u"3000.4"}},
+         {{100, 102, 3000, 3600}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,8 +112,9 @@ TEST_P(FormPositionTest, AStoredNonZeroNumberMaximisesAfterTheMove) {
         Stored stored;
         bool maximised;
     } cases[] = {
-        {{{u"Maximised", u"1"}}, true},  {{{u"Maximised", u"2"}}, true},   {{{u"Maximised", u"-1"}}, true},
-        {{{u"Maximised", u"0.6"}}, true}, {{{u"Maximised", u"0"}}, false}, {{{u"Maximised", u"0.5"}}, false},
+        {{{u"Maximised", u"1"}}, true},    {{{u"Maximised", u"2"}}, true},
+        {{{u"Maximised", u"-1"}}, true},   {{{u"Maximised", u"0.6"}}, true},
+        {{{u"Maximised", u"0"}}, false},   {{{u"Maximised", u"0.5"}}, false},
         {{{u"Maximised", u"yes"}}, false}, {{}, false},
     };
     for (const auto& c : cases) {

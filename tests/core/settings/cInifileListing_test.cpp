@@ -91,8 +91,8 @@ TEST_P(cInifileListingTest, AnEmptyKeyNameIsAnElement) {
     // The program's own service lists a key with the empty name, which it can also read and write.
     // The system's service takes a list that starts with an empty name for no list at all and gives the
     // default in its place. The program writes no such key.
-    const std::vector<std::u16string> expected = systemService() ? std::vector<std::u16string>{}
-                                                                 : std::vector<std::u16string>{u"", u"k"};
+    const std::vector<std::u16string> expected =
+        systemService() ? std::vector<std::u16string>{} : std::vector<std::u16string>{u"", u"k"};
     EXPECT_EQ(iCount, static_cast<std::int32_t>(expected.size()));
     EXPECT_EQ(elements(array), expected);
 }
@@ -110,7 +110,8 @@ TEST_P(cInifileListingTest, AListLongerThan8190CharactersComesBackCut) {
     std::u16string content = u"[List]\r\n";
     std::vector<std::u16string> keys;
     for (int i = 0; i < 100; ++i) {
-        keys.push_back(std::u16string(97, u'k') + static_cast<char16_t>(u'0' + i / 10) + static_cast<char16_t>(u'0' + i % 10));
+        keys.push_back(std::u16string(97, u'k') + static_cast<char16_t>(u'0' + i / 10) +
+                       static_cast<char16_t>(u'0' + i % 10));
         content += keys.back() + u"=1\r\n";
     }
     givenFile(content);

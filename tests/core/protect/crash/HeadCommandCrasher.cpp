@@ -14,10 +14,10 @@
 
 #include "ChildProcess.h"
 #include "HeadCommandRun.h"
-#include "platform/FileCallHook.h"
 #include "ScriptedQuestions.h"
-#include "protect/DerivedKey.h"
+#include "platform/FileCallHook.h"
 #include "protect/DatabaseRun.h"
+#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
@@ -25,7 +25,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: head_command_crasher protect|protect-named|unprotect|rekey|recover|run|settle DATABASE N\n");
+    std::fprintf(stderr,
+                 "usage: head_command_crasher protect|protect-named|unprotect|rekey|recover|run|settle DATABASE N\n");
     return 2;
 }
 
@@ -63,14 +64,16 @@ int main(int argc, char** argv) {
         kestravon::recoverDatabase(path);
         completed = true;
     } else if (command == "run") {
-        auto beginning = kestravon::DatabaseRun::begin(path, kestravon::DerivedKey(kestravon::test::faultTestKey()), yes);
+        auto beginning =
+            kestravon::DatabaseRun::begin(path, kestravon::DerivedKey(kestravon::test::faultTestKey()), yes);
         if (beginning.run) {
             kestravon::test::writeAsTheProgram(path);
             completed = beginning.run->finish(kestravon::DerivedKey(kestravon::test::faultTestKey()), yes) ==
                         kestravon::DatabaseRun::Ending::Protected;
         }
     } else if (command == "settle") {
-        const auto settled = kestravon::protectAfterInterruptedRunOf(path, kestravon::DerivedKey(kestravon::test::faultTestKey()), yes);
+        const auto settled =
+            kestravon::protectAfterInterruptedRunOf(path, kestravon::DerivedKey(kestravon::test::faultTestKey()), yes);
         completed = settled && settled->protectedAfterRun;
     } else if (command == "protect" || command == "unprotect" || command == "rekey") {
         using kestravon::HeadDirection;
