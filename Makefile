@@ -32,7 +32,6 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_c
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # The code page table is written by scripts/generate-cp1251-table.py, not by hand.
-FORMAT_SOURCES = $(shell git ls-files '*.c' '*.cpp' '*.h' | grep -v '/cp1251_table\.cpp$$')
 
 .PHONY: run test build deps package test-windows build-windows windows-deps host-helper test-sanitize fuzz bench \
 	format format-check
@@ -101,9 +100,9 @@ fuzz:
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 format:
-	@bash scripts/install-deps.sh format
-	clang-format-14 -i $(FORMAT_SOURCES)
+	@bash scripts/install-deps.sh
+	bash scripts/format-sources.sh
 
 format-check:
-	@bash scripts/install-deps.sh format
-	clang-format-14 --dry-run --Werror $(FORMAT_SOURCES)
+	@bash scripts/install-deps.sh
+	bash scripts/format-sources.sh --check

@@ -2,8 +2,7 @@
 # Installs the Debian packages that building, running and testing need, only when some are missing;
 # among them those that `make package` builds the Debian packages with (debhelper) and that the tests
 # check them with (lintian, man-db, bash-completion, locales).
-# With the argument "fuzz" also those that only `make fuzz` needs: clang with libFuzzer; with "format"
-# the formatter that `make format` and `make format-check` run.
+# With the argument "fuzz" also those that only `make fuzz` needs: clang with libFuzzer.
 # Nothing else is downloaded.
 set -euo pipefail
 
@@ -45,12 +44,11 @@ packages=(
   man-db
   bash-completion
   locales
+  # The formatter, with which the tests check that the sources are as it writes them.
+  clang-format-14
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
-fi
-if [[ ${1:-} == format ]]; then
-  packages+=(clang-format-14)
 fi
 
 exec bash "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"

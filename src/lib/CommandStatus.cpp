@@ -36,12 +36,39 @@ kestravon_status withProblem(kestravon_journal_problem problem, kestravon_status
     return status;
 }
 
-// A settled head beside a journal or a marker that could not be removed.
+// A settled head beside a journal or a marker that could not be removed. Every kind is named, so that a
+// new kind which settles the file cannot be reported as some state without a thought about which.
 kestravon_file_state settledFileState(const CommandFileError& failure) {
-    if (failure.kind() != HeadCommandError::Kind::JournalRemove) return KESTRAVON_FILE_PROTECTED;  // after a run
-    const auto& remove = static_cast<const JournalRemoveError&>(failure);
-    const bool finished = remove.settled() == JournalRemoveError::Settled::Completed;
-    return fileStateAfter({remove.direction(), finished ? RecoveryOutcome::Finished : RecoveryOutcome::RolledBack});
+    using Kind = HeadCommandError::Kind;
+    switch (failure.kind()) {
+        case Kind::JournalRemove: {
+            const auto& remove = static_cast<const JournalRemoveError&>(failure);
+            const bool finished = remove.settled() == JournalRemoveError::Settled::Completed;
+            return fileStateAfter(
+                {remove.direction(), finished ? RecoveryOutcome::Finished : RecoveryOutcome::RolledBack});
+        }
+        case Kind::RunMarkerRemove: return KESTRAVON_FILE_PROTECTED;  // protected again after the run
+        case Kind::MissingKey:
+        case Kind::KeyText:
+        case Kind::RekeyKey:
+        case Kind::WeakNewKey:
+        case Kind::SameKey:
+        case Kind::NoDatabasePath:
+        case Kind::MissingDatabase:
+        case Kind::DatabaseInUse:
+        case Kind::DatabaseLocked:
+        case Kind::UnusableJournal:
+        case Kind::TooShortToRekey:
+        case Kind::DatabaseFile:
+        case Kind::JournalCreate:
+        case Kind::HeadWrite:
+        case Kind::Recovery:
+        case Kind::RunInProgress:
+        case Kind::InterruptedRun:
+        case Kind::UnusableRunMarker:
+        case Kind::RunMarkerCreate: break;  // none of these leaves a settled file
+    }
+    return KESTRAVON_FILE_UNCHANGED;
 }
 
 kestravon_file_state fileStateAfterFailure(const CommandFileError& failure) {
