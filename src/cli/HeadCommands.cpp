@@ -165,7 +165,9 @@ constexpr Phrase kRekeyHelp{R"(Использование: kestravon-cli rekey (
   2  неверная командная строка
   3  отказ после проверки: новый ключ слабый или совпадает со старым, файл короче 65 536 байт,
      вопрос остался без ответа «да», файл открыт в Access или занят другой программой,
-     журнал прерванной команды непригоден; файл не изменён
+     с ним идёт работа через kestravon-cli run или он остался расшифрованным после
+     прерванной работы, журнал прерванной команды или метка прерванной работы непригодны;
+     файл не изменён
   4  команда не выполнялась: вместо неё завершена или отменена прерванная команда над
      этим файлом, и теперь файл цел; чтобы сменить ключ, запустите команду ещё раз
 )",
@@ -209,8 +211,9 @@ Exit statuses:
   2  a wrong command line
   3  refused after a check: the new key is weak or the old one, the file is shorter than
      65,536 bytes, a question was left without the answer "yes", the file is open in Access
-     or busy in another program, the journal of an interrupted command is unusable; the file
-     is unchanged
+     or busy in another program, a run through kestravon-cli run works with it or an
+     interrupted run left it unprotected, the journal of an interrupted command or the marker
+     of an interrupted run is unusable; the file is unchanged
   4  the command was not carried out: an interrupted command on this file was finished or
      undone instead, and the file is whole now; run the command again to change the key
 )"};
