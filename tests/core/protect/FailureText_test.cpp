@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "protect/HeadCommandError.h"
 #include "protect/HexKeyToString.h"
@@ -186,6 +189,36 @@ TEST(FailureText, EverySystemErrorHasAReasonInEachLanguage) {
     for (const int code : met) {
         EXPECT_FALSE(contains(systemReasonText(code, Language::Russian), "номер")) << code;
         EXPECT_FALSE(contains(systemReasonText(code, Language::English), "number")) << code;
+    }
+}
+
+// A failure outside the head commands' own set names its cause and says nothing of the file, of which the
+// program then knows nothing for certain.
+TEST(FailureText, AnUnforeseenFailureNamesItsCauseAndClaimsNothingOfTheFile) {
+    const FileError fileError(FileOperation::Write, "/data/a.mdb", EIO);
+    const std::system_error systemError(ENOSPC, std::generic_category());
+    const std::bad_alloc noMemory;
+    const std::runtime_error other("something else");
+    const struct {
+        const std::exception& failure;
+        std::string russian;
+        std::string english;
+    } cases[] = {
+        {fileError, "«/data/a.mdb»: ", "«/data/a.mdb»: "},
+        {systemError, systemReasonText(ENOSPC, Language::Russian), "space"},
+        {noMemory, systemReasonText(ENOMEM, Language::Russian), "memory"},
+        {other, "something else", "something else"},
+    };
+    for (const auto& c : cases) {
+        const std::string russian = unforeseenFailureText(c.failure, Language::Russian);
+        const std::string english = unforeseenFailureText(c.failure, Language::English);
+        EXPECT_TRUE(contains(russian, "Команда не выполнена: ")) << russian;
+        EXPECT_TRUE(contains(english, "The command was not carried out: ")) << english;
+        EXPECT_TRUE(contains(russian, c.russian)) << russian;
+        EXPECT_TRUE(contains(english, c.english)) << english;
+        for (const std::string& text : {russian, english}) {
+            EXPECT_FALSE(contains(text, "не изменён") || contains(text, "unchanged")) << text;
+        }
     }
 }
 
