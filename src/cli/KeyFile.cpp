@@ -8,6 +8,7 @@
 #include "ToolLanguage.h"
 #include "platform/FileError.h"
 #include "platform/InputStream.h"
+#include "platform/SecretMemory.h"
 #include "platform/Utf8.h"
 #include "protect/CountedText.h"
 #include "protect/FailureText.h"
@@ -91,8 +92,10 @@ std::string standardInputBytes(const std::string& prompt) {
 
 std::u16string readKeyText(const std::string& source, const Phrase& prompt) {
     const std::string shownPrompt = say(prompt);
-    std::string bytes = fromStandardInput(source) ? standardInputBytes(shownPrompt) : keyFileBytes(source, shownPrompt);
-    if (bytes.rfind(kByteOrderMark, 0) == 0) bytes.erase(0, kByteOrderMark.size());
+    const SecretUtf8 read(fromStandardInput(source) ? standardInputBytes(shownPrompt)
+                                                    : keyFileBytes(source, shownPrompt));
+    std::string_view bytes = read.view();
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     if (const auto bad = firstMalformedUtf8Byte(bytes)) {
         throw KeyFileError(say({"Ключ не прочитан: текст {} не в кодировке UTF-8 (байт {}).",
                                 "The key was not read: {} text that is not UTF-8 (byte {})."},

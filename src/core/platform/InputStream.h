@@ -57,7 +57,9 @@ public:
 
 // Everything the stream gives until its end, as long as that is at most `limit` bytes: memory is taken as the
 // bytes come, so that a limit far above what a source usually gives costs nothing, and a source that never
-// ends (/dev/zero) is stopped by the limit. Throws InputTooLongError, or FileError when reading fails.
+// ends (/dev/zero) is stopped by the limit. What is read may be a key: no copy of it stays behind in memory
+// the text outgrew or read through, nor of what was read when reading fails. Throws InputTooLongError, or
+// FileError when reading fails.
 std::string readToEnd(InputStream& stream, std::size_t limit);
 
 }  // namespace kestravon
