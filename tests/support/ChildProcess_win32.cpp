@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "ChildProcess.h"
 #include "WindowsProcess.h"
 
@@ -25,11 +23,7 @@ ChildOutcome runChild(const std::string& program, const std::vector<std::string>
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd.get();
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                          &started)) {
-        throw std::runtime_error("cannot start " + program);
-    }
+    const PROCESS_INFORMATION started = startProcess(program, commandLine, 0, startup);
     Handle process(started.hProcess), thread(started.hThread);
     writeEnd.reset();  // the child holds the only write end now, so reading ends when it does
 

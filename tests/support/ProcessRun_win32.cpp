@@ -45,12 +45,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     startup.hStdInput = in.readEnd.get();
     startup.hStdOutput = out.writeEnd.get();
     startup.hStdError = err.writeEnd.get();
-    PROCESS_INFORMATION started{};
     // Without a console: the tests' own, if they have one, is not the child's to ask on.
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr,
-                          &startup, &started)) {
-        throw std::runtime_error("cannot start " + program);
-    }
+    const PROCESS_INFORMATION started = startProcess(program, commandLine, DETACHED_PROCESS, startup);
     Handle process(started.hProcess), thread(started.hThread);
     // The child holds the only copies of its ends now, so reading ends when it does.
     in.readEnd.reset();

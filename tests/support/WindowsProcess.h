@@ -36,4 +36,10 @@ struct InheritedPipe {
 enum class ChildEnd { Read, Write };
 void openPipe(InheritedPipe& pipe, ChildEnd childEnd);
 
+// Starts the program with CreateProcessW, the startup's handles inherited. Under Wine a start now and then
+// fails for a moment while many tests start programs at once, so a failed start is tried again a few times
+// before it throws std::runtime_error with the program and the system's error code.
+PROCESS_INFORMATION startProcess(const std::string& program, std::wstring& commandLine, DWORD creationFlags,
+                                 STARTUPINFOW& startup);
+
 }  // namespace kestravon::test

@@ -1,6 +1,8 @@
 #include "WindowsProcess.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/WindowsPath.h"
 
@@ -59,6 +61,23 @@ void openPipe(InheritedPipe& pipe, ChildEnd childEnd) {
         !::SetHandleInformation(ours.get(), HANDLE_FLAG_INHERIT, 0)) {
         throw std::runtime_error("no pipe");
     }
+}
+
+PROCESS_INFORMATION startProcess(const std::string& program, std::wstring& commandLine, DWORD creationFlags,
+                                 STARTUPINFOW& startup) {
+    constexpr int kTries = 5;
+    DWORD error = 0;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        PROCESS_INFORMATION started{};
+        if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr, nullptr,
+                             &startup, &started)) {
+            return started;
+        }
+        error = ::GetLastError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 << attempt));
+    }
+    throw std::runtime_error("cannot start " + program + " (error " + std::to_string(error) + ", tried " +
+                             std::to_string(kTries) + " times)");
 }
 
 }  // namespace kestravon::test
