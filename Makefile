@@ -31,8 +31,6 @@ WINDOWS_32_BUILD_DIR ?= build-windows-i686
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# The code page table is written by scripts/generate-cp1251-table.py, not by hand.
-
 .PHONY: run test build deps package test-windows build-windows windows-deps host-helper test-sanitize fuzz bench \
 	format format-check
 

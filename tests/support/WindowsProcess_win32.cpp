@@ -68,13 +68,13 @@ PROCESS_INFORMATION startProcess(const std::string& program, std::wstring& comma
     constexpr int kTries = 5;
     DWORD error = 0;
     for (int attempt = 1; attempt <= kTries; ++attempt) {
+        if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(100 << attempt));
         PROCESS_INFORMATION started{};
         if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, creationFlags, nullptr, nullptr,
                              &startup, &started)) {
             return started;
         }
         error = ::GetLastError();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100 << attempt));
     }
     throw std::runtime_error("cannot start " + program + " (error " + std::to_string(error) + ", tried " +
                              std::to_string(kTries) + " times)");

@@ -34,7 +34,8 @@ void appendLeavingNoCopy(std::string& bytes, std::span<const std::uint8_t> piece
     bytes.append(reinterpret_cast<const char*>(piece.data()), piece.size());
 }
 
-// Wipes the read bytes and the piece they came through when reading fails or is refused.
+// Wipes the piece the bytes came through when reading ends, and the bytes too unless they are kept (when
+// reading fails or is refused).
 class WipedOnFailure {
 public:
     WipedOnFailure(std::string& bytes, std::span<std::uint8_t> piece) : bytes_(bytes), piece_(piece) {}
