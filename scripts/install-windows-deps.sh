@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the Windows cross build and its test run under Wine need, only when
-# some are missing: the mingw-w64 compilers with the POSIX thread model for 64 and 32 bits, Wine to run
-# the 64-bit tests, and the GoogleTest sources, which the cross build compiles for Windows. Then makes
-# the locales that the tests run Wine in, when missing: Wine takes the Windows language and code page
-# from the locale's name, and can name files in any letters only in a locale that exists.
+# Installs the Debian packages that the Windows cross build, its packages and its test run under Wine
+# need, only when some are missing: the mingw-w64 compilers with the POSIX thread model for 64 and 32
+# bits, Wine for both widths (wine32 comes from the i386 architecture, which is added when missing), the
+# GoogleTest sources, which the cross build compiles for Windows, msitools, which builds and reads the
+# installer packages, and a virtual display with a small window manager, the keyboard and mouse tool and
+# the clipboard tool, with which the window's tests drive the real Windows window. Then makes the locales
+# that the tests run Wine in, when missing: Wine takes the Windows language and code page from the
+# locale's name, and can name files in any letters only in a locale that exists. Installing wine32 may
+# upgrade the C library, which drops the locales made earlier; they are made after it.
 # Nothing else is downloaded.
-#
-# A 32-bit Wine (Debian's wine32, from the i386 architecture) is not installed: on Debian it brings
-# some 250 i386 packages and holds the build machine's own libraries to the same versions. The 32-bit
-# library is built and its exports checked, but not run.
 set -euo pipefail
 
 packages=(
@@ -18,9 +18,22 @@ packages=(
   g++-mingw-w64-i686-posix
   wine
   wine64
+  wine32:i386
   googletest
+  msitools
+  xvfb
+  openbox
+  xdotool
+  xclip
   locales
 )
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture, for the 32-bit Wine"
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 
 bash "$(dirname "$0")/install-missing-packages.sh" "${packages[@]}"
 
