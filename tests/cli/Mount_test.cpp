@@ -21,8 +21,8 @@
 #include "HeadCommandRun.h"
 #include "KeyVectors.h"
 #include "MountRun.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DerivedKey.h"
-#include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
 #endif
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <variant>
 
@@ -157,86 +158,98 @@ constexpr Phrase kCheckThenRemoveJournal{
     " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный файл.",
     " Check the database file (restore it from a backup if need be), then remove the journal file."};
 
-// Why a journal was not applied to the file beside it: either it may be of this program's own making but
-// does not fit the file (what follows "left by an interrupted command"), or what stands under the
-// journal's name cannot be trusted to be a journal of this program at all (what follows "it is").
-struct JournalProblem {
-    bool trusted;
-    Phrase text;
-};
-
-JournalProblem journalProblem(UnusableJournalError::Reason reason) {
-    using Reason = UnusableJournalError::Reason;
-    switch (reason) {
-        case Reason::Damaged: return {true, {", но он повреждён", ", but it is damaged"}};
-        case Reason::EarlierVersion:
-            return {true,
-                    {", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится именно "
-                     "к этому файлу в его нынешнем виде",
-                     ", but an earlier version of the program wrote it, and it cannot show that it belongs to this "
-                     "very file as it is now"}};
-        case Reason::OtherFile:
-            return {true,
-                    {", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх "
-                     "него восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от "
-                     "другого файла",
-                     ", but it was written for another file: the file of this name has been replaced since (a backup "
-                     "was restored over it, say, or another file copied there), or the journal was moved here from "
-                     "another file"}};
-        case Reason::DoesNotFit:
-            return {true,
-                    {", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
-                     "пор заменён)",
-                     ", but it does not fit the database file: the file's length is not the one the journal holds "
-                     "(the file may have been replaced since)"}};
-        case Reason::HeadChanged:
-            return {true,
-                    {", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
-                     "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)",
-                     ", but the head of the database file has changed since: it has parts that were there neither "
-                     "before the interrupted command nor after it (the file was opened and changed, or a backup was "
-                     "restored over it)"}};
-        case Reason::NotOrdinaryFile:
-            return {false,
-                    {"не обычный файл (а папка, устройство или канал)",
-                     "not an ordinary file (but a folder, a device or a pipe)"}};
-        case Reason::SymbolicLink: return {false, {"символическая ссылка", "a symbolic link"}};
-        case Reason::ForeignOwner:
-            return {false,
-                    {"файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)",
-                     "a file of another user (neither the database file's owner nor the one who runs the command)"}};
+// What stands under the name of a record beside the database (its journal, the marker of a run) when it
+// cannot be trusted to be of this program's making at all; nothing for a record that may be, but does
+// not fit the file.
+std::optional<Phrase> untrustedRecordText(RecordRefusal refusal) {
+    switch (refusal) {
+        case RecordRefusal::NotOrdinaryFile:
+            return Phrase{"не обычный файл (а папка, устройство или канал)",
+                          "not an ordinary file (but a folder, a device or a pipe)"};
+        case RecordRefusal::SymbolicLink: return Phrase{"символическая ссылка", "a symbolic link"};
+        case RecordRefusal::ForeignOwner:
+            return Phrase{
+                "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)",
+                "a file of another user (neither the database file's owner nor the one who runs the command)"};
+        case RecordRefusal::Damaged:
+        case RecordRefusal::OtherFile: break;
     }
-    return {false, {"не журнал этой программы", "no journal of this program"}};
+    return std::nullopt;
+}
+
+std::optional<Phrase> untrustedRecordText(const UnusableJournalError::Reason& reason) {
+    const auto* refusal = std::get_if<RecordRefusal>(&reason);
+    return refusal ? untrustedRecordText(*refusal) : std::nullopt;
+}
+
+// Why a journal that may be of this program's own making was not applied to the file beside it: what
+// follows "left by an interrupted command".
+Phrase journalProblemText(RecordRefusal refusal) {
+    if (refusal == RecordRefusal::OtherFile) {
+        return {
+            ", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх "
+            "него восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от "
+            "другого файла",
+            ", but it was written for another file: the file of this name has been replaced since (a backup "
+            "was restored over it, say, or another file copied there), or the journal was moved here from "
+            "another file"};
+    }
+    return {", но он повреждён", ", but it is damaged"};
+}
+
+Phrase journalProblemText(JournalRefusal refusal) {
+    switch (refusal) {
+        case JournalRefusal::EarlierVersion:
+            return {
+                ", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится именно "
+                "к этому файлу в его нынешнем виде",
+                ", but an earlier version of the program wrote it, and it cannot show that it belongs to this "
+                "very file as it is now"};
+        case JournalRefusal::DoesNotFit:
+            return {
+                ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
+                "пор заменён)",
+                ", but it does not fit the database file: the file's length is not the one the journal holds "
+                "(the file may have been replaced since)"};
+        case JournalRefusal::HeadChanged:
+            return {
+                ", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
+                "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)",
+                ", but the head of the database file has changed since: it has parts that were there neither "
+                "before the interrupted command nor after it (the file was opened and changed, or a backup was "
+                "restored over it)"};
+    }
+    return {", но он повреждён", ", but it is damaged"};
 }
 
 std::string unusableJournalText(const UnusableJournalError& failure, Language language) {
-    const JournalProblem problem = journalProblem(failure.reason());
     const std::string journal = quotedText(failure.path());
-    if (problem.trusted) {
+    if (const auto what = untrustedRecordText(failure.reason())) {
         return Phrase{
-                   "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
-                   "такому журналу программа файл БД не восстанавливает.",
-                   "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
-                   "program does not restore the database file from such a journal."}
-                   .in(language, {journal, problem.text.in(language)}) +
+                   "Рядом с файлом БД под именем журнала прерванной команды лежит {}, но это {}. Такой журнал "
+                   "программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+                   "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
+                   "{}. The program does not apply such a journal: anyone who can make files in this folder could "
+                   "have put it there."}
+                   .in(language, {journal, what->in(language)}) +
                kFileUnchanged.in(language) +
-               Phrase{" Журнал оставлен на месте.", " The journal is left in its place."}.in(language) +
-               kCheckThenRemoveJournal.in(language);
+               Phrase{
+                   " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
+                   "необходимости восстановите его из резервной копии), затем удалите служебный файл.",
+                   " If you did not interrupt a command on this file, remove it; if you did, check the database file "
+                   "(restore it from a backup if need be), then remove the journal file."}
+                   .in(language);
     }
+    const Phrase problem = std::visit([](auto refusal) { return journalProblemText(refusal); }, failure.reason());
     return Phrase{
-               "Рядом с файлом БД под именем журнала прерванной команды лежит {}, но это {}. Такой журнал "
-               "программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в этой папке.",
-               "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
-               "{}. The program does not apply such a journal: anyone who can make files in this folder could "
-               "have put it there."}
-               .in(language, {journal, problem.text.in(language)}) +
+               "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
+               "такому журналу программа файл БД не восстанавливает.",
+               "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
+               "program does not restore the database file from such a journal."}
+               .in(language, {journal, problem.in(language)}) +
            kFileUnchanged.in(language) +
-           Phrase{
-               " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
-               "необходимости восстановите его из резервной копии), затем удалите служебный файл.",
-               " If you did not interrupt a command on this file, remove it; if you did, check the database file "
-               "(restore it from a backup if need be), then remove the journal file."}
-               .in(language);
+           Phrase{" Журнал оставлен на месте.", " The journal is left in its place."}.in(language) +
+           kCheckThenRemoveJournal.in(language);
 }
 
 std::string missingDatabaseText(const MissingDatabaseError& failure, Language language) {
@@ -346,54 +359,38 @@ constexpr Phrase kCheckThenRemoveMarker{
     "database), remove the marker file and, if the file is not protected, protect it with the same key as before."};
 
 std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Language language) {
-    using Reason = UnusableRunMarkerError::Reason;
     const std::string marker = quotedText(failure.path());
-    switch (failure.reason()) {
-        case Reason::Damaged:
-        case Reason::OtherFile:
-            return Phrase{
-                       "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), "
-                       "{}. По такой метке нельзя узнать, зашифрован ли файл.",
-                       "Beside the database file lies the marker file {}, left by an interrupted work with it "
-                       "({}), {}. Such a marker cannot tell whether the file is protected."}
-                       .in(language,
-                           {marker, kInARun.in(language),
-                            (failure.reason() == Reason::Damaged
-                                 ? Phrase{"но она повреждена", "but it is damaged"}
-                                 : Phrase{"но она записана для другого файла: файл под этим именем с тех пор заменён "
-                                          "(например, программа сжала базу данных в новый файл, или поверх неё "
-                                          "восстановлена резервная копия), или метка перенесена сюда от другого файла",
-                                          "but it was written for another file: the file of this name has been "
-                                          "replaced since (the program compacted the database into a new file, say, "
-                                          "or a backup was restored over it), or the marker was moved here from "
-                                          "another file"})
-                                .in(language)}) +
-                   kFileUnchanged.in(language) +
-                   Phrase{" Метка оставлена на месте: ", " The marker is left in its place: "}.in(language) +
-                   kCheckThenRemoveMarker.in(language);
-        case Reason::NotOrdinaryFile:
-        case Reason::SymbolicLink:
-        case Reason::ForeignOwner: break;
+    if (const auto what = untrustedRecordText(failure.reason())) {
+        return Phrase{
+                   "Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
+                   "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+                   "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
+                   "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
+                   "could have put it there."}
+                   .in(language, {marker, what->in(language)}) +
+               kFileUnchanged.in(language) +
+               Phrase{" Если с файлом не работали {}, удалите её; если работали, {}",
+                      " If nobody worked with the file {}, remove it; if somebody did, {}"}
+                   .in(language, {kInARun.in(language), kCheckThenRemoveMarker.in(language)});
     }
-    const Phrase what = failure.reason() == Reason::SymbolicLink ? Phrase{"символическая ссылка", "a symbolic link"}
-                        : failure.reason() == Reason::ForeignOwner
-                            ? Phrase{"файл другого пользователя (не владельца файла БД и не того, кто выполняет "
-                                     "команду)",
-                                     "a file of another user (neither the database file's owner nor the one who runs "
-                                     "the command)"}
-                            : Phrase{"не обычный файл (а папка, устройство или канал)",
-                                     "not an ordinary file (but a folder, a device or a pipe)"};
+    const Phrase problem =
+        failure.reason() == RecordRefusal::OtherFile
+            ? Phrase{"но она записана для другого файла: файл под этим именем с тех пор заменён (например, программа "
+                     "сжала базу данных в новый файл, или поверх неё восстановлена резервная копия), или метка "
+                     "перенесена сюда от другого файла",
+                     "but it was written for another file: the file of this name has been replaced since (the program "
+                     "compacted the database into a new file, say, or a backup was restored over it), or the marker "
+                     "was moved here from another file"}
+            : Phrase{"но она повреждена", "but it is damaged"};
     return Phrase{
-               "Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
-               "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
-               "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
-               "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
-               "could have put it there."}
-               .in(language, {marker, what.in(language)}) +
+               "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), {}. По "
+               "такой метке нельзя узнать, зашифрован ли файл.",
+               "Beside the database file lies the marker file {}, left by an interrupted work with it ({}), {}. Such "
+               "a marker cannot tell whether the file is protected."}
+               .in(language, {marker, kInARun.in(language), problem.in(language)}) +
            kFileUnchanged.in(language) +
-           Phrase{" Если с файлом не работали {}, удалите её; если работали, {}",
-                  " If nobody worked with the file {}, remove it; if somebody did, {}"}
-               .in(language, {kInARun.in(language), kCheckThenRemoveMarker.in(language)});
+           Phrase{" Метка оставлена на месте: ", " The marker is left in its place: "}.in(language) +
+           kCheckThenRemoveMarker.in(language);
 }
 
 Phrase systemReason(int errorCode) {

@@ -22,7 +22,7 @@ bool protectedSinceWith(const DatabaseHead& head, const DerivedKey& key) {
 std::optional<RunMarker> checkedRunMarkerOf(File& database) {
     auto marker = readRunMarker(database);
     if (marker && marker->database != database.identity()) {
-        throw UnusableRunMarkerError(runMarkerPathFor(database.path()), UnusableRunMarkerError::Reason::OtherFile);
+        throw UnusableRunMarkerError(runMarkerPathFor(database.path()), RecordRefusal::OtherFile);
     }
     return marker;
 }

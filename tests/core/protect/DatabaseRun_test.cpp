@@ -8,13 +8,13 @@
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/File.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
 #include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/RekeyCommand.h"
-#include "protect/RunMarkerFile.h"
 #ifndef _WIN32
 #include "RecordLockHolder.h"
 #endif

@@ -56,10 +56,10 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
          {"ошибка ввода-вывода", "могут быть повреждены", "резервной копии"}},
         {DatabaseInUseError("/data/db.ldb"), true, {"файл блокировки Access «/data/db.ldb»", "Файл не изменён."}},
         {DatabaseLockedError("/data/db.mdb"), true, {"«/data/db.mdb»", "заблокирован", "Файл не изменён."}},
-        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::Damaged),
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", RecordRefusal::Damaged),
          true,
          {"«/data/db.mdb.kestravon-journal»", "повреждён", "Файл не изменён.", "удалите служебный файл"}},
-        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::DoesNotFit),
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", JournalRefusal::DoesNotFit),
          true,
          {"не подходит к файлу БД", "Файл не изменён."}},
         {JournalCreateError(FileError(FileOperation::Open, "/data/db.mdb.kestravon-journal-unfinished", EROFS)),
@@ -229,14 +229,14 @@ TEST(FailureText, EveryJournalThatIsNotAppliedSaysWhy) {
         Reason reason;
         const char* says;
     } cases[] = {
-        {Reason::Damaged, "повреждён"},
-        {Reason::EarlierVersion, "прежней версией программы"},
-        {Reason::NotOrdinaryFile, "не обычный файл"},
-        {Reason::SymbolicLink, "символическая ссылка"},
-        {Reason::ForeignOwner, "файл другого пользователя"},
-        {Reason::OtherFile, "записан для другого файла"},
-        {Reason::DoesNotFit, "длина файла не та"},
-        {Reason::HeadChanged, "начало файла БД с тех пор изменено"},
+        {RecordRefusal::Damaged, "повреждён"},
+        {JournalRefusal::EarlierVersion, "прежней версией программы"},
+        {RecordRefusal::NotOrdinaryFile, "не обычный файл"},
+        {RecordRefusal::SymbolicLink, "символическая ссылка"},
+        {RecordRefusal::ForeignOwner, "файл другого пользователя"},
+        {RecordRefusal::OtherFile, "записан для другого файла"},
+        {JournalRefusal::DoesNotFit, "длина файла не та"},
+        {JournalRefusal::HeadChanged, "начало файла БД с тех пор изменено"},
     };
     for (const auto& c : cases) {
         const UnusableJournalError failure("/data/db.mdb.kestravon-journal", c.reason);

@@ -12,9 +12,9 @@
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
 #include "platform/Utf8.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadRecovery.h"
 #include "protect/HexKeyToString.h"
-#include "protect/JournalFile.h"
 #include "protect/MissingKey.h"
 
 namespace kestravon {

@@ -11,8 +11,8 @@
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadRecovery.h"
-#include "protect/JournalFile.h"
 #include "protect/RekeyError.h"
 
 namespace kestravon {
