@@ -16,8 +16,8 @@
 
 #include "SideBySide.h"
 #include "WorkerProcess.h"
-#include "protect/DerivedKey.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::bench {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ToolLanguage.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

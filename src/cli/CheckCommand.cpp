@@ -9,13 +9,13 @@
 #include "platform/File.h"
 #include "protect/AccessFile.h"
 #include "protect/CommandText.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
-#include "protect/QuotedText.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

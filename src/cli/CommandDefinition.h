@@ -6,7 +6,7 @@
 
 #include "Arguments.h"
 #include "ExitStatus.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon::cli {
 

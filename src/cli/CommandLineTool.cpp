@@ -10,7 +10,7 @@
 #include "KeyFile.h"
 #include "ToolLanguage.h"
 #include "protect/FailureText.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include "Console.h"
 #include "ToolLanguage.h"
 #include "protect/FailureText.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

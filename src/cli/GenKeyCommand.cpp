@@ -11,8 +11,8 @@
 #include "platform/KeyStore.h"
 #include "platform/Utf8.h"
 #include "protect/FailureText.h"
-#include "protect/KeyGeneration.h"
-#include "protect/QuotedText.h"
+#include "protect/key/KeyGeneration.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

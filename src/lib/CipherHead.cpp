@@ -7,9 +7,9 @@
 #include "Refusal.h"
 #include "kestravon.h"
 #include "platform/SecretMemory.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadRekeying.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::lib {
 namespace {

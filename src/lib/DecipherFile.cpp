@@ -11,10 +11,10 @@
 #include "kestravon.h"
 #include "platform/File.h"
 #include "platform/ReplacementFile.h"
-#include "protect/DerivedKey.h"
 #include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::lib {
 namespace {

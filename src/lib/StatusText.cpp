@@ -6,7 +6,7 @@
 #include "StatusText.h"
 #include "kestravon.h"
 #include "protect/FailureText.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace {
 

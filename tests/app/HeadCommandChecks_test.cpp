@@ -17,8 +17,8 @@
 #include "platform/FileCallHook.h"
 #include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {

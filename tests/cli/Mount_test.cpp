@@ -22,8 +22,8 @@
 #include "KeyVectors.h"
 #include "MountRun.h"
 #include "protect/CompanionFiles.h"
-#include "protect/DerivedKey.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 #endif
 
 namespace kestravon::test {

@@ -1,7 +1,7 @@
 #include "mount/MountQuestion.h"
 
-#include "protect/Phrase.h"
-#include "protect/QuotedText.h"
+#include "text/Phrase.h"
+#include "text/QuotedText.h"
 
 namespace kestravon {
 

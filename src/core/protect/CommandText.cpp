@@ -1,10 +1,10 @@
 #include "protect/CommandText.h"
 
-#include "protect/CountedText.h"
-#include "protect/Phrase.h"
 #include "protect/ProtectedHead.h"
-#include "protect/QuotedText.h"
-#include "protect/WeakKey.h"
+#include "protect/key/WeakKey.h"
+#include "text/CountedText.h"
+#include "text/Phrase.h"
+#include "text/QuotedText.h"
 
 namespace kestravon {
 namespace {

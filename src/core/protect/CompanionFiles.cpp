@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "protect/Sha256.h"
+#include "cipher/Sha256.h"
 
 namespace kestravon {
 namespace {
@@ -17,7 +17,8 @@ constexpr std::string_view kUnfinishedSuffix = "-unfinished";
 // it has units, so counting bytes suits both.
 constexpr std::size_t kLongestFileName = 255;
 constexpr std::size_t kNameDigestDigits = 16;
-constexpr std::size_t kLongestSuffix = std::max(kJournalSuffix.size(), kRunMarkerSuffix.size()) + kUnfinishedSuffix.size();
+constexpr std::size_t kLongestSuffix =
+    std::max(kJournalSuffix.size(), kRunMarkerSuffix.size()) + kUnfinishedSuffix.size();
 
 std::string_view suffixOf(CompanionRecord record) {
     switch (record) {

@@ -56,8 +56,7 @@ inline constexpr unsigned kCompanionPermissions = 0600;
 // not an ordinary file of its own or belongs to a user who is neither the database's owner nor the
 // running user (anyone who may create files in the folder could have put it there). Throws FileError
 // when it cannot be read.
-std::optional<std::vector<std::uint8_t>> readCompanion(CompanionRecord record, File& database,
-                                                       std::size_t largestSize);
+std::optional<std::vector<std::uint8_t>> readCompanion(CompanionRecord record, File& database, std::size_t largestSize);
 
 // Writes the bytes at the start of the file and makes them durable. Throws FileError.
 void writeDurably(File& file, std::span<const std::uint8_t> bytes);

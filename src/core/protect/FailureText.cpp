@@ -9,13 +9,13 @@
 
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
-#include "protect/CountedText.h"
 #include "protect/HeadCommandError.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
-#include "protect/Phrase.h"
-#include "protect/QuotedText.h"
 #include "protect/RekeyError.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
+#include "text/CountedText.h"
+#include "text/Phrase.h"
+#include "text/QuotedText.h"
 
 namespace kestravon {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/MessagesLanguage.h"
 #include "platform/RandomSource.h"
 #include "protect/HeadCommandError.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon {
 

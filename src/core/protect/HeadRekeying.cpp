@@ -5,8 +5,8 @@
 
 #include "platform/SecretMemory.h"
 #include "protect/AccessFile.h"
-#include "protect/DerivedKey.h"
 #include "protect/RekeyError.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "cipher/clsRC4.h"
-#include "protect/DerivedKey.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 

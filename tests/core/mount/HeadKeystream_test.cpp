@@ -5,8 +5,8 @@
 #include "KeyVectors.h"
 #include "Sha256.h"
 #include "TestFiles.h"
-#include "protect/HexKeyToString.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "HeadCommandRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::test {
 

@@ -66,8 +66,8 @@ TEST(CompanionFiles, WhatMustNotBeReadAsARecordIsRefusedAlikeForEitherRecord) {
             bool needsSymbolicLinks = false;
         } cases[] = {
             {"damaged", [&] { test::writeBytes(record, test::patternBytes(500, 7)); }, RecordRefusal::Damaged},
-            {"longer than any such record",
-             [&] { test::writeBytes(record, test::patternBytes(r.largestSize + 1, 7)); }, RecordRefusal::Damaged},
+            {"longer than any such record", [&] { test::writeBytes(record, test::patternBytes(r.largestSize + 1, 7)); },
+             RecordRefusal::Damaged},
             {"empty", [&] { test::writeBytes(record, {}); }, RecordRefusal::Damaged},
             {"a folder", [&] { std::filesystem::create_directory(record); }, RecordRefusal::NotOrdinaryFile},
             {"a symbolic link that leads nowhere",

@@ -10,11 +10,11 @@
 #include "platform/File.h"
 #include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/RekeyCommand.h"
+#include "protect/key/DerivedKey.h"
 #ifndef _WIN32
 #include "RecordLockHolder.h"
 #endif

@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "protect/HeadCommandError.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
-#include "protect/Phrase.h"
 #include "protect/RekeyError.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
+#include "text/Phrase.h"
 
 namespace kestravon {
 namespace {

@@ -13,11 +13,11 @@
 #include "platform/FileCallHook.h"
 #include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/Utf8.h"
 #include "protect/CompanionFiles.h"
 #include "protect/HeadRecovery.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
 
 namespace kestravon {
 namespace {

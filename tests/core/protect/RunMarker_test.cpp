@@ -4,9 +4,9 @@
 
 #include "KeyVectors.h"
 #include "TestFiles.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadJournal.h"
 #include "protect/RunMarker.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {

@@ -18,9 +18,9 @@
 #include "platform/FileCallHook.h"
 #include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadRecovery.h"
+#include "protect/key/DerivedKey.h"
 
 namespace {
 

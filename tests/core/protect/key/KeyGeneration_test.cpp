@@ -1,4 +1,4 @@
-#include "protect/KeyGeneration.h"
+#include "protect/key/KeyGeneration.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "FixedRandomSource.h"
 #include "platform/Utf8.h"
 #include "platform/cp1251.h"
-#include "protect/HexKeyToString.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon {
 namespace {

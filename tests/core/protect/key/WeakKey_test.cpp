@@ -1,9 +1,9 @@
-#include "protect/WeakKey.h"
+#include "protect/key/WeakKey.h"
 
 #include <gtest/gtest.h>
 
 #include "KeyVectors.h"
-#include "protect/HexKeyToString.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon {
 namespace {

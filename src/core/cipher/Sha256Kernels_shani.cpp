@@ -7,7 +7,7 @@
 // and the other message's rounds fill that wait.
 #include <immintrin.h>
 
-#include "protect/Sha256Kernels.h"
+#include "cipher/Sha256Kernels.h"
 
 namespace kestravon {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/MessagesLanguage.h"
-#include "protect/RussianPlural.h"
+#include "text/RussianPlural.h"
 
 namespace kestravon {
 

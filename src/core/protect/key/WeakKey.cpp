@@ -1,4 +1,4 @@
-#include "protect/WeakKey.h"
+#include "protect/key/WeakKey.h"
 
 #include <algorithm>
 

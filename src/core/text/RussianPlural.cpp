@@ -1,4 +1,4 @@
-#include "protect/RussianPlural.h"
+#include "text/RussianPlural.h"
 
 namespace kestravon {
 namespace {

@@ -1,4 +1,4 @@
-#include "protect/CountedText.h"
+#include "text/CountedText.h"
 
 namespace kestravon {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "protect/Sha256Kernels.h"
+#include "cipher/Sha256Kernels.h"
 
 namespace kestravon {
 

@@ -1,8 +1,8 @@
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 #include <gtest/gtest.h>
 
-#include "protect/CountedText.h"
+#include "text/CountedText.h"
 
 namespace kestravon {
 namespace {

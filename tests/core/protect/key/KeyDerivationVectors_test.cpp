@@ -10,9 +10,9 @@
 #include "TestFiles.h"
 #include "cipher/clsRC4.h"
 #include "platform/cp1251.h"
-#include "protect/DerivedKey.h"
-#include "protect/HexKeyToString.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon {
 namespace {

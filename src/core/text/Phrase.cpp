@@ -1,4 +1,4 @@
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon {
 

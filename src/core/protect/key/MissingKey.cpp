@@ -1,8 +1,8 @@
-#include "protect/MissingKey.h"
+#include "protect/key/MissingKey.h"
 
 #include <string>
 
-#include "protect/HexKeyToString.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon {
 

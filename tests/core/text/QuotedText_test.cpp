@@ -1,4 +1,4 @@
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 #include <gtest/gtest.h>
 

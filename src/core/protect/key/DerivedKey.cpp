@@ -1,11 +1,11 @@
-#include "protect/DerivedKey.h"
+#include "protect/key/DerivedKey.h"
 
 #include "cipher/RC4KeySchedule.h"
 #include "platform/SecretMemory.h"
 #include "platform/cp1251.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
-#include "protect/WeakKey.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
+#include "protect/key/WeakKey.h"
 
 namespace kestravon {
 

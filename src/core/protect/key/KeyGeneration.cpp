@@ -1,4 +1,4 @@
-#include "protect/KeyGeneration.h"
+#include "protect/key/KeyGeneration.h"
 
 #include <vector>
 

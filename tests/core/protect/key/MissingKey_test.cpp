@@ -1,10 +1,10 @@
-#include "protect/MissingKey.h"
+#include "protect/key/MissingKey.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/Utf8.h"
-#include "protect/DerivedKey.h"
-#include "protect/HexKeyToString.h"
+#include "protect/key/DerivedKey.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon {
 namespace {

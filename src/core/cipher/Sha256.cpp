@@ -1,4 +1,4 @@
-#include "protect/Sha256.h"
+#include "cipher/Sha256.h"
 
 #include <algorithm>
 #include <stdexcept>

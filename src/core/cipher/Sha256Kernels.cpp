@@ -1,4 +1,4 @@
-#include "protect/Sha256Kernels.h"
+#include "cipher/Sha256Kernels.h"
 
 #if defined(KESTRAVON_HAVE_SHA_INSTRUCTION_KERNEL)
 #include <cpuid.h>

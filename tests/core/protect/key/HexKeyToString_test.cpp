@@ -1,4 +1,4 @@
-#include "protect/HexKeyToString.h"
+#include "protect/key/HexKeyToString.h"
 
 #include <gtest/gtest.h>
 
