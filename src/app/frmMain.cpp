@@ -29,6 +29,7 @@
 #include "settings/ExactValue.h"
 #include "settings/SettingsLocation.h"
 #include "settings/cInifile.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon {
 namespace {

@@ -16,6 +16,7 @@
 #include "protect/ProtectedHead.h"
 #include "protect/key/DerivedKey.h"
 #include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

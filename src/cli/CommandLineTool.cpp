@@ -9,8 +9,8 @@
 #include "Console.h"
 #include "KeyFile.h"
 #include "ToolLanguage.h"
-#include "protect/FailureText.h"
 #include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "Console.h"
 #include "ToolLanguage.h"
-#include "protect/FailureText.h"
 #include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

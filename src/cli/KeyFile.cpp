@@ -10,10 +10,10 @@
 #include "platform/InputStream.h"
 #include "platform/SecretMemory.h"
 #include "platform/Utf8.h"
-#include "protect/FailureText.h"
 #include "protect/key/MissingKey.h"
 #include "text/CountedText.h"
 #include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

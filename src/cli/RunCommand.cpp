@@ -14,6 +14,7 @@
 #include "protect/FailureText.h"
 #include "protect/key/DerivedKey.h"
 #include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {
