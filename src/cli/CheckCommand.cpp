@@ -121,7 +121,7 @@ ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
 
 ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const DerivedKey& key) {
     ProtectedHead deciphered = head.bytes;
-    cipherHead(deciphered, key, HeadDirection::Unprotect);
+    cipherHead(deciphered, key);
     if (const auto format = plainAccessFormat(deciphered)) {
         printAnswer(
             say({"Ключ подходит: после расшифровки этим ключом файл {} будет похож на базу данных Access: {}.\n",

@@ -78,7 +78,7 @@ Bytes deciphered(Bytes bytes) {
     ProtectedHead head{};
     const std::size_t inHead = std::min(bytes.size(), head.size());
     std::copy_n(bytes.begin(), inHead, head.begin());
-    cipherHead(head, DerivedKey(keyVector("cyrillic-exact").keyText), HeadDirection::Unprotect);
+    cipherHead(head, DerivedKey(keyVector("cyrillic-exact").keyText));
     std::copy_n(head.begin(), inHead, bytes.begin());
     return bytes;
 }

@@ -109,7 +109,7 @@ TEST_F(DatabaseRunTest, AKeyThatFitsNoPartOfTheHeadIsQuestioned) {
     Bytes expected = withWrites;
     ProtectedHead head{};
     std::copy_n(expected.begin(), kProtectedHeadSize, head.begin());
-    cipherHead(head, DerivedKey(otherKey()), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(otherKey()));
     std::copy(head.begin(), head.end(), expected.begin());
     EXPECT_EQ(test::readBytes(path), expected);
     EXPECT_FALSE(markerBeside());

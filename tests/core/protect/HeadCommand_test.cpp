@@ -28,7 +28,7 @@ const std::u16string kKeyText = vector().keyText;
 
 Bytes fullKeystream(std::u16string_view keyText = kKeyText) {
     ProtectedHead head{};
-    cipherHead(head, DerivedKey(keyText), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(keyText));
     return Bytes(head.begin(), head.end());
 }
 

@@ -20,7 +20,7 @@ ProtectedHead headOf(const Bytes& bytes) {
 }
 
 ProtectedHead protectedWith(ProtectedHead head, const std::u16string& key) {
-    cipherHead(head, DerivedKey(key), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(key));
     return head;
 }
 

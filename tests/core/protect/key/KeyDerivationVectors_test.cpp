@@ -13,6 +13,7 @@
 #include "protect/ProtectedHead.h"
 #include "protect/key/DerivedKey.h"
 #include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
 
 namespace kestravon {
 namespace {
@@ -50,10 +51,21 @@ TEST(KeyDerivationVectors, EveryVectorDerivesItsKeyStringKeyBytesAndKeystream) {
         EXPECT_EQ(unitsInHex(keyString), upper(vector.keyString));
         EXPECT_EQ(bytesInHex(cp1251::toBytes(keyString)), upper(vector.keyBytes));
 
+        // The commands' way and clsRC4's give the same keystream. A text that gives no key leaves clsRC4 in its
+        // key-less state, whose keystream is zero bytes, and every command refuses it.
         ProtectedHead head{};
-        cipherHead(head, DerivedKey(vector.keyText), HeadDirection::Protect);
-        EXPECT_EQ(test::hexFromBytes(test::Bytes(head.begin(), head.begin() + 32)), upper(vector.keystreamStart));
-        EXPECT_EQ(test::sha256Hex(head), vector.headDigest);
+        if (keyString.empty()) {
+            EXPECT_THROW(cipherHead(head, DerivedKey(vector.keyText)), MissingKeyError);
+        } else {
+            cipherHead(head, DerivedKey(vector.keyText));
+        }
+        ProtectedHead byClass{};
+        clsRC4().EncryptByte(byClass, keyString);
+        for (const ProtectedHead* keystream : {&head, &byClass}) {
+            EXPECT_EQ(test::hexFromBytes(test::Bytes(keystream->begin(), keystream->begin() + 32)),
+                      upper(vector.keystreamStart));
+            EXPECT_EQ(test::sha256Hex(*keystream), vector.headDigest);
+        }
     }
 }
 
