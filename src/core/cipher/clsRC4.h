@@ -5,6 +5,9 @@
 // The key bytes are the key string converted through code page 1251, one byte per 16-bit unit, and
 // the key length is the key string's number of units. Every ciphering call starts the keystream
 // afresh at its first byte. Database applications reproduce exactly this to read a protected file.
+//
+// The key string and the state it gives are wiped when the object goes, and when another key (or none)
+// takes their place.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -20,6 +23,11 @@ namespace kestravon {
 
 class clsRC4 {
 public:
+    clsRC4() = default;
+    clsRC4(const clsRC4& other) = default;
+    clsRC4& operator=(const clsRC4& other);
+    ~clsRC4();
+
     // Base64: the standard alphabet with "=" padding, in lines of 76 characters joined by CR LF
     // with no line break after the last line.
 

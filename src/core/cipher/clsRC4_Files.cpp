@@ -40,7 +40,10 @@ bool clsRC4::cipherWholeFile(CipherDirection direction, const std::u16string& in
                                 .outFile = platformPath(outFile),
                                 .base64 = base64,
                                 .overwrite = overwrite};
-        const RC4Keystream keystream(key.empty() ? SBox : rc4KeySchedule(key));
+        RC4State keyed = SBox;
+        if (!key.empty()) rc4KeySchedule(key, keyed);
+        const RC4Keystream keystream(keyed);
+        wipeState(keyed);
         // Each block ciphered is the file reaching the cipher; writing the same key again changes nothing.
         cipherFile(job, keystream, [&](std::uint64_t, std::uint64_t) {
             if (!key.empty()) Key(key);

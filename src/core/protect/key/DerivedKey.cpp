@@ -1,6 +1,5 @@
 #include "protect/key/DerivedKey.h"
 
-#include "cipher/RC4KeySchedule.h"
 #include "platform/SecretMemory.h"
 #include "platform/cp1251.h"
 #include "protect/key/HexKeyToString.h"
@@ -28,7 +27,7 @@ bool DerivedKey::isWeak() const { return ownByteUnits_ < kStrongKeyOwnByteUnits;
 
 RC4Keystream DerivedKey::keystream() const {
     requireKey();
-    return RC4Keystream(rc4KeySchedule(keyBytes_, keyString_.size()));
+    return RC4Keystream(keyBytes_, keyString_.size());
 }
 
 }  // namespace kestravon

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/SecretMemory.h"
+
 namespace kestravon {
 namespace {
 
@@ -53,10 +55,16 @@ std::size_t keyStringLength(std::size_t textLength) {
 std::u16string HexKeyToString(std::u16string_view text) {
     const std::size_t length = keyStringLength(text.size());
     std::u16string keyString(length, u'\0');
-    for (std::size_t k = 0; k < length; ++k) {
-        const unsigned low = keyByteAt(text, 4 * k);
-        const unsigned high = keyByteAt(text, 4 * k + 2);
-        keyString[k] = static_cast<char16_t>(low | (high << 8));
+    try {
+        for (std::size_t k = 0; k < length; ++k) {
+            const unsigned low = keyByteAt(text, 4 * k);
+            const unsigned high = keyByteAt(text, 4 * k + 2);
+            keyString[k] = static_cast<char16_t>(low | (high << 8));
+        }
+    } catch (...) {
+        // What was converted before the failure is part of a key.
+        wipeText(keyString);
+        throw;
     }
     return keyString;
 }
