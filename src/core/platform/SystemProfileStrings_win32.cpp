@@ -1,4 +1,4 @@
-// The system's profile-file service, given our code page 1251 bytes so that they reach the file as
+// The system's profile-file functions, given our code page 1251 bytes so that they reach the file as
 // they are, whatever the system's language.
 //
 // Windows keeps an INI file that is not Unicode in the system's ANSI code page: the W functions turn
@@ -19,13 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/File.h"
-#include "platform/FileError.h"
+#include "platform/SystemProfileStrings.h"
 #include "platform/WindowsPath.h"
 #include "platform/cp1251.h"
-#include "settings/IniEncoding.h"
-#include "settings/IniStructure.h"
-#include "settings/ProfileService.h"
 
 namespace kestravon {
 namespace {
@@ -104,21 +100,6 @@ private:
     bool unicodeFile_;
 };
 
-// Whether Windows reads the file as Unicode text: when it starts with a byte-order mark. A missing file
-// is written, if at all, in the system's code page; nothing when the file is there but cannot be read.
-std::optional<bool> holdsUnicode(const char* fileName) {
-    if (pathKind(fileName) == PathKind::Missing) return false;
-    try {
-        File file = File::open(fileName, File::Access::Read);
-        std::array<std::uint8_t, 3> start{};
-        const std::size_t count = file.readAt(0, start);
-        const std::string_view bytes(reinterpret_cast<const char*>(start.data()), count);
-        return ini::encodingOf(bytes).encoding != ini::IniEncoding::CodePage1251;
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
-
 const wchar_t* pointerTo(const std::optional<std::wstring>& text) { return text ? text->c_str() : nullptr; }
 
 // A name without a full path is taken from the current folder, as the program's own service takes it,
@@ -134,55 +115,29 @@ std::wstring fullPath(const char* fileName) {
     }
 }
 
-// Windows takes an absent file name for win.ini; here there is no file then, as for the program's own
-// service.
-bool namesAFile(const char* fileName) { return fileName != nullptr && *fileName != '\0'; }
-
-class SystemProfileService final : public ProfileService {
-public:
-    std::uint32_t getString(const char* section, const char* key, const char* defaultText, char* buffer,
-                            std::uint32_t size, const char* fileName) const override {
-        if (!namesAFile(fileName))
-            return ownProfileService().getString(section, key, defaultText, buffer, size, fileName);
-        if (buffer == nullptr || size == 0) return 0;
-        // A file whose form cannot be told is read as one in the system's code page: at worst names of
-        // other letters are not found.
-        const TextCrossing crossing(holdsUnicode(fileName).value_or(false));
-        std::vector<wchar_t> units(size, L'\0');
-        const DWORD count = ::GetPrivateProfileStringW(
-            pointerTo(crossing.characters(section)), pointerTo(crossing.characters(key)),
-            pointerTo(crossing.characters(defaultText)), units.data(), size, fullPath(fileName).c_str());
-        // The text with its final NUL; a list also with the NUL that closes it.
-        const bool list = section == nullptr || key == nullptr;
-        const std::size_t placed = std::min<std::size_t>(size, std::size_t{count} + (list ? 2 : 1));
-        for (std::size_t i = 0; i < placed; ++i) buffer[i] = crossing.byte(units[i]);
-        return count;
-    }
-
-    std::int32_t writeString(const char* section, const char* key, const char* text,
-                             const char* fileName) const override {
-        // Windows would write such texts as they are and so make other keys or sections of them; with no
-        // section it would only flush its cache and report success.
-        if (!namesAFile(fileName) || section == nullptr || ini::wouldChangeStructure(section, key, text)) return 0;
-        // Written in the wrong form, a text would reach the file as other characters.
-        const std::optional<bool> unicode = holdsUnicode(fileName);
-        if (!unicode) return 0;
-        const TextCrossing crossing(*unicode);
-        return ::WritePrivateProfileStringW(pointerTo(crossing.characters(section)),
-                                            pointerTo(crossing.characters(key)), pointerTo(crossing.characters(text)),
-                                            fullPath(fileName).c_str());
-    }
-
-    std::string_view name() const override { return "system"; }
-};
-
 }  // namespace
 
-const ProfileService& systemProfileService() {
-    static const SystemProfileService service;
-    return service;
+std::uint32_t systemGetProfileString(SystemProfileForm form, const char* section, const char* key,
+                                     const char* defaultText, char* buffer, std::uint32_t size, const char* fileName) {
+    const TextCrossing crossing(form == SystemProfileForm::Unicode);
+    std::vector<wchar_t> units(size, L'\0');
+    const DWORD count = ::GetPrivateProfileStringW(
+        pointerTo(crossing.characters(section)), pointerTo(crossing.characters(key)),
+        pointerTo(crossing.characters(defaultText)), units.data(), size, fullPath(fileName).c_str());
+    // The text with its final NUL; a list also with the NUL that closes it.
+    const bool list = section == nullptr || key == nullptr;
+    const std::size_t placed = std::min<std::size_t>(size, std::size_t{count} + (list ? 2 : 1));
+    for (std::size_t i = 0; i < placed; ++i) buffer[i] = crossing.byte(units[i]);
+    return count;
 }
 
-bool systemProfileServiceKeepsBytes() { return mirror().keepsBytes(); }
+std::int32_t systemWriteProfileString(SystemProfileForm form, const char* section, const char* key, const char* text,
+                                      const char* fileName) {
+    const TextCrossing crossing(form == SystemProfileForm::Unicode);
+    return ::WritePrivateProfileStringW(pointerTo(crossing.characters(section)), pointerTo(crossing.characters(key)),
+                                        pointerTo(crossing.characters(text)), fullPath(fileName).c_str());
+}
+
+bool systemCodePageKeepsBytes() { return mirror().keepsBytes(); }
 
 }  // namespace kestravon
