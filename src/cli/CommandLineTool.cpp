@@ -251,8 +251,8 @@ int runTool(const std::vector<std::string>& arguments) {
     const auto command =
         std::find_if(commands.begin(), commands.end(), [&](const CommandDefinition& c) { return c.name == first; });
     if (command == commands.end()) {
-        const Phrase what = first.rfind('-', 0) == 0 ? Phrase{"неизвестный параметр {}", "an unknown option {}"}
-                                                     : Phrase{"неизвестная команда {}", "an unknown command {}"};
+        const Phrase what =
+            first.rfind('-', 0) == 0 ? kUnknownOption : Phrase{"неизвестная команда {}", "an unknown command {}"};
         return usageFailure(kToolName, say(what, {quotedText(first)}), helpCommand);
     }
     try {
