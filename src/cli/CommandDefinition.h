@@ -30,9 +30,6 @@ inline constexpr Phrase kDatabaseOperand{"ФАЙЛ_БД", "DATABASE"};
 // --version and -V too, which the tool answers without running the command.)
 std::vector<OptionSpec> commonOptionSpecs();
 
-// The options a command requires; throws UsageError when one is missing.
-std::string requiredValue(const Arguments& arguments, const std::string& option);
-
 CommandDefinition genKeyCommand();
 CommandDefinition protectCommand();
 CommandDefinition unprotectCommand();

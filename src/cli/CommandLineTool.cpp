@@ -216,11 +216,6 @@ int runCommand(const CommandDefinition& command, const std::vector<std::string>&
 
 }  // namespace
 
-std::string requiredValue(const Arguments& arguments, const std::string& option) {
-    if (const auto value = arguments.value(option)) return *value;
-    throw UsageError(say({"не указан параметр {}", "the option {} is not given"}, {option}));
-}
-
 std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q", false}}; }
 
 std::vector<CommandDefinition> allCommands() {
