@@ -28,14 +28,17 @@ clsRC4::~clsRC4() {
 
 void clsRC4::Key(const std::u16string& New_Value) {
     if (New_Value == CurrentKey) return;
-    wipeText(CurrentKey);
-    CurrentKey = New_Value;
-    if (CurrentKey.empty()) {
-        wipeState(SBox);
-        return;
-    }
+    RC4State keyed{};  // the key-less state
+    if (!New_Value.empty()) rc4KeySchedule(New_Value, keyed);
+    takeKey(New_Value, keyed);
+    wipeState(keyed);
+}
 
-    rc4KeySchedule(CurrentKey, SBox);
+void clsRC4::takeKey(const std::u16string& key, const RC4State& keyed) {
+    if (key == CurrentKey) return;
+    wipeText(CurrentKey);
+    CurrentKey = key;
+    SBox = keyed;
 }
 
 RC4Keystream clsRC4::startKeystream(const std::u16string& key) {

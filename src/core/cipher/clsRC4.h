@@ -72,6 +72,9 @@ private:
     void useBase64Tables();
     // Applies a non-empty key, then starts the keystream afresh.
     RC4Keystream startKeystream(const std::u16string& key);
+    // Makes key the object's key, with the state its key schedule gave (all zero for the empty key), in place
+    // of the key held, which is wiped; the same key again changes nothing.
+    void takeKey(const std::u16string& key, const RC4State& keyed);
     // EncryptFile_ and DecryptFile_. The object takes a non-empty key only once the file reaches the
     // cipher, as EncryptByte would take it there.
     bool cipherWholeFile(CipherDirection direction, const std::u16string& inFile, const std::u16string& outFile,
