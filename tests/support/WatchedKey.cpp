@@ -1,5 +1,7 @@
 #include "WatchedKey.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <random>
 #include <stdexcept>
@@ -43,6 +45,14 @@ std::vector<std::vector<std::uint8_t>> WatchedKey::secrets() const {
     // Past the first unit and byte, which emptying a text overwrites with its end.
     return {bytesOf(std::u16string_view(keyString).substr(1, 16)), bytesOf(std::string_view(keyBytes).substr(1, 16)),
             bytesOf(entries16), bytesOf(entries32)};
+}
+
+void expectNothingLeftOf(const FreedMemoryWatch& watch, const char* what, std::size_t firstSecret) {
+    EXPECT_GT(watch.blocksFreed(), 0u);
+    const char* secrets[] = {"its key string", "its key bytes", "clsRC4's state", "the keystream's state"};
+    for (std::size_t i = 0; i < std::size(secrets); ++i) {
+        EXPECT_EQ(watch.blocksHolding(firstSecret + i), 0u) << "freed memory holds " << secrets[i] << " of " << what;
+    }
 }
 
 }  // namespace kestravon::test

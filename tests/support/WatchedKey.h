@@ -25,4 +25,10 @@ struct WatchedKey {
     std::vector<std::vector<std::uint8_t>> secrets() const;
 };
 
+class FreedMemoryWatch;
+
+// Expects that the watch saw blocks freed, and none that held a secret of the watched key whose secrets
+// start at this index of the watch's; what names the key in the failure.
+void expectNothingLeftOf(const FreedMemoryWatch& watch, const char* what, std::size_t firstSecret = 0);
+
 }  // namespace kestravon::test

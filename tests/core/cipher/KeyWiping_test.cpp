@@ -15,16 +15,9 @@ namespace kestravon {
 namespace {
 
 using test::Bytes;
+using test::expectNothingLeftOf;
 using test::FreedMemoryWatch;
 using test::WatchedKey;
-
-void expectNothingOf(const FreedMemoryWatch& watch, const char* what) {
-    EXPECT_GT(watch.blocksFreed(), 0u);
-    const char* secrets[] = {"its key string", "its key bytes", "clsRC4's state", "the keystream's state"};
-    for (std::size_t i = 0; i < std::size(secrets); ++i) {
-        EXPECT_EQ(watch.blocksHolding(i), 0u) << "freed memory holds " << secrets[i] << " of " << what;
-    }
-}
 
 TEST(KeyWiping, AClsRC4LeavesNothingOfItsKeyWhenItGoes) {
     const WatchedKey key(1);
@@ -35,7 +28,7 @@ TEST(KeyWiping, AClsRC4LeavesNothingOfItsKeyWhenItGoes) {
         cipher->EncryptByte(data, key.keyString);
         cipher->DecryptByte(data);
         cipher.reset();
-        expectNothingOf(watch, "the key");
+        expectNothingLeftOf(watch, "the key");
     }
     EXPECT_EQ(data, test::patternBytes(1000));
 }
@@ -54,7 +47,7 @@ TEST(KeyWiping, AKeyThatAnotherTakesThePlaceOfIsWiped) {
     cipher->Key(replaced.keyString);
     *cipher = clsRC4();
     cipher.reset();
-    expectNothingOf(watch, "the key that was replaced");
+    expectNothingLeftOf(watch, "the key that was replaced");
 }
 
 TEST(KeyWiping, AKeystreamWipesItsStateWhenItGoes) {
@@ -66,7 +59,7 @@ TEST(KeyWiping, AKeystreamWipesItsStateWhenItGoes) {
     keystream.reset();
     copy.reset();
     fromBytes.reset();
-    expectNothingOf(watch, "the key");
+    expectNothingLeftOf(watch, "the key");
 }
 
 TEST(KeyWiping, TheKeyScheduleLeavesNoKeyBytesBehind) {
@@ -76,7 +69,7 @@ TEST(KeyWiping, TheKeyScheduleLeavesNoKeyBytesBehind) {
     rc4KeySchedule(key.keyString, state);
     EXPECT_EQ(state, key.state);
     wipeState(state);
-    expectNothingOf(watch, "the key");
+    expectNothingLeftOf(watch, "the key");
 }
 
 TEST(KeyWiping, CipheringAWholeFileWithAKeyLeavesNothingOfTheKeyBehind) {
@@ -92,7 +85,7 @@ TEST(KeyWiping, CipheringAWholeFileWithAKeyLeavesNothingOfTheKeyBehind) {
         EXPECT_TRUE(cipher->EncryptFile_(in, out, false, key.keyString, true));
         EXPECT_TRUE(cipher->DecryptFile_(out, back, false, {}, true));
         cipher.reset();
-        expectNothingOf(watch, "the key");
+        expectNothingLeftOf(watch, "the key");
     }
     EXPECT_EQ(test::readBytes(folder / "back.txt"), test::patternBytes(300000));
 }

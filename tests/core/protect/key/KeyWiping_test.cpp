@@ -16,16 +16,9 @@
 namespace kestravon {
 namespace {
 
+using test::expectNothingLeftOf;
 using test::FreedMemoryWatch;
 using test::WatchedKey;
-
-void expectNothingOf(const FreedMemoryWatch& watch, const char* what) {
-    EXPECT_GT(watch.blocksFreed(), 0u);
-    const char* secrets[] = {"its key string", "its key bytes", "clsRC4's state", "the keystream's state"};
-    for (std::size_t i = 0; i < std::size(secrets); ++i) {
-        EXPECT_EQ(watch.blocksHolding(i), 0u) << "freed memory holds " << secrets[i] << " of " << what;
-    }
-}
 
 TEST(KeyWiping, TheKeyTextGivesTheWatchedKey) {
     const WatchedKey key(11);
@@ -45,7 +38,7 @@ TEST(KeyWiping, CipheringAHeadLeavesNothingOfTheKeyBehind) {
         cipherHead(*head, derived);
         EXPECT_EQ(*head, ProtectedHead{});
     }
-    expectNothingOf(watch, "the key");
+    expectNothingLeftOf(watch, "the key");
 }
 
 TEST(KeyWiping, ADerivedKeyAndItsKeystreamLeaveNothingBehind) {
@@ -58,7 +51,7 @@ TEST(KeyWiping, ADerivedKeyAndItsKeystreamLeaveNothingBehind) {
         derived.reset();
         keystream.reset();
     }
-    expectNothingOf(watch, "the key");
+    expectNothingLeftOf(watch, "the key");
 }
 
 // A text that fails to convert part of the way through has given part of a key string already.
@@ -68,13 +61,14 @@ TEST(KeyWiping, AKeyTextThatFailsPartOfTheWayLeavesNothingOfItsStart) {
     broken[512] = u'X';
     const FreedMemoryWatch watch(key.secrets());
     EXPECT_THROW(HexKeyToString(broken), KeyTextError);
-    expectNothingOf(watch, "the key text's start");
+    expectNothingLeftOf(watch, "the key text's start");
 }
 
 TEST(KeyWiping, ReKeyingLeavesNothingOfEitherKeyBehind) {
     const WatchedKey oldKey(15);
     const WatchedKey newKey(16);
     auto secrets = oldKey.secrets();
+    const std::size_t firstOfNewKey = secrets.size();
     for (auto& secret : newKey.secrets()) secrets.push_back(std::move(secret));
     const FreedMemoryWatch watch(std::move(secrets));
     {
@@ -82,8 +76,8 @@ TEST(KeyWiping, ReKeyingLeavesNothingOfEitherKeyBehind) {
         ProtectedHead head{};
         rekeying.rekey(head);
     }
-    expectNothingOf(watch, "the old key");
-    for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(watch.blocksHolding(i), 0u) << "secret " << i << " of the new key";
+    expectNothingLeftOf(watch, "the old key");
+    expectNothingLeftOf(watch, "the new key", firstOfNewKey);
 }
 
 }  // namespace
