@@ -199,32 +199,33 @@ Phrase journalProblemText(JournalRefusal refusal) {
 
 std::string unusableJournalText(const UnusableJournalError& failure, Language language) {
     const std::string journal = quotedText(failure.path());
-    if (const auto what = untrustedRecordText(failure.reason())) {
+    const std::optional<Phrase> untrusted = untrustedRecordText(failure.reason());
+    if (!untrusted) {
+        const Phrase problem = std::visit([](auto refusal) { return journalProblemText(refusal); }, failure.reason());
         return Phrase{
-                   "Рядом с файлом БД под именем журнала прерванной команды лежит {}, но это {}. Такой журнал "
-                   "программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в этой папке.",
-                   "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
-                   "{}. The program does not apply such a journal: anyone who can make files in this folder could "
-                   "have put it there."}
-                   .in(language, {journal, what->in(language)}) +
+                   "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
+                   "такому журналу программа файл БД не восстанавливает.",
+                   "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
+                   "program does not restore the database file from such a journal."}
+                   .in(language, {journal, problem.in(language)}) +
                kFileUnchanged.in(language) +
-               Phrase{
-                   " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
-                   "необходимости восстановите его из резервной копии), затем удалите служебный файл.",
-                   " If you did not interrupt a command on this file, remove it; if you did, check the database file "
-                   "(restore it from a backup if need be), then remove the journal file."}
-                   .in(language);
+               Phrase{" Журнал оставлен на месте.", " The journal is left in its place."}.in(language) +
+               kCheckThenRemoveJournal.in(language);
     }
-    const Phrase problem = std::visit([](auto refusal) { return journalProblemText(refusal); }, failure.reason());
     return Phrase{
-               "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
-               "такому журналу программа файл БД не восстанавливает.",
-               "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
-               "program does not restore the database file from such a journal."}
-               .in(language, {journal, problem.in(language)}) +
+               "Рядом с файлом БД под именем журнала прерванной команды лежит {}, но это {}. Такой журнал "
+               "программа не применяет: его мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+               "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
+               "{}. The program does not apply such a journal: anyone who can make files in this folder could "
+               "have put it there."}
+               .in(language, {journal, untrusted->in(language)}) +
            kFileUnchanged.in(language) +
-           Phrase{" Журнал оставлен на месте.", " The journal is left in its place."}.in(language) +
-           kCheckThenRemoveJournal.in(language);
+           Phrase{
+               " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
+               "необходимости восстановите его из резервной копии), затем удалите служебный файл.",
+               " If you did not interrupt a command on this file, remove it; if you did, check the database file "
+               "(restore it from a backup if need be), then remove the journal file."}
+               .in(language);
 }
 
 std::string missingDatabaseText(const MissingDatabaseError& failure, Language language) {
@@ -335,37 +336,40 @@ constexpr Phrase kCheckThenRemoveMarker{
 
 std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Language language) {
     const std::string marker = quotedText(failure.path());
-    if (const auto what = untrustedRecordText(failure.reason())) {
+    const std::optional<Phrase> untrusted = untrustedRecordText(failure.reason());
+    if (!untrusted) {
         return Phrase{
-                   "Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
-                   "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
-                   "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
-                   "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
-                   "could have put it there."}
-                   .in(language, {marker, what->in(language)}) +
+                   "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), "
+                   "{}. По такой метке нельзя узнать, зашифрован ли файл.",
+                   "Beside the database file lies the marker file {}, left by an interrupted work with it "
+                   "({}), {}. Such a marker cannot tell whether the file is protected."}
+                   .in(language,
+                       {marker, kInARun.in(language),
+                        (failure.reason() == RecordRefusal::Damaged
+                             ? Phrase{"но она повреждена", "but it is damaged"}
+                             : Phrase{"но она записана для другого файла: файл под этим именем с тех пор заменён "
+                                      "(например, программа сжала базу данных в новый файл, или поверх неё "
+                                      "восстановлена резервная копия), или метка перенесена сюда от другого файла",
+                                      "but it was written for another file: the file of this name has been "
+                                      "replaced since (the program compacted the database into a new file, say, "
+                                      "or a backup was restored over it), or the marker was moved here from "
+                                      "another file"})
+                            .in(language)}) +
                kFileUnchanged.in(language) +
-               Phrase{" Если с файлом не работали {}, удалите её; если работали, {}",
-                      " If nobody worked with the file {}, remove it; if somebody did, {}"}
-                   .in(language, {kInARun.in(language), kCheckThenRemoveMarker.in(language)});
+               Phrase{" Метка оставлена на месте: ", " The marker is left in its place: "}.in(language) +
+               kCheckThenRemoveMarker.in(language);
     }
-    const Phrase problem =
-        failure.reason() == RecordRefusal::OtherFile
-            ? Phrase{"но она записана для другого файла: файл под этим именем с тех пор заменён (например, программа "
-                     "сжала базу данных в новый файл, или поверх неё восстановлена резервная копия), или метка "
-                     "перенесена сюда от другого файла",
-                     "but it was written for another file: the file of this name has been replaced since (the program "
-                     "compacted the database into a new file, say, or a backup was restored over it), or the marker "
-                     "was moved here from another file"}
-            : Phrase{"но она повреждена", "but it is damaged"};
     return Phrase{
-               "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), {}. По "
-               "такой метке нельзя узнать, зашифрован ли файл.",
-               "Beside the database file lies the marker file {}, left by an interrupted work with it ({}), {}. Such "
-               "a marker cannot tell whether the file is protected."}
-               .in(language, {marker, kInARun.in(language), problem.in(language)}) +
+               "Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
+               "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
+               "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
+               "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
+               "could have put it there."}
+               .in(language, {marker, untrusted->in(language)}) +
            kFileUnchanged.in(language) +
-           Phrase{" Метка оставлена на месте: ", " The marker is left in its place: "}.in(language) +
-           kCheckThenRemoveMarker.in(language);
+           Phrase{" Если с файлом не работали {}, удалите её; если работали, {}",
+                  " If nobody worked with the file {}, remove it; if somebody did, {}"}
+               .in(language, {kInARun.in(language), kCheckThenRemoveMarker.in(language)});
 }
 
 }  // namespace
