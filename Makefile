@@ -1,7 +1,8 @@
 # make run            installs what is missing, builds and starts the window.
 # make test           installs what is missing, builds and runs every test.
 # make test-sanitize  the same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60).
+# make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60), or
+#                     until it has run FUZZ_RUNS inputs when that is given (the long run: FUZZ_RUNS=10000000).
 # make bench          builds the benchmarks in their own folder and runs them beside their peers;
 #                     BENCH_ARGS passes options such as --benchmark_filter=RC4. The Base64
 #                     benchmarks (KEPT_BENCH_FILTER) then run again with freed memory kept for
@@ -25,6 +26,7 @@ KEPT_BENCH_FILTER ?= Array64|ResultWriting
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= 0
 
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_32_BUILD_DIR ?= build-windows-i686
@@ -95,7 +97,7 @@ fuzz:
 		-DCMAKE_CXX_COMPILER=clang++-14 -DKESTRAVON_BUILD_FUZZERS=ON -DKESTRAVON_BUILD_APP=OFF \
 		-DKESTRAVON_BUILD_TESTS=OFF
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
-	bash scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS)
+	bash scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(JOBS) $(FUZZ_RUNS)
 
 format:
 	@bash scripts/install-deps.sh

@@ -1,6 +1,5 @@
 // DecodeArray64 on any text gives exactly the bytes of a plain, step-by-step reading of the same rules
-// (every CR LF pair and every "=" removed, the low 8 bits of each unit looked up, characters outside the
-// alphabet worth 0, a single left-over character ignored), or fails when nothing is left to decode.
+// (Base64Reference.h), or fails when nothing is left to decode; Decode64 gives the same bytes as text.
 // Encoding the input's bytes and decoding the text gives them back. The input's bytes are the text's
 // units, little-endian in pairs.
 #include <cstddef>
@@ -8,48 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Base64Reference.h"
 #include "FuzzCheck.h"
 #include "cipher/Base64InputError.h"
 #include "cipher/clsRC4.h"
+#include "platform/cp1251.h"
 
-namespace {
-
-unsigned referenceValue(char16_t unit) {
-    const unsigned code = unit & 0xFFu;
-    if (code >= 'A' && code <= 'Z') return code - 'A';
-    if (code >= 'a' && code <= 'z') return code - 'a' + 26;
-    if (code >= '0' && code <= '9') return code - '0' + 52;
-    if (code == '+') return 62;
-    if (code == '/') return 63;
-    return 0;
-}
-
-std::vector<unsigned> keptValues(const std::u16string& text) {
-    std::vector<unsigned> values;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-        } else if (text[i] != u'=') {
-            values.push_back(referenceValue(text[i]));
-        }
-    }
-    return values;
-}
-
-std::vector<std::uint8_t> referenceDecode(const std::vector<unsigned>& v) {
-    std::vector<std::uint8_t> bytes;
-    std::size_t i = 0;
-    for (; i + 4 <= v.size(); i += 4) {
-        bytes.push_back(static_cast<std::uint8_t>((v[i] << 2) | (v[i + 1] >> 4)));
-        bytes.push_back(static_cast<std::uint8_t>(((v[i + 1] & 15) << 4) | (v[i + 2] >> 2)));
-        bytes.push_back(static_cast<std::uint8_t>(((v[i + 2] & 3) << 6) | v[i + 3]));
-    }
-    if (v.size() - i >= 2) bytes.push_back(static_cast<std::uint8_t>((v[i] << 2) | (v[i + 1] >> 4)));
-    if (v.size() - i == 3) bytes.push_back(static_cast<std::uint8_t>(((v[i + 1] & 15) << 4) | (v[i + 2] >> 2)));
-    return bytes;
-}
-
-}  // namespace
+using kestravon::fuzz::keptValues;
+using kestravon::fuzz::referenceDecode;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::u16string text;
@@ -61,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::uint8_t> decoded = cipher.DecodeArray64(text);
         KESTRAVON_FUZZ_CHECK(!kept.empty());
         KESTRAVON_FUZZ_CHECK(decoded == referenceDecode(kept));
+        const std::string decodedBytes(decoded.begin(), decoded.end());
+        KESTRAVON_FUZZ_CHECK(cipher.Decode64(text) == kestravon::cp1251::toText(decodedBytes));
     } catch (const kestravon::Base64InputError&) {
         KESTRAVON_FUZZ_CHECK(kept.empty());
+        if (text.empty()) KESTRAVON_FUZZ_CHECK(cipher.Decode64(text).empty());
     }
 
     const std::vector<std::uint8_t> bytes(data, data + size);

@@ -42,6 +42,11 @@ CommandDefinition keysCommand();
 CommandDefinition mountCommand();
 CommandDefinition runCommand();
 
+// The command's part of the command line as the command takes it: its own options and the common ones,
+// and its operands, each given and none empty, nothing besides them but, for a command that starts a
+// program, that program's command line after "--". Throws UsageError.
+Arguments parseCommandLine(const CommandDefinition& command, const std::vector<std::string>& arguments);
+
 // Every command, in the order the tool's help lists them.
 std::vector<CommandDefinition> allCommands();
 

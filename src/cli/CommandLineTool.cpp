@@ -191,6 +191,16 @@ std::vector<OptionSpec> optionsWithCommonOnes(const CommandDefinition& command) 
     return options;
 }
 
+}  // namespace
+
+Arguments parseCommandLine(const CommandDefinition& command, const std::vector<std::string>& arguments) {
+    Arguments parsed = Arguments::parse(arguments, optionsWithCommonOnes(command));
+    checkOperands(command, parsed);
+    return parsed;
+}
+
+namespace {
+
 int runCommand(const CommandDefinition& command, const std::vector<std::string>& arguments) {
     const std::string where = std::string(kToolName) + " " + command.name;
     if (asksFor(arguments, kHelpOptions)) {
@@ -202,8 +212,7 @@ int runCommand(const CommandDefinition& command, const std::vector<std::string>&
         return exitCodeOf(ExitStatus::Success);
     }
     try {
-        const Arguments parsed = Arguments::parse(arguments, optionsWithCommonOnes(command));
-        checkOperands(command, parsed);
+        const Arguments parsed = parseCommandLine(command, arguments);
         if (parsed.has("--quiet") || parsed.has("-q")) beQuiet();
         return exitCodeOf(command.run(parsed));
     } catch (const UsageError& failure) {

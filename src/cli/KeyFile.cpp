@@ -94,12 +94,17 @@ std::u16string readKeyText(const std::string& source, const Phrase& prompt) {
     const std::string shownPrompt = say(prompt);
     const SecretUtf8 read(fromStandardInput(source) ? standardInputBytes(shownPrompt)
                                                     : keyFileBytes(source, shownPrompt));
-    std::string_view bytes = read.view();
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    return keyTextOf(read.view(), source);
+}
+
+std::u16string keyTextOf(std::string_view bytes, const std::string& source) {
+    // The byte that the message names is counted from the file's start, as an editor shows it.
+    const std::size_t markSize = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    bytes.remove_prefix(markSize);
     if (const auto bad = firstMalformedUtf8Byte(bytes)) {
         throw KeyFileError(say({"Ключ не прочитан: текст {} не в кодировке UTF-8 (байт {}).",
                                 "The key was not read: {} text that is not UTF-8 (byte {})."},
-                               {placeOf(source), std::to_string(*bad + 1)}) +
+                               {placeOf(source), std::to_string(markSize + *bad + 1)}) +
                            say(kCommandNotRun));
     }
     std::u16string keyText = fromUtf8(bytes);

@@ -39,6 +39,11 @@ inline constexpr Phrase kCommandNotRun{" Команда не выполняла�
 // once it has given that much. Throws KeyFileError, also for a text too short to give any key.
 std::u16string readKeyText(const std::string& source, const Phrase& prompt = kKeyPrompt);
 
+// The key text that the bytes read from the source give, as readKeyText takes them: a UTF-8 byte-order
+// mark at the start dropped, the rest UTF-8. Throws KeyFileError for bytes that are not UTF-8 and for a
+// text too short to give any key; source names the file (or "-") in the messages.
+std::u16string keyTextOf(std::string_view bytes, const std::string& source);
+
 // Throws KeyFileError for a key text too short to give any key; `place` says where the text stands
 // ("в файле ключа «…»", "the key file «…» holds").
 void refuseTextGivingNoKey(std::u16string_view keyText, const std::string& place);

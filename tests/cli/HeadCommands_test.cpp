@@ -137,6 +137,8 @@ TEST_F(CliHeadCommandsTest, AKeyThatCannotBeReadOrIsNoKeyChangesNothing) {
         {writeKeyFile(folder, "\xEF\xBB\xBF", "mark.key"), "", "Ключа нет"},
         {writeKeyFile(folder, strongKeyText().substr(0, 10) + "\xC0\xAF", "latin1.key"), "",
          "не в кодировке UTF-8 (байт 11)"},
+        {writeKeyFile(folder, "\xEF\xBB\xBF" + strongKeyText().substr(0, 10) + "\xC0\xAF", "marked-latin1.key"), "",
+         "не в кодировке UTF-8 (байт 14)"},
         {writeKeyFile(folder, std::string(1024 * 1024 + 1, 'A'), "large.key"), "", "больше 1024 КБ"},
         {"-", "", "Ключа нет: на стандартном вводе"},
         {"-", std::string(1024 * 1024 + 1, 'A'), "на стандартном вводе больше 1024 КБ"},

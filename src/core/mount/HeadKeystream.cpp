@@ -21,4 +21,8 @@ void HeadKeystream::apply(std::uint64_t offset, std::span<std::uint8_t> bytes) c
     for (std::size_t i = 0; i < count; ++i) data[i] ^= keystream[i];
 }
 
+void HeadKeystream::copyTo(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
+    std::copy_n(keystream_.bytes().data() + offset, bytes.size(), bytes.data());
+}
+
 }  // namespace kestravon

@@ -19,6 +19,9 @@ public:
     // bytes of their positions in the head; bytes beyond the head stay as they are. Protecting and
     // unprotecting are the same.
     void apply(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
+    // The protected form of zero bytes at this offset of the head, the keystream itself, into the
+    // bytes, which must lie within the head.
+    void copyTo(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
 
 private:
     LockedMemory keystream_;

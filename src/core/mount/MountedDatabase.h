@@ -8,9 +8,11 @@
 // Where the real file is shorter than the head (only after a truncation), a part of the head that the
 // file grows over holds the keystream itself, the protected form of zero bytes, as the head of a grown
 // plain file holds zero bytes.
+#include <memory>
 #include <shared_mutex>
 
 #include "mount/HeadKeystream.h"
+#include "mount/StoredFile.h"
 #include "platform/File.h"
 #include "platform/ServedFolder.h"
 
@@ -20,6 +22,8 @@ class MountedDatabase final : public ServedFile {
 public:
     // database: opened for reading and writing, locked for as long as it is served.
     MountedDatabase(File database, HeadKeystream keystream);
+    // The same over any stored file; the keystream may serve several at once.
+    MountedDatabase(std::unique_ptr<StoredFile> database, std::shared_ptr<const HeadKeystream> keystream);
 
     std::size_t read(std::uint64_t offset, std::span<std::uint8_t> bytes) override;
     void write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
@@ -31,8 +35,8 @@ private:
     // Gives the head's bytes between the two offsets the protected form of zero bytes.
     void protectZerosBetween(std::uint64_t from, std::uint64_t to);
 
-    File database_;
-    HeadKeystream keystream_;
+    std::unique_ptr<StoredFile> database_;
+    std::shared_ptr<const HeadKeystream> keystream_;
     // Held shared by writes and exclusively by what changes the length while the file is shorter than
     // the head, so that no write leaves a gap of unprotected zero bytes in the head.
     std::shared_mutex lengthChange_;

@@ -100,6 +100,19 @@ TEST_F(MountedDatabaseTest, AWriteBeyondTheEndGrowsTheFile) {
     EXPECT_EQ(realFile(), test::protectedForm(expected));
 }
 
+// Found by fuzz_mounted_database: writing no bytes beyond the end of a file shorter than the head grew it to
+// the head's end with the protected form of zero bytes.
+TEST_F(MountedDatabaseTest, WritingNothingBeyondTheEndChangesNothing) {
+    const Bytes shortPlain(plain.begin(), plain.begin() + 1000);
+    MountedDatabase database = mountedOver(shortPlain);
+    for (const std::uint64_t offset :
+         {std::uint64_t{1000}, std::uint64_t{5000}, std::uint64_t{2 * kProtectedHeadSize}}) {
+        database.write(offset, {});
+        EXPECT_EQ(readWhole(database, 2 * kProtectedHeadSize), shortPlain);
+        EXPECT_EQ(realFile(), test::protectedForm(shortPlain));
+    }
+}
+
 // A plain file that shrinks and grows again holds zero bytes where it grew; so must the mounted one, and
 // its real file must hold their protected form, not zero bytes that would read as the keystream.
 TEST_F(MountedDatabaseTest, APartOfTheHeadThatTheFileGrowsOverReadsAsZeros) {
