@@ -50,14 +50,14 @@ void checkPieces(const Text& text, const std::array<std::size_t, 4>& lengths, co
         const std::size_t wanted = n < kPieces ? lengths[n % lengths.size()] : text.size();
         const std::size_t length = std::min(wanted, text.size() - at);
         const auto piece = std::span(text.data() + at, length);
-        appendCall(decoded, Base64StreamDecoder::maxBytesFor(length), [&](std::uint8_t* out) {
-            return decoder.decode(piece, out);
-        });
+        appendCall(decoded, Base64StreamDecoder::maxBytesFor(length),
+                   [&](std::uint8_t* out) { return decoder.decode(piece, out); });
         at += length;
     }
     const std::vector<unsigned> kept = kestravon::fuzz::keptValues(text);
     try {
-        appendCall(decoded, Base64StreamDecoder::maxBytesFor(0), [&](std::uint8_t* out) { return decoder.finish(out); });
+        appendCall(decoded, Base64StreamDecoder::maxBytesFor(0),
+                   [&](std::uint8_t* out) { return decoder.finish(out); });
         KESTRAVON_FUZZ_CHECK(!kept.empty());
         KESTRAVON_FUZZ_CHECK(decoded == kestravon::fuzz::referenceDecode(kept));
     } catch (const kestravon::Base64InputError&) {

@@ -162,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto found = expected.options.find(option.name);
             const auto value = parsed.value(option.name);
             KESTRAVON_FUZZ_CHECK(parsed.has(option.name) == (found != expected.options.end()));
-            KESTRAVON_FUZZ_CHECK(value == (found == expected.options.end() ? std::nullopt
-                                                                           : std::optional<std::string>(found->second)));
+            KESTRAVON_FUZZ_CHECK(
+                value == (found == expected.options.end() ? std::nullopt : std::optional<std::string>(found->second)));
         }
     } catch (const kestravon::cli::UsageError& failure) {
         KESTRAVON_FUZZ_CHECK(expected.refusal);

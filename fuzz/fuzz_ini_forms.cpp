@@ -34,8 +34,8 @@ std::u16string givenText(std::string_view input, bool asUnits) {
     if (!asUnits) return kestravon::cp1251::toText(input);
     std::u16string units;
     for (std::size_t i = 0; i + 1 < input.size(); i += 2) {
-        units += static_cast<char16_t>(static_cast<unsigned char>(input[i]) |
-                                       static_cast<unsigned char>(input[i + 1]) << 8);
+        units +=
+            static_cast<char16_t>(static_cast<unsigned char>(input[i]) | static_cast<unsigned char>(input[i + 1]) << 8);
     }
     return units;
 }
@@ -75,8 +75,8 @@ std::vector<Form> formsOf(std::u16string_view text) {
     std::vector<Form> forms{{IniEncoding::Utf16LittleEndian, utf16Bytes(text, true)}};
     const std::string ansi = kestravon::cp1251::toBytes(text);
     const bool ansiHoldsIt = std::all_of(text.begin(), text.end(), kestravon::cp1251::hasOwnByte);
-    const bool startsLikeAMark = ansi.starts_with("\xEF\xBB\xBF") || ansi.starts_with("\xFF\xFE") ||
-                                 ansi.starts_with("\xFE\xFF");
+    const bool startsLikeAMark =
+        ansi.starts_with("\xEF\xBB\xBF") || ansi.starts_with("\xFF\xFE") || ansi.starts_with("\xFE\xFF");
     if (ansiHoldsIt && !startsLikeAMark) forms.push_back({IniEncoding::CodePage1251, ansi});
     if (const auto utf8 = kestravon::toUtf8Exactly(text)) forms.push_back({IniEncoding::Utf8, "\xEF\xBB\xBF" + *utf8});
     forms.push_back({IniEncoding::Utf16BigEndian, utf16Bytes(text, false)});
@@ -87,16 +87,15 @@ std::vector<Form> formsOf(std::u16string_view text) {
 std::u16string charactersOf(const Form& form) {
     const std::string_view bytes(form.bytes);
     switch (form.encoding) {
-        case IniEncoding::CodePage1251:
-            return kestravon::cp1251::toText(bytes);
-        case IniEncoding::Utf8:
-            return kestravon::fromUtf8(bytes.substr(3));
+        case IniEncoding::CodePage1251: return kestravon::cp1251::toText(bytes);
+        case IniEncoding::Utf8: return kestravon::fromUtf8(bytes.substr(3));
         case IniEncoding::Utf16LittleEndian:
         case IniEncoding::Utf16BigEndian: {
             const bool little = form.encoding == IniEncoding::Utf16LittleEndian;
             std::u16string units;
             for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-                const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+                const auto first = static_cast<unsigned char>(bytes[i]),
+                           second = static_cast<unsigned char>(bytes[i + 1]);
                 units += static_cast<char16_t>(little ? (second << 8 | first) : (first << 8 | second));
             }
             return units;
@@ -156,9 +155,9 @@ std::u16string editedCharacters(const Form& form, Edit edit) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static constexpr std::optional<std::u16string_view> kLineEnds[] = {std::nullopt, u"\r\n", u"\n", u"\r"};
-    const std::u16string text = withLineEnds(
-        givenText(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), data[0] & 1),
-        kLineEnds[(data[0] >> 1) % 4]);
+    const std::u16string text =
+        withLineEnds(givenText(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), data[0] & 1),
+                     kLineEnds[(data[0] >> 1) % 4]);
 
     std::optional<Reading> firstReading;
     std::optional<std::u16string> firstWritten, firstKeyRemoved, firstSectionRemoved;

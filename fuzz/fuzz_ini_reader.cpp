@@ -329,8 +329,7 @@ void checkWritten(const IniDocument& written, std::u16string_view section, std::
     }
 }
 
-void checkWrites(std::string_view content, const IniDocument& document, const std::string& section,
-                 const std::string& key) {
+void checkWrites(const IniDocument& document, const std::string& section, const std::string& key) {
     if (kestravon::ini::wouldChangeStructure(section.c_str(), key.c_str(), "written")) return;
     const std::u16string sectionName = text(section);
     const std::u16string keyName = text(key);
@@ -340,15 +339,15 @@ void checkWrites(std::string_view content, const IniDocument& document, const st
     };
     const std::vector<KnownValue> before = someValues(document);
 
-    IniDocument written = IniDocument::parse(content);
+    IniDocument written = document;
     written.setValue(sectionName, keyName, kWrittenValue);
     if (keepsItsForm(written)) checkWritten(written, sectionName, keyName, before, concerned);
 
-    IniDocument keyRemoved = IniDocument::parse(content);
+    IniDocument keyRemoved = document;
     keyRemoved.removeKey(sectionName, keyName);
     if (keepsItsForm(keyRemoved)) KESTRAVON_FUZZ_CHECK(!reread(keyRemoved).value(sectionName, keyName).has_value());
 
-    IniDocument sectionRemoved = IniDocument::parse(content);
+    IniDocument sectionRemoved = document;
     sectionRemoved.removeSection(sectionName);
     if (keepsItsForm(sectionRemoved)) {
         const auto keysLeft = reread(sectionRemoved).keyNames(sectionName);
@@ -375,6 +374,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkEveryForm(document, query.section, std::nullopt, query.defaultText, smallSize);
     checkEveryForm(document, std::nullopt, std::nullopt, query.defaultText, smallSize);
     checkListedNames(document, plain, smallSize);
-    checkWrites(query.content, document, *section, *key);
+    checkWrites(document, *section, *key);
     return 0;
 }

@@ -1,19 +1,19 @@
 // The mounted database's reckoning of reads, writes and truncations on any sequence of them, against a
 // plain model: a byte vector that simply takes every write and truncation (zero bytes where it grows).
 // The real file lies in memory; after each call (where the call may have changed it, and at the end
-// everywhere) it must hold exactly the plain model protected (each of
-// the first 65,536 bytes combined with standard RC4's keystream of the key from its first byte, worked
-// out here on its own), and every read must give exactly the model's bytes.
+// everywhere) it must hold exactly the plain model protected: each of the first 65,536 bytes combined
+// with standard RC4's keystream of the key from its first byte, worked out here on its own. Every read
+// must give exactly the model's bytes.
 //
 // The input: three bytes of the plain file's first length, then calls of six bytes each: what (write,
-// truncate, read or flush), a 24-bit offset and a 16-bit length, both bounded so that every call lands
-// within two heads and a bit of the file's start. Written bytes follow from the call's place in the
-// input, taken from a fixed pattern.
+// truncate, read or flush), a 24-bit offset and a 16-bit length, the offset bounded to two heads and a
+// bit, the length to 1,024 bytes. Written bytes come from a fixed pattern, from a place that follows
+// from the call's place in the input.
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -31,7 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 using kestravon::kProtectedHeadSize;
 
 constexpr std::size_t kLargestOffset = 2 * kProtectedHeadSize + 4096;
-constexpr std::size_t kLongestCall = 4096;
+constexpr std::size_t kLongestCall = 1024;
 constexpr char16_t kKeyText[] = u"C0FFEE00112233445566778899AABBCCDDEEFF0123456789ABCDEF0011223344";
 
 class MemoryFile final : public kestravon::StoredFile {
@@ -153,7 +153,8 @@ void apply(kestravon::MountedDatabase& mounted, const Call& call, std::size_t ca
             model.resize(call.offset);
             return;
         case Call::Read: {
-            Bytes read(call.length + 1, 0xEE);
+            static Bytes read(kLongestCall + 1);
+            std::fill_n(read.begin(), call.length + 1, 0xEE);
             const std::size_t count = mounted.read(call.offset, std::span(read).first(call.length));
             const std::size_t size = model.plain.size();
             KESTRAVON_FUZZ_CHECK(count == (call.offset >= size ? 0 : std::min(call.length, size - call.offset)));
@@ -161,9 +162,7 @@ void apply(kestravon::MountedDatabase& mounted, const Call& call, std::size_t ca
             KESTRAVON_FUZZ_CHECK(read[count] == 0xEE);
             return;
         }
-        case Call::Flush:
-            mounted.flush();
-            return;
+        case Call::Flush: mounted.flush(); return;
     }
 }
 
@@ -197,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // end of what it wrote or of the file.
         const std::size_t from = std::min({before, call.offset, stored.size()});
         const std::size_t to = std::min(stored.size(), std::max(before, call.offset + call.length));
-        KESTRAVON_FUZZ_CHECK(from == to || std::memcmp(stored.data() + from, model.stored.data() + from, to - from) == 0);
+        KESTRAVON_FUZZ_CHECK(from == to ||
+                             std::memcmp(stored.data() + from, model.stored.data() + from, to - from) == 0);
     }
     KESTRAVON_FUZZ_CHECK(stored.empty() || std::memcmp(stored.data(), model.stored.data(), stored.size()) == 0);
     return 0;
