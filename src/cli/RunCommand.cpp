@@ -28,9 +28,10 @@ constexpr Phrase kHelp{R"(Использование: kestravon-cli run (--key-f
 Сама команда ничего не выводит, пока всё идёт как надо.
 
 Пока программа работает, рядом с файлом БД лежит служебный файл метки
-(ФАЙЛ_БД.kestravon-run), и другие команды Kestravon файл не трогают. Сигналы SIGINT,
-SIGTERM и SIGHUP (в Windows Ctrl+C и закрытие консоли) команда передаёт программе,
-дожидается её завершения и снова зашифровывает файл. Если же саму команду остановить
+(ФАЙЛ_БД.kestravon-run), и другие команды Kestravon файл не трогают. Сигналы, которые
+завершили бы команду (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM и другие; в Windows
+Ctrl+C и закрытие консоли), команда передаёт программе, дожидается её завершения и снова
+зашифровывает файл. Если же саму команду остановить
 насильно (kill -9, сбой компьютера), файл останется расшифрованным, а метка — рядом с ним:
 следующая команда с ключом (protect, run, check с ключом) сначала снова зашифрует его
 и скажет об этом, а recover, check без ключа, unprotect и окно программы скажут, что файл
@@ -53,8 +54,9 @@ itself prints nothing while all goes well.
 
 While the program works, the marker file (DATABASE.kestravon-run) lies beside the database
 file, and other commands of Kestravon leave the file be. The command passes the signals
-SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C and closing the console) to the program, waits
-for it to end and protects the file again. If the command itself is stopped by force
+that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM and others; on Windows
+Ctrl+C and closing the console) to the program, waits for it to end and protects the file
+again. If the command itself is stopped by force
 (kill -9, a crash of the computer), the file stays unprotected with the marker beside it:
 the next command with the key (protect, run, check with a key) first protects it again and
 says so, and recover, check without a key, unprotect and the program's window say that the

@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <csignal>
 #endif
+#ifdef __linux__
+#include "SystemCallFaults.h"
+#endif
 
 namespace kestravon::test {
 namespace {
@@ -192,12 +195,49 @@ TEST_F(CliRunTest, TheToolsInterruptionsArePassedOnAndTheFileIsProtectedAfterThe
     }
 }
 
-TEST_F(CliRunTest, CtrlCOnTheTerminalReachesTheProgramOnce) {
-    const TerminalResult result = runCliOnTerminal(
-        {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "catch", "print=ready", "wait-signal"},
-        {{"ready", "\x03"}});
-    EXPECT_EQ(result.exitCode, SIGINT * 10 + 1) << result.screen;
-    expectProtectedAgain(protectedPlain());
+// Every signal that would end the tool and that it can catch, from SIGQUIT to the real-time ones.
+TEST_F(CliRunTest, NoSignalThatWouldEndTheToolEndsItBeforeTheFileIsProtectedAgain) {
+    for (const auto& [name, signal] : {std::pair{"QUIT", SIGQUIT},
+                                       {"USR1", SIGUSR1},
+                                       {"USR2", SIGUSR2},
+                                       {"ALRM", SIGALRM},
+                                       {"VTALRM", SIGVTALRM},
+                                       {"PROF", SIGPROF},
+                                       {"XCPU", SIGXCPU},
+                                       {"XFSZ", SIGXFSZ},
+                                       {"PWR", SIGPWR},
+                                       {"STKFLT", SIGSTKFLT},
+                                       {"RTMIN", SIGRTMIN},
+                                       {"RTMAX", SIGRTMAX}}) {
+        SCOPED_TRACE(name);
+        writeBytes(database, protectedPlain());
+        const ProcessResult ended =
+            run({writeStep(database, {4000, name}), std::string("signal-parent=") + name, "await=" + ran});
+        EXPECT_EQ(ended.exitCode, 128 + signal) << printed(ended);
+        expectProtectedAgain(protectedWith({{4000, name}}));
+    }
+}
+
+#ifdef __linux__
+// A pipe to the program whose end never comes (its close failed and left it open) keeps the tool
+// waiting for nothing once the program has ended.
+TEST_F(CliRunTest, APipeThatCannotBeClosedKeepsNoToolWaitingAfterTheProgram) {
+    const SystemCallFailure pipesStayOpen("close-pipe");
+    const ProcessResult result = run({writeStep(database, {2500, "written"}), "exit=7"});
+    EXPECT_EQ(result.exitCode, 7) << printed(result);
+    expectProtectedAgain(protectedWith({{2500, "written"}}));
+}
+#endif
+
+TEST_F(CliRunTest, CtrlCAndCtrlBackslashOnTheTerminalReachTheProgramOnce) {
+    for (const auto& [typed, signal] : {std::pair{"\x03", SIGINT}, {"\x1c", SIGQUIT}}) {
+        const TerminalResult result =
+            runCliOnTerminal({"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "catch",
+                              "print=ready", "wait-signal"},
+                             {{"ready", typed}});
+        EXPECT_EQ(result.exitCode, signal * 10 + 1) << result.screen;
+        expectProtectedAgain(protectedPlain());
+    }
 }
 
 TEST_F(CliRunTest, AProgramThatPutsAnotherFileInTheDatabasesPlaceHasThatOneProtected) {

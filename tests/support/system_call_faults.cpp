@@ -1,0 +1,88 @@
+// Loaded into a real program with LD_PRELOAD, it makes a system call fail that the file-call hook
+// (platform/FileCallHook.h) does not stand in front of, as the system would refuse it. The calls are
+// those whose results a program easily takes for an answer without checking them. Which call fails is
+// read from KESTRAVON_FAILING_CALL:
+//
+//   fcntl-getfl    every fcntl(F_GETFL) fails with EIO
+//   fcntl-getfl:N  only the Nth fcntl(F_GETFL) of the process fails (counted from 1)
+//   close-pipe     closing a pipe fails with EIO and leaves it open, as an injected fault can
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::atomic<long> flagReads{0};
+
+const char* failingCall() {
+    const char* which = std::getenv("KESTRAVON_FAILING_CALL");
+    return which != nullptr ? which : "";
+}
+
+bool failsFlagRead() {
+    const char* which = failingCall();
+    constexpr const char kName[] = "fcntl-getfl";
+    if (std::strncmp(which, kName, sizeof kName - 1) != 0) return false;
+    const long count = ++flagReads;
+    const char* number = which + sizeof kName - 1;
+    return *number != ':' || std::atol(number + 1) == count;
+}
+
+bool isPipe(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+template <typename Call>
+Call next(const char* name) {
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+// fcntl's third argument is an int or a pointer; it is passed on as the C library reads it.
+int passFcntl(const char* name, int descriptor, int command, void* argument) {
+    if (command == F_GETFL && failsFlagRead()) {
+        errno = EIO;
+        return -1;
+    }
+    using Fcntl = int (*)(int, int, ...);
+    static const Fcntl real = next<Fcntl>(name);
+    return real(descriptor, command, argument);
+}
+
+}  // namespace
+
+extern "C" {
+
+int fcntl(int descriptor, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return passFcntl("fcntl", descriptor, command, argument);
+}
+
+int fcntl64(int descriptor, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return passFcntl("fcntl64", descriptor, command, argument);
+}
+
+int close(int descriptor) {
+    if (std::strcmp(failingCall(), "close-pipe") == 0 && isPipe(descriptor)) {
+        errno = EIO;
+        return -1;
+    }
+    using Close = int (*)(int);
+    static const Close real = next<Close>("close");
+    return real(descriptor);
+}
+}
