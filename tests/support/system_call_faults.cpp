@@ -5,6 +5,10 @@
 //
 //   fcntl-getfl    every fcntl(F_GETFL) fails with EIO
 //   fcntl-getfl:N  only the Nth fcntl(F_GETFL) of the process fails (counted from 1)
+//                  A program that takes the failure's -1 for the flags and gives them back with F_SETFL
+//                  sets O_APPEND, and O_DIRECT too, with which a write fails unless its buffer happens
+//                  to be aligned (about 1 run in 30). O_DIRECT is left out of such an F_SETFL, so that
+//                  what follows does not hang on where the buffer lies: each pwrite then appends.
 //   close-pipe     closing a pipe fails with EIO and leaves it open, as an injected fault can
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +55,10 @@ int passFcntl(const char* name, int descriptor, int command, void* argument) {
     if (command == F_GETFL && failsFlagRead()) {
         errno = EIO;
         return -1;
+    }
+    const auto flags = reinterpret_cast<std::intptr_t>(argument);
+    if (command == F_SETFL && (flags & O_APPEND) != 0 && (flags & O_DIRECT) != 0) {
+        argument = reinterpret_cast<void*>(flags & ~static_cast<std::intptr_t>(O_DIRECT));
     }
     using Fcntl = int (*)(int, int, ...);
     static const Fcntl real = next<Fcntl>(name);

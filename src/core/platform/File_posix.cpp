@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/BlockingDescriptor_posix.h"
 #include "platform/FileCallHook.h"
 #include "platform/FileError.h"
 
@@ -53,7 +54,10 @@ int openOrdinaryIfPresent(const std::string& path, int flags) {
         ::close(descriptor);
         throw FileError(FileOperation::Open, path, EACCES);
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (const int errorCode = makeBlocking(descriptor); errorCode != 0) {
+        ::close(descriptor);
+        throw FileError(FileOperation::Open, path, errorCode);
+    }
     return descriptor;
 }
 
@@ -90,7 +94,9 @@ bool cannotKeepAttributes(int errorCode) {
 // file does not drop it; where the system lacks such locks, it belongs to the process.
 bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
-    const bool readOnly = (::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    const int accessMode = accessModeOf(descriptor);
+    if (accessMode < 0) fail(FileOperation::Lock, path);
+    const bool readOnly = accessMode == O_RDONLY;
     struct flock wholeFile {};
     wholeFile.l_type = readOnly ? F_RDLCK : F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
