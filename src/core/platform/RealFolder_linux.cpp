@@ -15,7 +15,9 @@
 namespace kestravon {
 namespace {
 
-constexpr int kKeptFlags = O_ACCMODE | O_SYNC | O_DSYNC;
+// What an opening through the served folder keeps of the program's flags: the access, the
+// synchronisation and the truncation, which the folder's caller leaves to the opening (atomic_o_trunc).
+constexpr int kKeptFlags = O_ACCMODE | O_SYNC | O_DSYNC | O_TRUNC;
 
 int failure() { return -errno; }
 
