@@ -508,6 +508,32 @@ TEST_F(CliMountTest, WhatIsWrittenOverTheDatabaseIsWhatTheRealFileHoldsAsAPlainF
     }
 }
 
+// encrypt-file and decrypt-file would replace the mounted database with a file that no write through the
+// mount ever reaches.
+TEST_F(CliMountTest, AWholeFileCommandDoesNotReplaceTheMountedDatabase) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const Bytes protectedBytes = readBytes(database);
+    const std::string other = utf8Path(folder / "other.bin");
+    writeBytes(other, patternBytes(70000, 4));
+    expectMounted(mount(database));
+    for (const char* command : {"encrypt-file", "decrypt-file"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult result = runCli({command, "--overwrite", "--key-file", key, other, database});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "с которой сейчас идёт работа")) << printed(result);
+        EXPECT_EQ(readBytes(database), protectedBytes);
+    }
+    // The mount still writes into the database.
+    Bytes expected = readBytes(testDataPath("nwind.mdb"));
+    const Bytes written = patternBytes(50, 5);
+    const int descriptor = openServed(served("nwind.mdb"));
+    ASSERT_EQ(::pwrite(descriptor, written.data(), written.size(), 1000), 50);
+    ::close(descriptor);
+    std::copy(written.begin(), written.end(), expected.begin() + 1000);
+    unmount(database);
+    EXPECT_EQ(readBytes(database), protectedByTheTool(expected));
+}
+
 // A name that is a symbolic link serves the file it leads to under the link's name, and the files beside
 // it go beside the link, where a database program opening the link puts them.
 TEST_F(CliMountTest, ADatabaseReachedThroughALinkIsServedUnderTheLinksName) {

@@ -250,6 +250,22 @@ TEST_F(CliRunTest, AProgramThatPutsAnotherFileInTheDatabasesPlaceHasThatOneProte
     expectProtectedAgain(protectedWith({{3000, "compacted"}}));
 }
 
+// encrypt-file and decrypt-file, run by the program while the run keeps the database plain, would replace it
+// with a file that the run then never protects.
+TEST_F(CliRunTest, AWholeFileCommandDoesNotReplaceTheDatabaseOfARun) {
+    const std::string other = (folder / "other.bin").string();
+    writeBytes(other, patternBytes(70000, 4));
+    for (const char* command : {"encrypt-file", "decrypt-file"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult result = runCli({"run", "--key-file", key, database, "--", "/bin/sh", "-c",
+                                             "exec \"$0\" \"$1\" --overwrite --key-file \"$2\" \"$3\" \"$4\"",
+                                             KESTRAVON_CLI, command, key, other, database});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "с которой сейчас идёт работа")) << printed(result);
+        expectProtectedAgain(protectedPlain());
+    }
+}
+
 TEST_F(CliRunTest, AProgramThatRemovesTheDatabaseIsToldOf) {
     const ProcessResult result = runCli({"run", "--key-file", key, database, "--", "/bin/rm", database});
     EXPECT_EQ(result.exitCode, 125) << printed(result);
