@@ -1,5 +1,8 @@
 #include "protect/OpenDatabase.h"
 
+#include <cerrno>
+#include <optional>
+
 #include "protect/AccessFile.h"
 #include "protect/HeadCommandError.h"
 #include "protect/JournalFile.h"
@@ -42,5 +45,25 @@ File openDatabase(const std::string& path, Runs runs) {
 File openDatabaseForCommand(const std::string& path) { return openDatabase(path, Runs::Refused); }
 
 File openDatabaseForItsRun(const std::string& path) { return openDatabase(path, Runs::OwnOne); }
+
+File openDatabaseAtItsRunsEnd(const std::string& path, const std::string& databaseFile) {
+    return changingNothing([&] {
+        using Reason = ReplacedDatabaseError::Reason;
+        if (!entryExists(databaseFile)) throw MissingDatabaseError(databaseFile, journalBeside(databaseFile));
+        refuseWhileOpenInAccess(path, databaseFile);
+        std::optional<File> database;
+        try {
+            database = File::open(databaseFile, File::Access::ReadWrite, File::Links::Refuse);
+        } catch (const FileError& failure) {
+            if (failure.errorCode() == ELOOP) throw ReplacedDatabaseError(databaseFile, Reason::SymbolicLink);
+            if (failure.errorCode() == EISDIR || failure.errorCode() == EINVAL) {
+                throw ReplacedDatabaseError(databaseFile, Reason::NotOrdinaryFile);
+            }
+            throw;
+        }
+        if (!database->tryLockExclusive()) throw DatabaseLockedError(path);
+        return std::move(*database);
+    });
+}
 
 }  // namespace kestravon
