@@ -437,8 +437,14 @@ TEST_F(CliMountTest, OtherFilesPassThroughToTheDatabasesFolderAndNoWhereElse) {
     EXPECT_EQ(refusedWith(::open(served("link").c_str(), O_WRONLY | O_CREAT, 0600)), EPERM);
     EXPECT_EQ(refusedWith(::open(served("sub").c_str(), O_WRONLY | O_CREAT, 0600)), EPERM);
     EXPECT_EQ(refusedWith(::rename(served("beside.txt").c_str(), served("link").c_str())), EPERM);
-    const std::string journal = std::filesystem::path(journalPathFor(database)).filename().string();
-    EXPECT_EQ(refusedWith(::open(served(journal).c_str(), O_WRONLY | O_CREAT, 0600)), EPERM);
+    // Nothing that a later command would take for a file of its own beside the database, in any case.
+    for (const std::string& name :
+         {std::filesystem::path(journalPathFor(database)).filename().string(), std::string("nwind.mdb.kestravon-run"),
+          std::string("NWIND.MDB.KESTRAVON-RUN"), std::string("nwind.mdb.kestravon-run-unfinished"),
+          std::string("Nwind.Mdb.Kestravon-Journal-Unfinished"), std::string("nwind.mdb.kestravon-0123456789ABCDEF")}) {
+        EXPECT_EQ(refusedWith(::open(served(name).c_str(), O_WRONLY | O_CREAT, 0600)), EPERM) << name;
+        EXPECT_EQ(refusedWith(::rename(served("beside.txt").c_str(), served(name).c_str())), EPERM) << name;
+    }
 
     unmount(database);
     EXPECT_EQ(readBytes(outside / "secret"), patternBytes(10));

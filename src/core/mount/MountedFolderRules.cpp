@@ -1,9 +1,13 @@
 #include "mount/MountedFolderRules.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/File.h"
+#include "platform/ReplacementFile.h"
 #include "protect/JournalFile.h"
+#include "protect/NameCase.h"
+#include "protect/RunMarkerFile.h"
 
 namespace kestravon {
 namespace {
@@ -29,9 +33,18 @@ std::string lastName(const std::string& path) { return path.substr(fileNameOffse
 }  // namespace
 
 MountedFolderRules::MountedFolderRules(std::string databaseName, const std::string& databaseFile)
-    : databaseName_(std::move(databaseName)),
-      journalName_(lastName(journalPathFor(databaseFile))),
-      unfinishedJournalName_(lastName(unfinishedJournalPathFor(databaseFile))) {}
+    : databaseName_(std::move(databaseName)), foldedFileName_(caseFolded(lastName(databaseFile))) {
+    for (const std::string& path : {journalPathFor(databaseFile), unfinishedJournalPathFor(databaseFile),
+                                    runMarkerPathFor(databaseFile), unfinishedRunMarkerPathFor(databaseFile)}) {
+        foldedReserved_.push_back(caseFolded(lastName(path)));
+    }
+}
+
+bool MountedFolderRules::isReserved(std::string_view name) const {
+    const std::string folded = caseFolded(name);
+    return std::find(foldedReserved_.begin(), foldedReserved_.end(), folded) != foldedReserved_.end() ||
+           ReplacementFile::isTemporaryOf(folded, foldedFileName_);
+}
 
 NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view name) const {
     if (!isSingleName(name)) return absent(operation, EINVAL);
@@ -40,7 +53,7 @@ NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view na
                                  operation == FolderOperation::RenameTo;
         return takesItAway ? refused(EPERM) : kServed;
     }
-    if (name == journalName_ || name == unfinishedJournalName_) return absent(operation, EPERM);
+    if (isReserved(name)) return absent(operation, EPERM);
     return kPassThrough;
 }
 
