@@ -57,12 +57,15 @@ TEST_F(HeldOutputTest, ADatabaseThatARunKeepsPlainIsNotReplaced) {
     EXPECT_EQ(copyOverTheDatabase(), KESTRAVON_OK);
 }
 
+#ifndef _WIN32
+// A flock, which every command and a mount take (Windows replaces no file that a program has open anyway).
 TEST_F(HeldOutputTest, ADatabaseWhoseLockACommandHoldsIsNotReplaced) {
     File held = File::open(database, File::Access::ReadWrite);
     ASSERT_TRUE(held.tryLockExclusive());
     EXPECT_EQ(copyOverTheDatabase(), KESTRAVON_ERROR_DATABASE_LOCKED);
     EXPECT_EQ(test::readBytes(database), protectedForm(plain));
 }
+#endif
 
 }  // namespace
 }  // namespace kestravon
