@@ -457,9 +457,12 @@ private:
     std::optional<std::string> previous_;
 };
 
-// Without a Secret Service, every command that needs one fails with the reason, and nothing is written
-// anywhere in its place: neither a key file nor anything in the user's home.
-void expectEveryCommandFailsWithoutAService(const std::vector<std::string>& runner, const std::string& home) {
+constexpr const char* kNoService = "Хранилище ключей недоступно: служба Secret Service";
+
+// Without a Secret Service that answers, every command that needs one fails with the reason (`says`), and
+// nothing is written anywhere in its place: neither a key file nor anything in the user's home.
+void expectEveryCommandFailsWithoutAService(const std::vector<std::string>& runner, const std::string& home,
+                                            const std::string& says = kNoService) {
     TemporaryFolder folder;
     const std::string database = folder.copyOf("nwind.mdb").string();
     const Bytes original = readBytes(database);
@@ -475,7 +478,7 @@ void expectEveryCommandFailsWithoutAService(const std::vector<std::string>& runn
         arguments.insert(arguments.end(), command.begin(), command.end());
         const ProcessResult result = runProcess(runner.front(), arguments);
         EXPECT_EQ(result.exitCode, kFailure) << printed(result);
-        EXPECT_TRUE(contains(result.errors, "Хранилище ключей недоступно: служба Secret Service")) << printed(result);
+        EXPECT_TRUE(contains(result.errors, says)) << printed(result);
         EXPECT_TRUE(result.output.empty()) << printed(result);
         EXPECT_FALSE(showsAKey(result.errors)) << printed(result);
     }
@@ -525,21 +528,8 @@ TEST(KeyStoreWithoutService, ABusThatNeverAnswersFailsWithinTheTimeLimitAndChang
     EmptyHome empty;
     const SilentBus silent;
     const ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", silent.address());
-    TemporaryFolder folder;
-    const std::string database = folder.copyOf("nwind.mdb").string();
-    const Bytes original = readBytes(database);
-    const std::string keyFile = (folder / "new.key").string();
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"genkey", "--store", "label", "-o", keyFile},
-          {"keys"},
-          {"protect", "--key-store", "label", database}}) {
-        const ProcessResult result = runCli(command);
-        EXPECT_EQ(result.exitCode, kFailure) << printed(result);
-        EXPECT_TRUE(contains(result.errors, "Хранилище ключей не ответило за 5 секунд")) << printed(result);
-        EXPECT_TRUE(result.output.empty()) << printed(result);
-    }
-    EXPECT_FALSE(std::filesystem::exists(keyFile));
-    EXPECT_EQ(readBytes(database), original);
+    expectEveryCommandFailsWithoutAService({KESTRAVON_CLI}, empty.home.path().string(),
+                                           "Хранилище ключей не ответило за 5 секунд");
 }
 
 TEST(KeyStoreWithoutService, NoSessionBus) {
