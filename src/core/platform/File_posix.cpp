@@ -371,7 +371,7 @@ std::string realFileOf(const std::string& path) {
 std::string absolutePathOf(const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
-    if (!current) return path;
+    if (!current) fail(FileOperation::Inspect, path);
     return std::string(current.get()) + "/" + path;
 }
 
