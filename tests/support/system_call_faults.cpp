@@ -10,9 +10,11 @@
 //                  to be aligned (about 1 run in 30). O_DIRECT is left out of such an F_SETFL, so that
 //                  what follows does not hang on where the buffer lies: each pwrite then appends.
 //   close-pipe     closing a pipe fails with EIO and leaves it open, as an injected fault can
+//   tcsetattr      a terminal's settings cannot be changed (EIO): its echo, for one, stays on
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -83,6 +85,16 @@ int fcntl64(int descriptor, int command, ...) {
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
     return passFcntl("fcntl64", descriptor, command, argument);
+}
+
+int tcsetattr(int descriptor, int actions, const termios* settings) {
+    if (std::strcmp(failingCall(), "tcsetattr") == 0) {
+        errno = EIO;
+        return -1;
+    }
+    using SetAttributes = int (*)(int, int, const termios*);
+    static const SetAttributes real = next<SetAttributes>("tcsetattr");
+    return real(descriptor, actions, settings);
 }
 
 int close(int descriptor) {
