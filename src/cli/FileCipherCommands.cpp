@@ -12,9 +12,9 @@
 #include "ToolLanguage.h"
 #include "cipher/FileCiphering.h"
 #include "platform/Utf8.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeldDatabase.h"
-#include "protect/QuotedText.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -1,8 +1,8 @@
 #include "KeyStoreText.h"
 
 #include "ToolLanguage.h"
-#include "protect/CountedText.h"
-#include "protect/QuotedText.h"
+#include "text/CountedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

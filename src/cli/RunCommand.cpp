@@ -10,11 +10,12 @@
 #include "ToolLanguage.h"
 #include "platform/ChildProgram.h"
 #include "protect/CommandText.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
-#include "protect/QuotedText.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -1,13 +1,8 @@
 #include "mount/MountedFolderRules.h"
 
-#include <algorithm>
 #include <cerrno>
 
-#include "platform/File.h"
-#include "platform/ReplacementFile.h"
-#include "protect/JournalFile.h"
-#include "protect/NameCase.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/CompanionFiles.h"
 
 namespace kestravon {
 namespace {
@@ -28,23 +23,10 @@ bool isSingleName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-std::string lastName(const std::string& path) { return path.substr(fileNameOffset(path)); }
-
 }  // namespace
 
-MountedFolderRules::MountedFolderRules(std::string databaseName, const std::string& databaseFile)
-    : databaseName_(std::move(databaseName)), foldedFileName_(caseFolded(lastName(databaseFile))) {
-    for (const std::string& path : {journalPathFor(databaseFile), unfinishedJournalPathFor(databaseFile),
-                                    runMarkerPathFor(databaseFile), unfinishedRunMarkerPathFor(databaseFile)}) {
-        foldedReserved_.push_back(caseFolded(lastName(path)));
-    }
-}
-
-bool MountedFolderRules::isReserved(std::string_view name) const {
-    const std::string folded = caseFolded(name);
-    return std::find(foldedReserved_.begin(), foldedReserved_.end(), folded) != foldedReserved_.end() ||
-           ReplacementFile::isTemporaryOf(folded, foldedFileName_);
-}
+MountedFolderRules::MountedFolderRules(std::string databaseName, std::string databaseFile)
+    : databaseName_(std::move(databaseName)), databaseFile_(std::move(databaseFile)) {}
 
 NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view name) const {
     if (!isSingleName(name)) return absent(operation, EINVAL);
@@ -53,7 +35,7 @@ NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view na
                                  operation == FolderOperation::RenameTo;
         return takesItAway ? refused(EPERM) : kServed;
     }
-    if (isReserved(name)) return absent(operation, EPERM);
+    if (isCompanionName(name, databaseFile_)) return absent(operation, EPERM);
     return kPassThrough;
 }
 

@@ -12,7 +12,6 @@
 // A name is always a single name in the folder: the folder has no subfolders, links or parents to lead
 // anywhere else.
 #include <string>
-#include <vector>
 
 #include "platform/ServedFolder.h"
 
@@ -20,17 +19,14 @@ namespace kestravon {
 
 class MountedFolderRules final : public FolderRules {
 public:
-    // databaseFile: the database file itself, beside which its journal lies.
-    MountedFolderRules(std::string databaseName, const std::string& databaseFile);
+    // databaseFile: the database file itself, beside which the names that the program keeps lie.
+    MountedFolderRules(std::string databaseName, std::string databaseFile);
 
     NameUse useOf(FolderOperation operation, std::string_view name) const override;
 
 private:
-    bool isReserved(std::string_view name) const;
-
     std::string databaseName_;
-    std::string foldedFileName_;               // the database file's own name, its letters made small
-    std::vector<std::string> foldedReserved_;  // the names beside it, their letters made small
+    std::string databaseFile_;
 };
 
 }  // namespace kestravon
