@@ -186,6 +186,15 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
             return say({"Файл {} уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n",
                         "The file {} exists already and is unchanged. To replace it, add the option --overwrite.\n"},
                        {quotedText(job.outFile)});
+        case Kind::OutputInUse:
+            return say({"Файл {} — база данных, с которой сейчас идёт работа (через kestravon-cli mount или run либо "
+                        "в приложении с библиотекой Kestravon): после замены эта работа ушла бы в файл, которого "
+                        "больше нет. Файл не изменён; замените его, когда работа закончится.\n",
+                        "The file {} is a database that is being worked with now (through kestravon-cli mount or "
+                        "run, or in an application with the Kestravon library): once it was replaced, that work "
+                        "would go into a file that is no longer there. The file is unchanged; replace it once the "
+                        "work is done.\n"},
+                       {quotedText(job.outFile)});
         case Kind::InputChanged:
             return notWrittenText(job, failure,
                                   say({"входной файл {} стал короче, пока его читали: его меняет другая программа. "
@@ -209,7 +218,9 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
 
 ExitStatus reportFileCipherFailure(const FileCipherJob& job, const FileCipherError& failure) {
     printError(failureText(job, failure));
-    return failure.kind() == FileCipherError::Kind::OutputExists ? ExitStatus::Refused : ExitStatus::Failure;
+    const FileCipherError::Kind kind = failure.kind();
+    const bool refused = kind == FileCipherError::Kind::OutputExists || kind == FileCipherError::Kind::OutputInUse;
+    return refused ? ExitStatus::Refused : ExitStatus::Failure;
 }
 
 }  // namespace kestravon::cli

@@ -44,15 +44,21 @@ std::string bytesUpToTheLimit(InputStream& source) {
     }
 }
 
-std::string typedOnTerminal(const std::string& path, const std::string& prompt) {
+// A key typed on the terminal named by path (as the user gave it), which read() asks for.
+template <typename Read>
+std::string typedOn(const std::string& path, Read read) {
     try {
-        return readHiddenLineOn(path, prompt).value_or(std::string());
+        return read().value_or(std::string());
     } catch (const std::system_error& failure) {
         throw KeyFileError(say({"Ключ не прочитан: на терминале {} его не набрать ({}).",
                                 "The key was not read: it cannot be typed on the terminal {} ({})."},
                                {quotedText(path), systemReasonText(failure.code().value(), toolLanguage())}) +
                            say(kCommandNotRun));
     }
+}
+
+std::string typedOnTerminal(const std::string& path, const std::string& prompt) {
+    return typedOn(path, [&] { return readHiddenLineOn(path, prompt); });
 }
 
 // A file, a FIFO or pipe (/dev/stdin, <(…)), a device: read to its end. A terminal: typed on it, unseen.
@@ -76,7 +82,7 @@ std::string keyFileBytes(const std::string& path, const std::string& prompt) {
 }
 
 std::string standardInputBytes(const std::string& prompt) {
-    if (inputIsTerminal()) return readHiddenLine(prompt).value_or(std::string());
+    if (inputIsTerminal()) return typedOn("-", [&] { return readHiddenLine(prompt); });
     InputStream input = InputStream::standardInput();
     try {
         return bytesUpToTheLimit(input);

@@ -1,6 +1,7 @@
 #include "KeyStoreText.h"
 
 #include "ToolLanguage.h"
+#include "text/CountedText.h"
 #include "text/QuotedText.h"
 
 namespace kestravon::cli {
@@ -12,12 +13,16 @@ using Cause = KeyStoreError::Cause;
 constexpr Phrase kUnavailable{
     "в этом сеансе входа в Windows нет диспетчера учётных данных (так бывает у служб и при входе по сети)",
     "this Windows logon session has no Credential Manager (as for services and logons over the network)"};
+constexpr Phrase kSilent{"диспетчер учётных данных Windows не отвечает",
+                         "the Credential Manager of Windows does not answer"};
 constexpr Phrase kManager{"в панели управления, «Диспетчер учётных данных»",
                           "in the Control Panel, \"Credential Manager\""};
 #else
 constexpr Phrase kUnavailable{
     "служба Secret Service (GNOME Keyring, KeePassXC, KWallet и другие) не отвечает в сеансе D-Bus пользователя",
     "no Secret Service (GNOME Keyring, KeePassXC, KWallet and others) answers in the user's D-Bus session"};
+constexpr Phrase kSilent{"служба Secret Service или сеанс D-Bus пользователя не отвечает",
+                         "the Secret Service or the user's D-Bus session does not answer"};
 constexpr Phrase kManager{"например, в программе «Пароли и ключи» (Seahorse)",
                           "in the program \"Passwords and Keys\" (Seahorse), say"};
 #endif
@@ -44,6 +49,10 @@ std::string causeText(const KeyStoreError& failure, const std::string& label) {
                         "The keyring in the store is locked, and this command does not ask for its password. Unlock "
                         "it ({}) and run the command again."},
                        {say(kManager)});
+        case Cause::TimedOut:
+            return say({"Хранилище ключей не ответило за {}: {}.", "The key store gave no answer within {}: {}."},
+                       {counted(static_cast<std::uint64_t>(kKeyStoreTimeLimit.count()), kSecondsWithin, toolLanguage()),
+                        say(kSilent)});
         case Cause::LabelTaken:
             return say(
                 {"В хранилище ключей уже есть ключ под именем {}. Сохранённый ключ другим не заменяется, чтобы не "

@@ -12,6 +12,7 @@ std::string describe(FileCipherError::Kind kind) {
         case Kind::OutputIsFolder: return "the output is a folder";
         case Kind::OutputNotOrdinaryFile: return "the output is not an ordinary file";
         case Kind::OutputExists: return "the output file exists";
+        case Kind::OutputInUse: return "the output is a database in use";
         case Kind::InputChanged: return "the input file changed while it was read";
         case Kind::NoBase64Text: return "the input holds no Base64 text";
         case Kind::FileAccess: return "a file call failed";

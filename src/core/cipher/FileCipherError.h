@@ -20,6 +20,7 @@ public:
         OutputIsFolder,         // never replaced
         OutputNotOrdinaryFile,  // a device, a FIFO, a socket: never replaced
         OutputExists,           // and the job may not replace it
+        OutputInUse,            // a database that a command works with now (FileCipherJob::outputInUse)
         // Failed while ciphering:
         InputChanged,  // the input ended before the length it had when it was opened
         NoBase64Text,  // the Base64 input has no character to decode

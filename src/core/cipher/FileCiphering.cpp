@@ -184,6 +184,9 @@ private:
         // A symbolic link that leads nowhere is an output that exists too: replacing it would lose the link.
         const bool outputExists = entryExists(job_.outFile);
         if (outputExists && !job_.overwrite) throw failure(Kind::OutputExists, job_.outFile);
+        if (outputExists && job_.outputInUse && job_.outputInUse(job_.outFile)) {
+            throw failure(Kind::OutputInUse, job_.outFile);
+        }
         return outputExists ? Output::Unchanged : Output::NotCreated;
     }
 

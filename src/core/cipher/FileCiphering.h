@@ -29,6 +29,9 @@ struct FileCipherJob {
     // names the stream in what the caller tells.
     bool inputIsStandardInput = false;
     bool outputIsStandardOutput = false;
+    // Whether an existing output is a database that a command works with now (a mount, a run), which is
+    // never replaced, not even with overwrite; the front end knows such databases.
+    std::function<bool(const std::string& path)> outputInUse;
 };
 
 // Told after each block how many bytes of the input are done, of how many; only for an input whose length

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/BlockingDescriptor_posix.h"
 #include "platform/FileCallHook.h"
 #include "platform/FileError.h"
 
@@ -46,7 +47,10 @@ int openOrdinaryIfPresent(const std::string& path, int flags) {
         ::close(descriptor);
         throw FileError(FileOperation::Open, path, EACCES);
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (const int errorCode = makeBlocking(descriptor); errorCode != 0) {
+        ::close(descriptor);
+        throw FileError(FileOperation::Open, path, errorCode);
+    }
     return descriptor;
 }
 
@@ -83,7 +87,9 @@ bool cannotKeepAttributes(int errorCode) {
 // file does not drop it; where the system lacks such locks, it belongs to the process.
 bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
-    const bool readOnly = (::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    const int accessMode = accessModeOf(descriptor);
+    if (accessMode < 0) fail(FileOperation::Lock, path);
+    const bool readOnly = accessMode == O_RDONLY;
     struct flock wholeFile {};
     wholeFile.l_type = readOnly ? F_RDLCK : F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
@@ -358,7 +364,7 @@ std::string realFileOf(const std::string& path) {
 std::string absolutePathOf(const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
-    if (!current) return path;
+    if (!current) fail(FileOperation::Inspect, path);
     return std::string(current.get()) + "/" + path;
 }
 

@@ -332,7 +332,7 @@ std::string absolutePathOf(const std::string& path) {
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return path;
+        if (length == 0) failWithLastWindowsError(FileOperation::Inspect, path);
         if (length < full.size()) return utf8FromWindows(full.substr(0, length));
         full.resize(length);
     }

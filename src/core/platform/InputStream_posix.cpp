@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/BlockingDescriptor_posix.h"
 #include "platform/FileCallHook.h"
 #include "platform/FileError.h"
 
@@ -41,7 +42,7 @@ InputStream InputStream::open(const std::string& path) {
     if (S_ISDIR(status.st_mode)) failClosing(descriptor, path, EISDIR);
     const auto kind = streamKindOf(descriptor);
     if (!kind) failClosing(descriptor, path, EINVAL);
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (const int errorCode = makeBlocking(descriptor); errorCode != 0) failClosing(descriptor, path, errorCode);
     return InputStream(descriptor, true, *kind, path);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadCommandError.h"
 #include "protect/RekeyError.h"
 #include "protect/key/HexKeyToString.h"
@@ -328,6 +329,38 @@ std::string interruptedRunText(const InterruptedRunError& failure, Language lang
            (failure.recovery() ? "" : kFileUnchanged.in(language));
 }
 
+std::string replacedDatabaseText(const ReplacedDatabaseError& failure, Language language) {
+    using Reason = ReplacedDatabaseError::Reason;
+    const auto found = [&] {
+        switch (failure.reason()) {
+            case Reason::SymbolicLink:
+                return Phrase{"символическая ссылка, а по ссылке работа не зашифровывает ничего",
+                              "a symbolic link, and the work protects nothing through a link"};
+            case Reason::NotOrdinaryFile:
+                return Phrase{"не обычный файл (папка, устройство или канал)",
+                              "something that is no ordinary file (a folder, a device or a FIFO)"};
+            case Reason::AnotherOwner:
+                return Phrase{
+                    "файл другого пользователя, а не владельца файла БД, а чужой файл работа не "
+                    "зашифровывает",
+                    "a file of another user than the database's owner, and the work protects no other "
+                    "user's file"};
+        }
+        return Phrase{"что-то другое", "something else"};
+    }();
+    return Phrase{
+        "После работы программы ({}) под именем файла БД {} лежит {}: программа подменила им файл БД. "
+        "Ничего не зашифровано, а служебный файл метки {} остался рядом. Если файл БД лежит где-то ещё, "
+        "он не зашифрован: верните его на место, зашифруйте тем же ключом (kestravon-cli protect) и "
+        "удалите метку.",
+        "After the program's work ({}), under the name of the database file {} lies {}: the program put "
+        "it in the database file's place. Nothing was enciphered, and the marker file {} stays beside it. "
+        "If the database file lies somewhere else, it is not protected: put it back in its place, "
+        "protect it with the same key (kestravon-cli protect) and remove the marker."}
+        .in(language, {kInARun.in(language), quotedText(failure.path()), found.in(language),
+                       quotedText(runMarkerPathFor(failure.path()))});
+}
+
 constexpr Phrase kCheckThenRemoveMarker{
     "проверьте, зашифрован ли файл БД (kestravon-cli check скажет, похож ли он на незашифрованную базу данных "
     "Access), удалите служебный файл и, если файл не зашифрован, зашифруйте его тем же ключом, что и прежде.",
@@ -453,6 +486,8 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
                        .in(language,
                            {fileErrorText(static_cast<const RunMarkerCreateError&>(failure).cause(), language)}) +
                    kFileUnchanged.in(language);
+        case Kind::ReplacedDatabase:
+            return replacedDatabaseText(static_cast<const ReplacedDatabaseError&>(failure), language);
         case Kind::RunMarkerRemove:
             return Phrase{
                 "Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. "

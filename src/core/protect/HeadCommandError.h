@@ -51,6 +51,7 @@ public:
         UnusableRunMarker,  // UnusableRunMarkerError
         RunMarkerCreate,    // RunMarkerCreateError
         RunMarkerRemove,    // RunMarkerRemoveError
+        ReplacedDatabase,   // ReplacedDatabaseError
     };
 
     Kind kind() const { return kind_; }
@@ -95,6 +96,21 @@ public:
 
 private:
     std::optional<std::string> journalPath_;
+};
+
+// At the end of a run, what stands under the database's name is nothing the run may protect: a symbolic
+// link (never followed), something that is no ordinary file, or a file of another user than the one who
+// owned the database when the run began, all of which a program that may write the folder can have put
+// there. Nothing was enciphered, and the run's marker stays. The path is the database's.
+class ReplacedDatabaseError : public PathError {
+public:
+    enum class Reason { SymbolicLink, NotOrdinaryFile, AnotherOwner };
+    ReplacedDatabaseError(std::string path, Reason reason)
+        : PathError(Kind::ReplacedDatabase, "the run's database was replaced", std::move(path)), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
 };
 
 // Access keeps its lock file beside the database while it has the database open. The path is the lock file's.

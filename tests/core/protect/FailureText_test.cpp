@@ -132,6 +132,15 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         {RunMarkerRemoveError(FileError(FileOperation::Remove, "/data/db.mdb.kestravon-run", EIO)),
          false,
          {"снова зашифрован полностью", "только удалит метку и журнал"}},
+        {ReplacedDatabaseError("/data/db.mdb", ReplacedDatabaseError::Reason::SymbolicLink),
+         false,
+         {"«/data/db.mdb»", "символическая ссылка", "Ничего не зашифровано", "«/data/db.mdb.kestravon-run»"}},
+        {ReplacedDatabaseError("/data/db.mdb", ReplacedDatabaseError::Reason::NotOrdinaryFile),
+         false,
+         {"не обычный файл", "Ничего не зашифровано"}},
+        {ReplacedDatabaseError("/data/db.mdb", ReplacedDatabaseError::Reason::AnotherOwner),
+         false,
+         {"файл другого пользователя", "Ничего не зашифровано", "удалите метку"}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure, Language::Russian);
