@@ -28,11 +28,12 @@ std::optional<std::string> missingDisplay(int argc, char* argv[]) {
     if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM") || namesAPlatform(argc, argv)) {
         return std::nullopt;
     }
-    return Phrase{"Окну Kestravon нужен графический дисплей, а его нет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY. "
-                  "Запустите программу на рабочем столе (или через ssh -X); без дисплея работает kestravon-cli.",
-                  "The Kestravon window needs a graphical display, and there is none: neither DISPLAY nor "
-                  "WAYLAND_DISPLAY is set. Start it on a desktop (or through ssh -X); kestravon-cli works without "
-                  "a display."}
+    return Phrase{
+        "Окну Kestravon нужен графический дисплей, а его нет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY. "
+        "Запустите программу на рабочем столе (или через ssh -X); без дисплея работает kestravon-cli.",
+        "The Kestravon window needs a graphical display, and there is none: neither DISPLAY nor "
+        "WAYLAND_DISPLAY is set. Start it on a desktop (or through ssh -X); kestravon-cli works without "
+        "a display."}
         .in(messagesLanguage());
 }
 

@@ -164,6 +164,7 @@ ExitStatus runFileCipher(CipherDirection direction, const Arguments& arguments) 
                             .inFile = inFile,
                             .outFile = outFile,
                             .base64 = arguments.has("--base64"),
+                            .onlyBase64Text = true,
                             .overwrite = arguments.has("--overwrite"),
                             .inputIsStandardInput = inFile == kStandardStream,
                             .outputIsStandardOutput = outFile == kStandardStream};

@@ -121,10 +121,30 @@ std::string inputNamed(const FileCipherJob& job) {
     return say({"файл {}", "the file {}"}, {quotedText(job.inFile)});
 }
 
+// The input as the subject of what it is.
+std::string inputAsSubject(const FileCipherJob& job) {
+    if (job.inputIsStandardInput) return say({"стандартный ввод", "standard input"});
+    return say({"входной файл {}", "the input file {}"}, {quotedText(job.inFile)});
+}
+
 // Where the input is read, as a message places what it holds.
 std::string inputPlace(const FileCipherJob& job) {
     if (job.inputIsStandardInput) return say({"на стандартном вводе", "standard input"});
     return say({"во входном файле {}", "the input file {}"}, {quotedText(job.inFile)});
+}
+
+std::string hexadecimalByte(std::uint8_t byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {'0', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+}
+
+std::string notBase64Text(const FileCipherJob& job, const FileCipherError& failure) {
+    return say(
+        {"{} не является текстом Base64: байт {} по смещению {} — не знак алфавита Base64, не «=» и не часть перевода "
+         "строки CR LF",
+         "{} is not Base64 text: the byte {} at offset {} is neither a character of the Base64 alphabet nor "
+         "\"=\" nor part of a line break CR LF"},
+        {inputAsSubject(job), hexadecimalByte(failure.byte()), std::to_string(failure.offset())});
 }
 
 std::string outputNamed(const FileCipherJob& job) {
@@ -199,6 +219,7 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
         case Kind::NoBase64Text:
             return notWrittenText(job, failure,
                                   say({"{} нет текста Base64", "{} holds no Base64 text"}, {inputPlace(job)}));
+        case Kind::NotBase64Text: return notWrittenText(job, failure, notBase64Text(job, failure));
         case Kind::FileAccess: {
             const FileError& cause = *failure.cause();
             return notWrittenText(job, failure,
