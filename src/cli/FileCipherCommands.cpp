@@ -99,7 +99,7 @@ void requireUtf8Path(const std::string& path) {
     if (firstMalformedUtf8Byte(path)) {
         throw UsageError(say({"путь {} не в кодировке UTF-8, а шифр принимает только такие пути",
                               "the path {} is not UTF-8, and the cipher takes such paths only"},
-                             {quotedText(path)}));
+                             {quoted(path)}));
     }
 }
 

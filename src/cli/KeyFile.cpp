@@ -25,7 +25,7 @@ bool fromStandardInput(const std::string& source) { return source == kStandardIn
 // Where the key stands, for the messages: "в файле ключа «…»" or "на стандартном вводе".
 std::string placeOf(const std::string& source) {
     if (fromStandardInput(source)) return say({"на стандартном вводе", "standard input holds"});
-    return say({"в файле ключа {}", "the key file {} holds"}, {quotedText(source)});
+    return say({"в файле ключа {}", "the key file {} holds"}, {quoted(source)});
 }
 
 std::string tooLongText(const std::string& source) {
@@ -50,7 +50,7 @@ std::string typedOnTerminal(const std::string& path, const std::string& prompt) 
     } catch (const std::system_error& failure) {
         throw KeyFileError(say({"Ключ не прочитан: на терминале {} его не набрать ({}).",
                                 "The key was not read: it cannot be typed on the terminal {} ({})."},
-                               {quotedText(path), systemReasonText(failure.code().value(), toolLanguage())}) +
+                               {quoted(path), systemReasonText(failure.code().value(), toolLanguage())}) +
                            say(kCommandNotRun));
     }
 }
@@ -67,7 +67,7 @@ std::string keyFileBytes(const std::string& path, const std::string& prompt) {
                                     "(а, например, диск или сокет), и ключ из него не читается.",
                                     "The key was not read: {} is neither a file nor a pipe, a terminal or a "
                                     "character device (but a disk or a socket, say), and no key is read from it."},
-                                   {quotedText(path)}) +
+                                   {quoted(path)}) +
                                say(kCommandNotRun));
         }
         throw KeyFileError(say({"Ключ не прочитан. ", "The key was not read. "}) +

@@ -133,13 +133,13 @@ std::optional<ExitStatus> mountPointRefusal(const std::string& mountPoint) {
     switch (pathKind(mountPoint)) {
         case PathKind::Folder: return std::nullopt;
         case PathKind::Missing:
-            printError(say({"Папка {} не найдена.", "The folder {} is not found."}, {quotedText(mountPoint)}) +
+            printError(say({"Папка {} не найдена.", "The folder {} is not found."}, {quoted(mountPoint)}) +
                        say(kNotMounted));
             break;
         case PathKind::OrdinaryFile:
         case PathKind::Special:
         case PathKind::Other:
-            printError(say({"{} — не папка.", "{} is not a folder."}, {quotedText(mountPoint)}) + say(kNotMounted));
+            printError(say({"{} — не папка.", "{} is not a folder."}, {quoted(mountPoint)}) + say(kNotMounted));
             break;
     }
     return ExitStatus::Failure;
@@ -153,7 +153,7 @@ std::string mountedText(const std::string& path, const std::string& mountPoint, 
                         bool foreground) {
     return say({"Файл БД {} подключён: расшифрованным он виден как {}. Отключить: fusermount3 -u {}",
                 "The database file {} is mounted: it shows unprotected as {}. To unmount: fusermount3 -u {}"},
-               {quotedText(path), quotedText(servedPath(mountPoint, name)), mountPoint}) +
+               {quoted(path), quoted(servedPath(mountPoint, name)), mountPoint}) +
            (foreground ? say({" или Ctrl+C", " or Ctrl+C"}) : "") + "\n";
 }
 
@@ -179,17 +179,17 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
             printError(say({"Папка {} перестала работать: {}. Всё, что в неё записано до этого, уже в файле БД.\n",
                             "The folder {} stopped working: {}. Everything written to it before is in the database "
                             "file already.\n"},
-                           {quotedText(mountPoint), failure.what()}));
+                           {quoted(mountPoint), failure.what()}));
         } else {
             printError(say({"Не удалось подключить файл БД к папке {}: {}. Файл БД не изменён.\n",
                             "Could not mount the database file at the folder {}: {}. The database file is "
                             "unchanged.\n"},
-                           {quotedText(mountPoint), failure.what()}));
+                           {quoted(mountPoint), failure.what()}));
         }
         return ExitStatus::Failure;
     }
     if (foreground && !beingQuiet()) {
-        printOutput(say({"Папка {} отключена.\n", "The folder {} is unmounted.\n"}, {quotedText(mountPoint)}));
+        printOutput(say({"Папка {} отключена.\n", "The folder {} is unmounted.\n"}, {quoted(mountPoint)}));
     }
     return ExitStatus::Success;
 }

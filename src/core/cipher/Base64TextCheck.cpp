@@ -30,9 +30,7 @@ const std::array<bool, 256>& textBytes() {
 }  // namespace
 
 NotBase64TextError::NotBase64TextError(std::uint64_t offset, std::uint8_t byte)
-    : std::runtime_error(describe(offset, byte)),
-      offset_(offset),
-      byte_(byte) {}
+    : std::runtime_error(describe(offset, byte)), offset_(offset), byte_(byte) {}
 
 void Base64TextCheck::check(std::span<const std::uint8_t> piece) {
     const std::array<bool, 256>& text = textBytes();

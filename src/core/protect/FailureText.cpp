@@ -37,7 +37,7 @@ std::string unitName(char16_t unit, Language language) {
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit));
         return Phrase{"управляющий символ {}", "the control character {}"}.in(language, {code});
     }
-    return "«" + toUtf8(std::u16string_view(&unit, 1)) + "»";
+    return quotedText(toUtf8(std::u16string_view(&unit, 1)), language);
 }
 
 // How the texts name the key they speak of: the one key of a command, or one of the two of a re-keying.
@@ -113,7 +113,7 @@ std::string tooShortToRekeyText(const TooShortToRekeyError& failure, Language la
                "файл не зашифрован, и ключа, который можно сменить, у него нет.",
                "The database file {}{}. No protected file is shorter: protecting a file pads it to {}. So this "
                "file is not protected, and it has no key to change."}
-               .in(language, {quotedText(failure.path()), shortFileLengthText(failure.fileLength(), language),
+               .in(language, {quotedText(failure.path(), language), shortFileLengthText(failure.fileLength(), language),
                               counted(kProtectedHeadSize, kBytes, language)}) +
            kFileUnchanged.in(language);
 }
@@ -149,7 +149,7 @@ std::string databaseInUseText(const DatabaseInUseError& failure, Language langua
                "The database is open in another program: the Access lock file {} lies beside it. Close the "
                "database in every program and run the command again. If it is open nowhere, the lock file was "
                "left by a crash: remove it."}
-               .in(language, {quotedText(failure.path())}) +
+               .in(language, {quotedText(failure.path(), language)}) +
            kFileUnchanged.in(language);
 }
 
@@ -211,7 +211,7 @@ JournalProblem journalProblem(UnusableJournalError::Reason reason) {
 
 std::string unusableJournalText(const UnusableJournalError& failure, Language language) {
     const JournalProblem problem = journalProblem(failure.reason());
-    const std::string journal = quotedText(failure.path());
+    const std::string journal = quotedText(failure.path(), language);
     if (problem.trusted) {
         return Phrase{
                    "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
@@ -241,7 +241,7 @@ std::string unusableJournalText(const UnusableJournalError& failure, Language la
 
 std::string missingDatabaseText(const MissingDatabaseError& failure, Language language) {
     std::string text = Phrase{"Файл БД {} не найден.", "The database file {} is not found."}.in(
-                           language, {quotedText(failure.path())}) +
+                           language, {quotedText(failure.path(), language)}) +
                        kFileUnchanged.in(language);
     if (!failure.journalPath()) return text;
     return text +
@@ -255,7 +255,7 @@ std::string missingDatabaseText(const MissingDatabaseError& failure, Language la
                "database file was renamed or moved, give it this name again and run the command again: it "
                "finishes or undoes the interrupted one. If the database file is no longer needed, remove "
                "the journal too."}
-               .in(language, {quotedText(*failure.journalPath())});
+               .in(language, {quotedText(*failure.journalPath(), language)});
 }
 
 std::string headWriteErrorText(const HeadWriteError& failure, Language language) {
@@ -272,7 +272,7 @@ std::string headWriteErrorText(const HeadWriteError& failure, Language language)
                " Restoring the original content at once failed too: the first 65,536 bytes of the file {} may be "
                "damaged. The journal with the original content is kept beside the file, and the next command on "
                "this file restores it; if that fails, restore the file from a backup."}
-               .in(language, {quotedText(failure.cause().path())});
+               .in(language, {quotedText(failure.cause().path(), language)});
 }
 
 // What the database holds, settled, when only its journal could not be removed.
@@ -320,7 +320,7 @@ std::string runInProgressText(const RunInProgressError& failure, Language langua
                "The database file {} is unprotected just now: a program works with it ({}). Wait until it ends "
                "and run the command again: the file is usually protected again by then, and if the work was "
                "interrupted, a command with the key protects it."}
-               .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
+               .in(language, {quotedText(failure.path(), language), kInARun.in(language)}) +
            kFileUnchanged.in(language);
 }
 
@@ -335,7 +335,7 @@ std::string interruptedRunText(const InterruptedRunError& failure, Language lang
                "The database file {} lies unprotected on the disk: the work with it ({}) was interrupted before "
                "it was protected again. Protect it with the key it was protected with: with the window's protect "
                "button or the command kestravon-cli protect."}
-               .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
+               .in(language, {quotedText(failure.path(), language), kInARun.in(language)}) +
            (failure.recovery() ? "" : kFileUnchanged.in(language));
 }
 
@@ -347,7 +347,7 @@ constexpr Phrase kCheckThenRemoveMarker{
 
 std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Language language) {
     using Reason = UnusableRunMarkerError::Reason;
-    const std::string marker = quotedText(failure.path());
+    const std::string marker = quotedText(failure.path(), language);
     switch (failure.reason()) {
         case Reason::Damaged:
         case Reason::OtherFile:
@@ -486,7 +486,7 @@ std::string systemReasonText(int errorCode, Language language) {
 }
 
 std::string fileErrorText(const FileError& failure, Language language) {
-    return operationText(failure.operation()).in(language) + quotedText(failure.path()) + ": " +
+    return operationText(failure.operation()).in(language) + quotedText(failure.path(), language) + ": " +
            systemReasonText(failure.errorCode(), language) + ".";
 }
 
@@ -522,7 +522,7 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
                        "закончит, и повторите команду.",
                        "Another program works with the database file {} just now: the file is locked. Wait until "
                        "it is done and run the command again."}
-                       .in(language, {quotedText(static_cast<const DatabaseLockedError&>(failure).path())}) +
+                       .in(language, {quotedText(static_cast<const DatabaseLockedError&>(failure).path(), language)}) +
                    kFileUnchanged.in(language);
         case Kind::UnusableJournal:
             return unusableJournalText(static_cast<const UnusableJournalError&>(failure), language);
@@ -588,7 +588,7 @@ std::string unforeseenFailureText(const std::exception& failure, Language langua
 
 std::string unexpectedFailureReason(const std::exception& failure, Language language) {
     if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
-        return quotedText(fileError->path()) + ": " + systemReasonText(fileError->errorCode(), language);
+        return quotedText(fileError->path(), language) + ": " + systemReasonText(fileError->errorCode(), language);
     }
     if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
         return systemReasonText(systemError->code().value(), language);

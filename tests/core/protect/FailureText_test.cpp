@@ -24,7 +24,9 @@ void expectEnglishCounterpart(const HeadCommandError& failure, bool saysUnchange
     std::string english = headCommandFailureText(failure, Language::English);
     EXPECT_NE(english, headCommandFailureText(failure, Language::Russian));
     EXPECT_EQ(contains(english, "The file is unchanged."), saysUnchanged) << english;
-    if (const auto given = english.find("«Ж»"); given != std::string::npos) english.erase(given, 6);
+    EXPECT_FALSE(holdsGuillemets(english)) << english;  // English quotes with quotation marks
+    const std::string given = "\"Ж\"";
+    if (const auto at = english.find(given); at != std::string::npos) english.erase(at, given.size());
     EXPECT_FALSE(holdsCyrillic(english)) << english;
 }
 
@@ -204,7 +206,7 @@ TEST(FailureText, AnUnforeseenFailureNamesItsCauseAndClaimsNothingOfTheFile) {
         std::string russian;
         std::string english;
     } cases[] = {
-        {fileError, "«/data/a.mdb»: ", "«/data/a.mdb»: "},
+        {fileError, "«/data/a.mdb»: ", "\"/data/a.mdb\": "},
         {systemError, systemReasonText(ENOSPC, Language::Russian), "space"},
         {noMemory, systemReasonText(ENOMEM, Language::Russian), "memory"},
         {other, "something else", "something else"},

@@ -13,7 +13,8 @@ static_assert(!isCatalogueEntry("Готово", ""));
 static_assert(!isCatalogueEntry("", "Done"));
 static_assert(!isCatalogueEntry("Готово", "Готово"));
 static_assert(!isCatalogueEntry("Файл «a»", "The file «a» is not найден"));
-static_assert(isCatalogueEntry("«—»", "«—» 0–9 “quoted”"));  // guillemets, dashes and quotes are not Cyrillic
+static_assert(isCatalogueEntry("«—»", "\"—\" 0–9 “quoted”"));  // dashes and quotes are not Cyrillic
+static_assert(!isCatalogueEntry("Файл «a»", "The file «a»"));  // English quotes with quotation marks
 
 TEST(Phrase, EachLanguageHasItsText) {
     constexpr Phrase done{"Готово", "Done"};
