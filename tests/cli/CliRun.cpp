@@ -45,4 +45,14 @@ ProcessResult expectRefused(const std::vector<std::string>& arguments, int exitC
     return result;
 }
 
+std::string flowing(const std::string& help) {
+    std::string text;
+    for (const char character : help) {
+        const bool space = character == ' ' || character == '\n';
+        if (space && (text.empty() || text.back() == ' ')) continue;
+        text += space ? ' ' : character;
+    }
+    return text;
+}
+
 }  // namespace kestravon::test

@@ -56,5 +56,8 @@ ProcessResult expectRefused(const std::vector<std::string>& arguments, int exitC
                             const std::string& input = {});
 
 bool contains(const std::string& text, const std::string& part);
+// A help's text as one line: every run of spaces and line breaks one space, as the help's filling to the
+// terminal's width leaves the words.
+std::string flowing(const std::string& help);
 
 }  // namespace kestravon::test

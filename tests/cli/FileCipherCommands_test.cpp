@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
-#include "MessagesLocale.h"
 #include "cipher/clsRC4.h"
 #include "platform/Utf8.h"
 #include "protect/HexKeyToString.h"
@@ -158,10 +157,6 @@ TEST_F(CliFileCipherTest, DecryptingAFileThatIsNotBase64IsRefusedAtItsFirstStran
     EXPECT_TRUE(contains(piped.errors, "стандартный ввод не является текстом Base64: байт 0x20 по смещению 6"))
         << printed(piped);
     EXPECT_EQ(piped.output, "");
-    const MessagesLocale inEnglish({.all = "C"});
-    const ProcessResult english = runCli({"decrypt-file", "--base64", "--key-file", key, "-", "-"}, prose);
-    EXPECT_TRUE(contains(english.errors, "standard input is not Base64 text: the byte 0x20 at offset 6 is neither"))
-        << printed(english);
 }
 
 TEST_F(CliFileCipherTest, ShowsProgressOnATerminalForALargeFileOnly) {
@@ -198,7 +193,7 @@ TEST_F(CliFileCipherTest, HelpForBothCommands) {
         EXPECT_EQ(result.exitCode, kSuccess);
         for (const char* part : {"--base64", "--overwrite", "--yes", "--key-file", "«-» вместо ВХОДНОГО_ФАЙЛА",
                                  "уже не вернуть", "Коды завершения:"}) {
-            EXPECT_TRUE(contains(result.output, part)) << command << ": " << part;
+            EXPECT_TRUE(contains(flowing(result.output), part)) << command << ": " << part;
         }
         EXPECT_TRUE(contains(runCli({"--help"}).output, std::string("  ") + command + " "));
     }

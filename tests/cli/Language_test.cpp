@@ -166,6 +166,10 @@ TEST(Language, EveryKindOfMessageIsInTheLanguageOfTheLocale) {
          "add the option --overwrite",
          "добавьте параметр --overwrite"},
         {{"unprotect", "--key-file", key, database}, kRefused, "Unprotect it all the same?", "Всё равно расшифровать?"},
+        {{"decrypt-file", "--base64", "--key-file", key, database, missing},
+         kFailure,
+         "is not Base64 text: the byte 0x00 at offset 0 is neither a character of the Base64 alphabet nor \"=\"",
+         "не является текстом Base64: байт 0x00 по смещению 0 — не знак алфавита Base64, не «=»"},
     };
     for (const auto& c : cases) {
         const ProcessResult english = runCliIn(kEnglish, c.arguments);
