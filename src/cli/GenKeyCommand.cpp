@@ -49,7 +49,8 @@ constexpr Phrase kHelp{R"(Использование: kestravon-cli genkey [-o �
 )",
                        R"(Usage: kestravon-cli genkey [-o FILE] [--store LABEL]
 
-Makes a new key of 1,024 hexadecimal digits, as the window's generate button does, from the
+Makes a new key of 1,024 hexadecimal digits, as the window's button "сгенерировать"
+(generate) does, from the
 system's cryptographic random number generator. Without options the key is printed on
 standard output; with -o it is written to a new FILE that only its owner may read. With
 --store the key is kept under LABEL in the system's key store (the Secret Service on Linux:

@@ -249,7 +249,7 @@ CommandDefinition protectCommand() {
                             "protect the head of a database file (its first 65,536 bytes) with a key"}),
             .help = helpFor("protect", {"Зашифровывает первые 65 536 байт файла БД на месте, как кнопка «шифровать».",
                                         "Protects the first 65,536 bytes of the database file in place, as the "
-                                        "window's protect button does."}),
+                                        "window's button \"шифровать\" (protect) does."}),
             .options = headOptions(),
             .operands = {say(kDatabaseOperand)},
             .run = runProtect};
@@ -262,7 +262,7 @@ CommandDefinition unprotectCommand() {
             .help = helpFor("unprotect",
                             {"Расшифровывает первые 65 536 байт файла БД на месте, как кнопка «расшифровать».",
                              "Unprotects the first 65,536 bytes of the database file in place, as the window's "
-                             "unprotect button does."}),
+                             "button \"расшифровать\" (unprotect) does."}),
             .options = headOptions(),
             .operands = {say(kDatabaseOperand)},
             .run = runUnprotect};

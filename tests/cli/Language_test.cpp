@@ -100,7 +100,7 @@ TEST(Language, BothHelpsListTheSameCommandsAndOptionsAndTheEnglishOneIsEnglish) 
     const ProcessResult english = runCliIn(kEnglish, {"--help"});
     ASSERT_EQ(russian.exitCode, kSuccess) << printed(russian);
     ASSERT_EQ(english.exitCode, kSuccess) << printed(english);
-    EXPECT_FALSE(holdsCyrillic(english.output)) << english.output;
+    EXPECT_FALSE(holdsCyrillicOutsideQuotes(english.output)) << english.output;
     EXPECT_TRUE(contains(english.output, "Usage: kestravon-cli COMMAND [OPTIONS] [ARGUMENTS]\n")) << english.output;
     EXPECT_TRUE(contains(english.output, "\n  kestravon-cli help [COMMAND]  ")) << english.output;
     EXPECT_TRUE(contains(russian.output, "\n  kestravon-cli help [КОМАНДА]  ")) << russian.output;
@@ -112,7 +112,7 @@ TEST(Language, BothHelpsListTheSameCommandsAndOptionsAndTheEnglishOneIsEnglish) 
         const ProcessResult russianHelp = runCliIn(kRussian, {command, "--help"});
         const ProcessResult englishHelp = runCliIn(kEnglish, {command, "--help"});
         EXPECT_EQ(englishHelp.exitCode, kSuccess) << printed(englishHelp);
-        EXPECT_FALSE(holdsCyrillic(englishHelp.output)) << englishHelp.output;
+        EXPECT_FALSE(holdsCyrillicOutsideQuotes(englishHelp.output)) << englishHelp.output;
         EXPECT_TRUE(contains(englishHelp.output, "Usage: kestravon-cli " + command)) << englishHelp.output;
         EXPECT_TRUE(contains(englishHelp.output, "Exit statuses:")) << command;
         EXPECT_TRUE(contains(englishHelp.output, "\n  -q, --quiet ")) << command;
@@ -180,7 +180,7 @@ TEST(Language, EveryKindOfMessageIsInTheLanguageOfTheLocale) {
         EXPECT_EQ(russian.exitCode, c.exitCode) << printed(russian);
         EXPECT_TRUE(contains(englishSaid, c.english)) << englishSaid;
         EXPECT_TRUE(contains(russianSaid, c.russian)) << russianSaid;
-        EXPECT_FALSE(holdsCyrillic(englishSaid)) << englishSaid;
+        EXPECT_FALSE(holdsCyrillicOutsideQuotes(englishSaid)) << englishSaid;
         EXPECT_FALSE(holdsGuillemets(englishSaid)) << englishSaid;  // English quotes with quotation marks
     }
     // A path in each language's quotation marks.

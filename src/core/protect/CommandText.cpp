@@ -13,7 +13,7 @@ std::string weakKeyText(const HeadQuestion& question, Language language) {
     return Phrase{
         "Ключ слабый: {} Надёжный ключ создаёт кнопка 'сгенерировать'. Всё равно зашифровать файл {} этим "
         "ключом?",
-        "The key is weak: {} The 'generate' button makes a strong key. Protect the file {} with this key "
+        "The key is weak: {} The button \"сгенерировать\" (generate) makes a strong key. Protect the file {} with this key "
         "all the same?"}
         .in(language,
             {weakKeyExplanation(question.ownByteUnits, language), quotedText(question.databasePath, language)});

@@ -101,8 +101,8 @@ std::string weakNewKeyText(const WeakNewKeyError& failure, Language language) {
                "принимается. Надёжный ключ создаёт кнопка 'сгенерировать' окна программы или команда kestravon-cli "
                "genkey.",
                "The new key is weak: {} A key is changed to protect the file better, so a weak new key is not "
-               "taken. The program window's 'generate' button or the command kestravon-cli genkey makes a strong "
-               "key."}
+               "taken. The program window's button \"сгенерировать\" (generate) or the command kestravon-cli "
+               "genkey makes a strong key."}
                .in(language, {weakKeyExplanation(failure.ownByteUnits(), language)}) +
            kFileUnchanged.in(language);
 }
@@ -333,8 +333,8 @@ std::string interruptedRunText(const InterruptedRunError& failure, Language lang
                "зашифрован. Зашифруйте его тем же ключом, которым он был зашифрован: кнопкой «шифровать» или "
                "командой kestravon-cli protect.",
                "The database file {} lies unprotected on the disk: the work with it ({}) was interrupted before "
-               "it was protected again. Protect it with the key it was protected with: with the window's protect "
-               "button or the command kestravon-cli protect."}
+               "it was protected again. Protect it with the key it was protected with: with the window's button "
+               "\"шифровать\" (protect) or the command kestravon-cli protect."}
                .in(language, {quotedText(failure.path(), language), kInARun.in(language)}) +
            (failure.recovery() ? "" : kFileUnchanged.in(language));
 }
@@ -510,8 +510,8 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
                    kFileUnchanged.in(language);
         case Kind::NoDatabasePath:
             return Phrase{"Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.",
-                          "No path to the database file is given. Choose the file with the 'open' button or type its "
-                          "path."}
+                          "No path to the database file is given. Choose the file with the button \"открыть\" (open) "
+                          "or type its path."}
                 .in(language);
         case Kind::MissingDatabase:
             return missingDatabaseText(static_cast<const MissingDatabaseError&>(failure), language);

@@ -21,13 +21,12 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // The English text of a failure, which says what its Russian one says of the file, and is English only but
 // for what the user gave (a key's character).
 void expectEnglishCounterpart(const HeadCommandError& failure, bool saysUnchanged) {
-    std::string english = headCommandFailureText(failure, Language::English);
+    const std::string english = headCommandFailureText(failure, Language::English);
     EXPECT_NE(english, headCommandFailureText(failure, Language::Russian));
     EXPECT_EQ(contains(english, "The file is unchanged."), saysUnchanged) << english;
     EXPECT_FALSE(holdsGuillemets(english)) << english;  // English quotes with quotation marks
-    const std::string given = "\"Ж\"";
-    if (const auto at = english.find(given); at != std::string::npos) english.erase(at, given.size());
-    EXPECT_FALSE(holdsCyrillic(english)) << english;
+    // Russian only in quotation marks: a character the user gave ("Ж"), a caption of the window.
+    EXPECT_FALSE(holdsCyrillicOutsideQuotes(english)) << english;
 }
 
 // Each row says whether its text must say that the file is unchanged, and that is checked both ways; a
@@ -175,7 +174,7 @@ TEST(FailureText, EverySystemErrorHasAReasonInEachLanguage) {
     for (int code = 0; code < 256; ++code) {
         EXPECT_FALSE(hasLatinLetters(systemReasonText(code, Language::Russian))) << code;
         const std::string english = systemReasonText(code, Language::English);
-        EXPECT_FALSE(holdsCyrillic(english)) << code << ": " << english;
+        EXPECT_FALSE(holdsCyrillicOutsideQuotes(english)) << code << ": " << english;
         EXPECT_TRUE(hasLatinLetters(english)) << code << ": " << english;
     }
     // What the file layer and the console meet (on Windows through the translation of Win32 codes) is named.
@@ -191,6 +190,22 @@ TEST(FailureText, EverySystemErrorHasAReasonInEachLanguage) {
     for (const int code : met) {
         EXPECT_FALSE(contains(systemReasonText(code, Language::Russian), "номер")) << code;
         EXPECT_FALSE(contains(systemReasonText(code, Language::English), "number")) << code;
+    }
+}
+
+// English names the window's buttons as the window shows them, by their Russian captions.
+TEST(FailureText, EnglishNamesTheWindowsButtonsByTheirCaptions) {
+    const struct {
+        const HeadCommandError& failure;
+        std::string caption;
+    } cases[] = {
+        {NoDatabasePathError(), "the button \"открыть\" (open)"},
+        {InterruptedRunError("/data/db.mdb", std::nullopt), "the window's button \"шифровать\" (protect)"},
+        {WeakNewKeyError(3), "window's button \"сгенерировать\" (generate)"},
+    };
+    for (const auto& c : cases) {
+        const std::string english = headCommandFailureText(c.failure, Language::English);
+        EXPECT_TRUE(contains(english, c.caption)) << english;
     }
 }
 
