@@ -173,7 +173,10 @@ TEST_F(CliHeadCommandsTest, TheSafetyChecksRefuseAndChangeNothing) {
 
     // Read-only to everybody, the superuser included, as on Windows.
     std::filesystem::permissions(database, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    expectRefused({"protect", "--key-file", key, "--yes", database}, kFailure, "нет прав доступа");
+    const ProcessResult readOnly =
+        expectRefused({"protect", "--key-file", key, "--yes", database}, kFailure, "доступен только для чтения");
+    EXPECT_TRUE(contains(readOnly.errors, "права доступа никому не разрешают запись")) << printed(readOnly);
+    EXPECT_TRUE(contains(readOnly.errors, "chmod u+w")) << printed(readOnly);
     std::filesystem::permissions(database, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 
     const std::string missing = (folder / "missing.mdb").string();
