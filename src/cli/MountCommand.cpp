@@ -11,6 +11,7 @@
 #include "mount/MountPreparation.h"
 #include "mount/MountedFolderRules.h"
 #include "platform/FolderMount.h"
+#include "platform/ServingMount.h"
 #include "protect/CommandText.h"
 #include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
@@ -163,6 +164,7 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
     try {
         serveFolder({.realFolder = prepared.folder,
                      .mountPoint = mountPoint,
+                     .source = mountSourceFor(prepared.databaseFile),
                      .foreground = foreground,
                      .servedFile = *prepared.database,
                      .rules = rules,

@@ -339,7 +339,9 @@ TEST_F(CliMountTest, TheMountedDatabaseIsLockedAgainstEveryOtherCommand) {
     for (const char* command : {"protect", "unprotect"}) {
         const ProcessResult result = runCli({command, "--key-file", key, "--yes", database});
         EXPECT_EQ(result.exitCode, kRefused) << command << ": " << printed(result);
-        EXPECT_TRUE(contains(result.errors, "заблокирован")) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "подключён командой kestravon-cli mount к папке «" + mountPoint + "»"))
+            << printed(result);
+        EXPECT_TRUE(contains(result.errors, "Отключите папку (fusermount3 -u " + mountPoint + ")")) << printed(result);
         EXPECT_EQ(readBytes(database), protectedBytes) << command;
         EXPECT_FALSE(anyJournalBeside(database));
     }
@@ -355,6 +357,23 @@ TEST_F(CliMountTest, TheMountedDatabaseIsLockedAgainstEveryOtherCommand) {
     const ProcessResult unprotected = runCli({"unprotect", "--key-file", key, database});
     EXPECT_EQ(unprotected.exitCode, kSuccess) << printed(unprotected);
     EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
+}
+
+// The mount names the database it serves whatever its name holds (a comma, a space, a backslash, another
+// alphabet), so that the refusal finds the folder; a database reached through a link too.
+TEST_F(CliMountTest, ACommandRefusedByAMountNamesItsFolderWhateverTheDatabaseIsCalled) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const std::string oddName = (data / "база, копия \\ 1.mdb").string();
+    std::filesystem::rename(database, oddName);
+    const std::string link = (folder / "link.mdb").string();
+    std::filesystem::create_symlink(oddName, link);
+    expectMounted(mount(oddName));
+    for (const std::string& name : {oddName, link}) {
+        const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", name});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "к папке «" + mountPoint + "»")) << printed(result);
+    }
+    unmount(oddName);
 }
 
 TEST_F(CliMountTest, RefusesAWrongKeyUnlessToldYes) {

@@ -502,6 +502,30 @@ std::string fileErrorText(const FileError& failure, Language language) {
            systemReasonText(failure.errorCode(), language) + ".";
 }
 
+namespace {
+
+std::string databaseLockedText(const DatabaseLockedError& failure, Language language) {
+    const std::string database = quotedText(failure.path(), language);
+    if (const auto& folder = failure.mountedAt()) {
+        return Phrase{
+            "Файл БД {} подключён командой kestravon-cli mount к папке {}: пока он подключён, другие "
+            "команды его не меняют. Отключите папку (fusermount3 -u {}), когда в ней не останется "
+            "открытых файлов, и повторите команду.",
+            "The database file {} is mounted by kestravon-cli mount at the folder {}: while it is "
+            "mounted, no other command changes it. Unmount the folder (fusermount3 -u {}) once no "
+            "program has a file open in it, and run the command again."}
+            .in(language, {database, quotedText(*folder, language), *folder});
+    }
+    return Phrase{
+        "С файлом БД {} сейчас работает другая программа: файл заблокирован. Дождитесь, пока она "
+        "закончит, и повторите команду.",
+        "Another program works with the database file {} just now: the file is locked. Wait until it is "
+        "done and run the command again."}
+        .in(language, {database});
+}
+
+}  // namespace
+
 std::string headCommandFailureText(const HeadCommandError& failure, Language language) {
     // Each kind belongs to exactly one class of failure.
     using Kind = HeadCommandError::Kind;
@@ -529,12 +553,7 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
             return missingDatabaseText(static_cast<const MissingDatabaseError&>(failure), language);
         case Kind::DatabaseInUse: return databaseInUseText(static_cast<const DatabaseInUseError&>(failure), language);
         case Kind::DatabaseLocked:
-            return Phrase{
-                       "С файлом БД {} сейчас работает другая программа: файл заблокирован. Дождитесь, пока она "
-                       "закончит, и повторите команду.",
-                       "Another program works with the database file {} just now: the file is locked. Wait until "
-                       "it is done and run the command again."}
-                       .in(language, {quotedText(static_cast<const DatabaseLockedError&>(failure).path(), language)}) +
+            return databaseLockedText(static_cast<const DatabaseLockedError&>(failure), language) +
                    kFileUnchanged.in(language);
         case Kind::UnusableJournal:
             return unusableJournalText(static_cast<const UnusableJournalError&>(failure), language);

@@ -106,8 +106,15 @@ public:
 // Another process holds the exclusive lock on the database. The path is the database's.
 class DatabaseLockedError : public PathError {
 public:
-    explicit DatabaseLockedError(std::string path)
-        : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)) {}
+    // mountedAt: the folder at which kestravon-cli mount serves the database, when that is who holds it.
+    explicit DatabaseLockedError(std::string path, std::optional<std::string> mountedAt = std::nullopt)
+        : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)),
+          mountedAt_(std::move(mountedAt)) {}
+
+    const std::optional<std::string>& mountedAt() const { return mountedAt_; }
+
+private:
+    std::optional<std::string> mountedAt_;
 };
 
 // A journal lies beside the database but is not applied to it. Either it cannot be trusted as a journal

@@ -1,5 +1,6 @@
 #include "protect/OpenDatabase.h"
 
+#include "platform/ServingMount.h"
 #include "protect/AccessFile.h"
 #include "protect/HeadCommandError.h"
 #include "protect/JournalFile.h"
@@ -30,7 +31,7 @@ File openDatabase(const std::string& path, Runs runs) {
         refuseWhileOpenInAccess(path, realPath);
 
         File database = File::open(realPath, File::Access::ReadWrite);
-        if (!database.tryLockExclusive()) throw DatabaseLockedError(path);
+        if (!database.tryLockExclusive()) throw DatabaseLockedError(path, mountPointServing(realPath));
         // A run may have begun meanwhile and let go of the database's lock already.
         refuseARun();
         return database;
