@@ -20,8 +20,8 @@ QLocale russian() { return QLocale(QLocale::Russian, QLocale::Russia); }
 QString russianFileSize(qint64 bytes) {
     constexpr std::array<const char*, 5> kUnits = {"КБ", "МБ", "ГБ", "ТБ", "ПБ"};
     if (bytes < 1024) {
-        return QString::fromStdString(counted(static_cast<std::uint64_t>(std::max<qint64>(bytes, 0)), kBytes,
-                                              Language::Russian));
+        return QString::fromStdString(
+            counted(static_cast<std::uint64_t>(std::max<qint64>(bytes, 0)), kBytes, Language::Russian));
     }
     double value = static_cast<double>(bytes) / 1024;
     std::size_t unit = 0;

@@ -64,6 +64,13 @@ std::string keyFileBytes(const std::string& path, const std::string& prompt) {
     try {
         InputStream source = InputStream::open(path);
         if (source.kind() == InputStream::Kind::Terminal) return typedOnTerminal(path, prompt);
+        if (source.othersMayRead()) {
+            printError(say({"Внимание: файл ключа {} могут читать и другие пользователи. Оставьте чтение только "
+                            "владельцу: chmod go-rwx.\n",
+                            "Warning: other users may read the key file {} too. Leave reading it to its owner: "
+                            "chmod go-rwx.\n"},
+                           {quoted(path)}));
+        }
         return bytesUpToTheLimit(source);
     } catch (const FileError& failure) {
         if (failure.operation() == FileOperation::Open && failure.errorCode() == EINVAL) {

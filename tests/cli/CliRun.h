@@ -40,7 +40,7 @@ std::string weakKeyText();
 // Another strong key, which does not unprotect what the first one protected.
 std::string otherKeyText();
 
-// Writes a key file of exactly these bytes and gives its path.
+// Writes a key file of exactly these bytes, readable by its owner alone, and gives its path.
 std::string writeKeyFile(const TemporaryFolder& folder, const std::string& bytes, const char* name = "key.txt");
 
 // A copy of the fixture as a protect command with the strong key leaves it when interrupted after writing
