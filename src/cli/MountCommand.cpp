@@ -8,6 +8,7 @@
 #include "KeySource.h"
 #include "TerminalQuestions.h"
 #include "ToolLanguage.h"
+#include "mount/KeyFilesBeside.h"
 #include "mount/MountPreparation.h"
 #include "mount/MountedFolderRules.h"
 #include "platform/FolderMount.h"
@@ -196,6 +197,25 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
     return ExitStatus::Success;
 }
 
+// The mounted folder shows every plain file beside the database, a key file too, to every program that
+// works in it.
+void warnOfKeyFilesBeside(const std::string& folder, const std::optional<std::string>& keyFile) {
+    std::vector<std::string> keyFiles;
+    try {
+        keyFiles = keyFilesBeside(folder, keyFile);
+    } catch (const FileError&) {
+        return;  // the folder cannot be listed: serving it will say so
+    }
+    if (keyFiles.empty()) return;
+    std::string names;
+    for (const std::string& name : keyFiles) names += (names.empty() ? "" : ", ") + quoted(name);
+    printError(say({"Внимание: рядом с файлом БД лежит ключ ({}), и в подключённой папке его прочитает любая "
+                    "программа, которая в ней работает. Храните ключ в другой папке.\n",
+                    "Warning: a key lies beside the database file ({}), and in the mounted folder any program "
+                    "that works in it reads it. Keep the key in another folder.\n"},
+                   {names}));
+}
+
 ExitStatus runMount(const Arguments& arguments) {
     if (!kFolderMountAvailable) {
         printError(say(kUnavailable));
@@ -227,6 +247,7 @@ ExitStatus runMount(const Arguments& arguments) {
         printError(recoveryReportText(*prepared->recovery, path, toolLanguage()) + "\n");
         return ExitStatus::SettledInstead;
     }
+    warnOfKeyFilesBeside(prepared->folder, arguments.value("--key-file"));
     return serve(*prepared, path, mountPoint, arguments.has("-f"));
 }
 

@@ -376,6 +376,27 @@ TEST_F(CliMountTest, ACommandRefusedByAMountNamesItsFolderWhateverTheDatabaseIsC
     unmount(oddName);
 }
 
+// The mounted folder shows a key file that lies beside the database to every program in it: the mount
+// warns, naming it, whether it is the key the mount was given or another key lying there.
+TEST_F(CliMountTest, AKeyFileBesideTheDatabaseIsWarnedAbout) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const ProcessResult alone = mount(database);
+    expectMounted(alone);
+    EXPECT_FALSE(contains(alone.errors, "Внимание")) << printed(alone);
+    unmount(database);
+
+    const auto textOf = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    writeBytes(data / "stock.key", textOf(strongKeyText() + "\r\n"));
+    writeBytes(data / "notes.txt", textOf("not a key, though it is short\n"));
+    const std::string besideKey = (data / "given").string();
+    writeBytes(besideKey, textOf(strongKeyText()));
+    const ProcessResult beside = runCli({"mount", "--key-file", besideKey, database, mountPoint});
+    expectMounted(beside);
+    EXPECT_TRUE(contains(beside.errors, "Внимание: рядом с файлом БД лежит ключ («given», «stock.key»)"))
+        << printed(beside);
+    unmount(database);
+}
+
 TEST_F(CliMountTest, RefusesAWrongKeyUnlessToldYes) {
     const std::string database = protectedCopyOf("nwind.mdb");
     const std::string otherKey = writeKeyFile(folder, otherKeyText(), "other.key");
