@@ -8,14 +8,8 @@
 namespace kestravon {
 namespace {
 
-constexpr std::uint8_t kCarriageReturnByte = 13;
-constexpr std::uint8_t kLineFeedByte = 10;
-
-std::string describe(std::uint64_t offset, std::uint8_t byte) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    const std::string hexadecimal{'0', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
-    return "not Base64 text: the byte " + hexadecimal + " at offset " + std::to_string(offset);
-}
+constexpr auto kCarriageReturnByte = static_cast<std::uint8_t>(kCarriageReturn);
+constexpr auto kLineFeedByte = static_cast<std::uint8_t>(kLineFeed);
 
 const std::array<bool, 256>& textBytes() {
     static const std::array<bool, 256> bytes = [] {
@@ -30,7 +24,9 @@ const std::array<bool, 256>& textBytes() {
 }  // namespace
 
 NotBase64TextError::NotBase64TextError(std::uint64_t offset, std::uint8_t byte)
-    : std::runtime_error(describe(offset, byte)), offset_(offset), byte_(byte) {}
+    : std::runtime_error("not Base64 text: the byte at offset " + std::to_string(offset)),
+      offset_(offset),
+      byte_(byte) {}
 
 void Base64TextCheck::check(std::span<const std::uint8_t> piece) {
     const std::array<bool, 256>& text = textBytes();

@@ -50,8 +50,7 @@ bool holdsAKey(const std::string& path) {
         const std::uint64_t length = file.size();
         if (length == 0 || length > kLargestKeyFile) return false;
         std::string text(static_cast<std::size_t>(length), '\0');
-        const std::size_t read =
-            file.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+        const std::size_t read = file.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
         const bool key = holdsAKeyText(std::string_view(text).substr(0, read));
         std::fill(text.begin(), text.end(), '\0');  // what was read may be a key
         return key;
