@@ -27,9 +27,6 @@ std::string folderOf(const std::string& path) {
 
 constexpr int kAbsent = -1;
 
-// Opening without blocking keeps a FIFO or device from stalling the program before it is refused.
-// kAbsent when nothing stands under the path, which many callers expect and which therefore throws
-// nothing; every other failure throws.
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // Whether the path names an ordinary file that nobody may write.
@@ -38,6 +35,9 @@ bool isReadOnlyFile(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & kAnyWrite) == 0;
 }
 
+// Opening without blocking keeps a FIFO or device from stalling the program before it is refused.
+// kAbsent when nothing stands under the path, which many callers expect and which therefore throws
+// nothing; every other failure throws.
 int openOrdinaryIfPresent(const std::string& path, int flags) {
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
     const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
