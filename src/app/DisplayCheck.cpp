@@ -16,7 +16,8 @@ bool isSet(const char* name) {
 
 bool namesAPlatform(int argc, char* argv[]) {
     for (int at = 1; at < argc; ++at) {
-        const std::string_view argument = argv[at];
+        std::string_view argument = argv[at];
+        if (argument.starts_with("--")) argument.remove_prefix(1);  // Qt takes either form
         if (argument == "-platform" || argument.starts_with("-platform=")) return true;
     }
     return false;
