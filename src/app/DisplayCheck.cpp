@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/MessagesLanguage.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon {
 namespace {

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <array>
 
-#include "protect/CountedText.h"
+#include "text/CountedText.h"
 
 namespace kestravon {
 namespace {

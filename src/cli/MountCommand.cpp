@@ -14,9 +14,9 @@
 #include "platform/FolderMount.h"
 #include "platform/ServingMount.h"
 #include "protect/CommandText.h"
-#include "protect/DerivedKey.h"
-#include "protect/FailureText.h"
-#include "protect/QuotedText.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

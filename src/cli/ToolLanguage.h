@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/MessagesLanguage.h"
-#include "protect/Phrase.h"
-#include "protect/QuotedText.h"
+#include "text/Phrase.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 
@@ -19,7 +19,7 @@ inline std::string say(const Phrase& phrase, std::initializer_list<std::string_v
     return phrase.in(toolLanguage(), values);
 }
 
-// A path or another text of the user's, quoted as the tool's language quotes (protect/QuotedText.h).
+// A path or another text of the user's, quoted as the tool's language quotes (text/QuotedText.h).
 inline std::string quoted(std::string_view text) { return quotedText(text, toolLanguage()); }
 
 }  // namespace kestravon::cli
