@@ -1,6 +1,6 @@
 #include "DisplayCheck.h"
 
-#include <cstdlib>
+#include <QtGlobal>
 #include <string_view>
 
 #include "platform/MessagesLanguage.h"
@@ -9,10 +9,8 @@
 namespace kestravon {
 namespace {
 
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
+// The window reads the environment through Qt, as it meets the system everywhere else.
+bool isSet(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
 
 bool namesAPlatform(int argc, char* argv[]) {
     for (int at = 1; at < argc; ++at) {
