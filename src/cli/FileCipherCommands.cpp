@@ -100,7 +100,7 @@ void requireUtf8Path(const std::string& path) {
     if (firstMalformedUtf8Byte(path)) {
         throw UsageError(say({"путь {} не в кодировке UTF-8, а шифр принимает только такие пути",
                               "the path {} is not UTF-8, and the cipher takes such paths only"},
-                             {quotedText(path)}));
+                             {quoted(path)}));
     }
 }
 
@@ -166,6 +166,7 @@ ExitStatus runFileCipher(CipherDirection direction, const Arguments& arguments) 
         .inFile = inFile,
         .outFile = outFile,
         .base64 = arguments.has("--base64"),
+        .onlyBase64Text = true,
         .overwrite = arguments.has("--overwrite"),
         .inputIsStandardInput = inFile == kStandardStream,
         .outputIsStandardOutput = outFile == kStandardStream,

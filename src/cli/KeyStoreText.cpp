@@ -59,20 +59,20 @@ std::string causeText(const KeyStoreError& failure, const std::string& label) {
                  "потерять его: выберите другое имя.",
                  "The key store has a key under the label {} already. A stored key is not replaced by another, "
                  "so that it is not lost: choose another label."},
-                {quotedText(label)});
+                {quoted(label)});
         case Cause::NotFound:
             return say(
                 {"В хранилище ключей нет ключа под именем {}. Сохранённые ключи перечисляет команда kestravon-cli "
                  "keys.",
                  "The key store has no key under the label {}. The command kestravon-cli keys lists the stored "
                  "keys."},
-                {quotedText(label)});
+                {quoted(label)});
         case Cause::Ambiguous:
             return say({"В хранилище ключей несколько ключей под именем {}, и неизвестно, какой из них нужен. Оставьте "
                         "один из них ({}).",
                         "The key store has several keys under the label {}, and which one is meant is unknown. Keep "
                         "one of them ({})."},
-                       {quotedText(label), say(kManager)});
+                       {quoted(label), say(kManager)});
         case Cause::Failed: break;
     }
     return say({"Хранилище ключей не выполнило запрос{}.", "The key store did not carry out the request{}."},

@@ -122,7 +122,7 @@ not tell them from the same statuses of the program.
 )"};
 
 std::string startFailureText(const ProgramStartError& failure) {
-    const std::string program = quotedText(failure.program());
+    const std::string program = quoted(failure.program());
     switch (failure.errorCode()) {
         case ENOENT: return say({"Программа {} не найдена.", "The program {} is not found."}, {program});
         case EISDIR: return say({"{} — папка, а не программа.", "{} is a folder, not a program."}, {program});
@@ -167,7 +167,7 @@ std::string stillPlainText(const std::string& path) {
                 "The database file {} stayed unprotected on the disk, the marker of the work with it lies beside it. "
                 "Once the cause is mended, protect it with the same key: kestravon-cli protect (or kestravon-cli run "
                 "again, which protects it first)."},
-               {quotedText(path)});
+               {quoted(path)});
 }
 
 std::string notTakenForTheDatabaseText(const DatabaseRun& run) {
@@ -182,7 +182,7 @@ std::string notTakenForTheDatabaseText(const DatabaseRun& run) {
                 "marker file {} stays beside it. Check what that file is; if the database file lies somewhere "
                 "else, it is not protected: protect it with the same key (kestravon-cli protect) and remove the "
                 "marker.\n"},
-               {quotedText(run.databaseFile()), quotedText(runMarkerPathFor(run.databaseFile()))});
+               {quoted(run.databaseFile()), quoted(runMarkerPathFor(run.databaseFile()))});
 }
 
 // Nothing once the database is protected again; else the status that says it is not.
@@ -201,7 +201,7 @@ std::optional<ExitStatus> protectAgain(DatabaseRun& run, const DerivedKey& key, 
                         "After the program's work the database file {} is gone: the program deleted or renamed it, "
                         "and the marker of the work with it is removed. If the file lies somewhere else, it is not "
                         "protected: protect it with the same key (kestravon-cli protect).\n"},
-                       {quotedText(run.path())}));
+                       {quoted(run.path())}));
     } catch (const ReplacedDatabaseError& failure) {
         printError(headCommandFailureText(failure, toolLanguage()) + "\n");
     } catch (const HeadCommandError& failure) {

@@ -341,7 +341,9 @@ TEST_F(CliMountTest, TheMountedDatabaseIsLockedAgainstEveryOtherCommand) {
     for (const char* command : {"protect", "unprotect"}) {
         const ProcessResult result = runCli({command, "--key-file", key, "--yes", database});
         EXPECT_EQ(result.exitCode, kRefused) << command << ": " << printed(result);
-        EXPECT_TRUE(contains(result.errors, "заблокирован")) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "подключён командой kestravon-cli mount к папке «" + mountPoint + "»"))
+            << printed(result);
+        EXPECT_TRUE(contains(result.errors, "Отключите папку (fusermount3 -u " + mountPoint + ")")) << printed(result);
         EXPECT_EQ(readBytes(database), protectedBytes) << command;
         EXPECT_FALSE(anyJournalBeside(database));
     }
@@ -357,6 +359,44 @@ TEST_F(CliMountTest, TheMountedDatabaseIsLockedAgainstEveryOtherCommand) {
     const ProcessResult unprotected = runCli({"unprotect", "--key-file", key, database});
     EXPECT_EQ(unprotected.exitCode, kSuccess) << printed(unprotected);
     EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
+}
+
+// The mount names the database it serves whatever its name holds (a comma, a space, a backslash, another
+// alphabet), so that the refusal finds the folder; a database reached through a link too.
+TEST_F(CliMountTest, ACommandRefusedByAMountNamesItsFolderWhateverTheDatabaseIsCalled) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const std::string oddName = (data / "база, копия \\ 1.mdb").string();
+    std::filesystem::rename(database, oddName);
+    const std::string link = (folder / "link.mdb").string();
+    std::filesystem::create_symlink(oddName, link);
+    expectMounted(mount(oddName));
+    for (const std::string& name : {oddName, link}) {
+        const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", name});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "к папке «" + mountPoint + "»")) << printed(result);
+    }
+    unmount(oddName);
+}
+
+// The mounted folder shows a key file that lies beside the database to every program in it: the mount
+// warns, naming it, whether it is the key the mount was given or another key lying there.
+TEST_F(CliMountTest, AKeyFileBesideTheDatabaseIsWarnedAbout) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const ProcessResult alone = mount(database);
+    expectMounted(alone);
+    EXPECT_FALSE(contains(alone.errors, "Внимание")) << printed(alone);
+    unmount(database);
+
+    const auto textOf = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    writeBytes(data / "stock.key", textOf(strongKeyText() + "\r\n"));
+    writeBytes(data / "notes.txt", textOf("not a key, though it is short\n"));
+    const std::string besideKey = (data / "given").string();
+    writeBytes(besideKey, textOf(strongKeyText()));
+    const ProcessResult beside = runCli({"mount", "--key-file", besideKey, database, mountPoint});
+    expectMounted(beside);
+    EXPECT_TRUE(contains(beside.errors, "Внимание: рядом с файлом БД лежит ключ («given», «stock.key»)"))
+        << printed(beside);
+    unmount(database);
 }
 
 TEST_F(CliMountTest, RefusesAWrongKeyUnlessToldYes) {

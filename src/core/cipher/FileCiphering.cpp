@@ -10,6 +10,7 @@
 #include "cipher/Base64InputError.h"
 #include "cipher/Base64LineEncoder.h"
 #include "cipher/Base64StreamDecoder.h"
+#include "cipher/Base64TextCheck.h"
 #include "platform/File.h"
 #include "platform/InputStream.h"
 #include "platform/OutputStream.h"
@@ -167,6 +168,8 @@ public:
             throw FileCipherError(failure, output_);
         } catch (const Base64InputError&) {
             throw failure(Kind::NoBase64Text, job_.inFile);
+        } catch (const NotBase64TextError& notText) {
+            throw FileCipherError(output_, job_.inFile, notText.offset(), notText.byte());
         }
     }
 
@@ -264,14 +267,18 @@ private:
             keystream_.apply(bytes);
             output.write(bytes);
         };
+        std::optional<Base64TextCheck> textCheck;
+        if (job_.base64 && job_.onlyBase64Text) textCheck.emplace();
         forEachBlock(input, [&](std::span<std::uint8_t> block) {
             if (decoder) {
                 const std::span<const std::uint8_t> text = block;
+                if (textCheck) textCheck->check(text);
                 writeDeciphered(std::span(decoded).first(decoder->decode(text, decoded.data())));
             } else {
                 writeDeciphered(block);
             }
         });
+        if (textCheck) textCheck->finish();
         if (decoder) writeDeciphered(std::span(decoded).first(decoder->finish(decoded.data())));
     }
 

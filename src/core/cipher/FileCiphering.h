@@ -23,7 +23,10 @@ struct FileCipherJob {
     CipherDirection direction = CipherDirection::Encipher;
     std::string inFile;  // paths as the file layer takes them; the two may name the same file
     std::string outFile;
-    bool base64 = false;     // enciphering writes Base64 text, deciphering reads it (its bytes in code page 1251)
+    bool base64 = false;  // enciphering writes Base64 text, deciphering reads it (its bytes in code page 1251)
+    // Deciphering Base64 refuses an input with a byte that Base64 text does not hold (NotBase64Text), where
+    // the class's decoder would give such a byte the value 0 and go on.
+    bool onlyBase64Text = false;
     bool overwrite = false;  // an output that exists may be replaced
     // Read standard input instead of inFile, write standard output instead of outFile; the path then only
     // names the stream in what the caller tells.

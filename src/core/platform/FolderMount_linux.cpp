@@ -410,7 +410,9 @@ void serveFolder(const FolderMountRequest& request) {
     const std::string mountPoint = absolutePath(request.mountPoint);
     LibfuseMessages messages;
     // The kernel checks the permissions of the real files, so that a read-only file stays read-only.
-    FuseArguments arguments({"kestravon-cli", "-o", "default_permissions,fsname=kestravon,subtype=kestravon"});
+    // The source names the database, so that the commands it refuses can say where it is mounted.
+    FuseArguments arguments(
+        {"kestravon-cli", "-o", "default_permissions,fsname=" + request.source + ",subtype=kestravon"});
     const fuse_operations table = operations();
     FuseFileSystem fileSystem(fuse_new(arguments.get(), &table, sizeof table, &served));
     if (!fileSystem) throw FolderMountError(messages.text());

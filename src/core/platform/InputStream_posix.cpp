@@ -48,6 +48,11 @@ InputStream InputStream::open(const std::string& path) {
 
 void InputStream::release(Handle handle) noexcept { ::close(handle); }
 
+bool InputStream::othersMayRead() const {
+    struct stat status {};
+    return kind_ == Kind::OrdinaryFile && ::fstat(handle_, &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
 std::size_t InputStream::readSome(std::span<std::uint8_t> bytes) {
     passFileCallHook(FileOperation::Read, path_);
     for (;;) {

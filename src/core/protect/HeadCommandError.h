@@ -123,8 +123,15 @@ public:
 // Another process holds the exclusive lock on the database. The path is the database's.
 class DatabaseLockedError : public PathError {
 public:
-    explicit DatabaseLockedError(std::string path)
-        : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)) {}
+    // mountedAt: the folder at which kestravon-cli mount serves the database, when that is who holds it.
+    explicit DatabaseLockedError(std::string path, std::optional<std::string> mountedAt = std::nullopt)
+        : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)),
+          mountedAt_(std::move(mountedAt)) {}
+
+    const std::optional<std::string>& mountedAt() const { return mountedAt_; }
+
+private:
+    std::optional<std::string> mountedAt_;
 };
 
 // Why what lies beside a database under the name of a record that commands keep there (its journal, the

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/ServingMount.h"
 #include "protect/AccessFile.h"
 #include "protect/HeadCommandError.h"
 #include "protect/JournalFile.h"
@@ -33,7 +34,7 @@ File openDatabaseForCommand(const std::string& path) {
         refuseWhileOpenInAccess(path, realPath);
 
         File database = File::open(realPath, File::Access::ReadWrite);
-        if (!database.tryLockExclusive()) throw DatabaseLockedError(path);
+        if (!database.tryLockExclusive()) throw DatabaseLockedError(path, mountPointServing(realPath));
         // A run may have begun meanwhile and let go of the database's lock already.
         refuseARun();
         return database;
