@@ -42,9 +42,9 @@ constexpr Refusal kGivenTwice{"указан дважды", "is given twice"};
 constexpr Refusal kValueToFlag{"не бывает значения", "takes no value"};
 constexpr Refusal kValueMissing{"нет значения", "lacks its value"};
 constexpr Refusal kValueEmpty{"пусто", "is empty"};
-constexpr Refusal kProgramMissing{"она идёт после «--»", "it follows «--»"};
-constexpr Refusal kNothingAfterDashes{"после «--» не указана", "is given after «--»"};
-constexpr Refusal kProgramNameEmpty{"имя программы после «--» пусто", "the program's name after «--» is empty"};
+constexpr Refusal kProgramMissing{"она идёт после «--»", "it follows \"--\""};
+constexpr Refusal kNothingAfterDashes{"после «--» не указана", "is given after \"--\""};
+constexpr Refusal kProgramNameEmpty{"имя программы после «--» пусто", "the program's name after \"--\" is empty"};
 constexpr Refusal kOperandMissing{"не указан", "is given"};
 constexpr Refusal kExtraOperand{"лишний аргумент", "an extra argument"};
 constexpr Refusal kOperandEmpty{"пуст", "is empty"};
@@ -78,8 +78,8 @@ Reading plainOptions(const Strings& arguments, const std::vector<OptionSpec>& op
             reading.beforeDashes = reading.operands.size();
             continue;
         }
-        const bool long_ = argument.starts_with("--");
-        const std::size_t equals = long_ ? argument.find('=') : std::string::npos;
+        const bool isLong = argument.starts_with("--");
+        const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
         const OptionSpec* option = known(options, name);
         if (!option) return refused(kUnknownOption);

@@ -1,9 +1,12 @@
-// The command-line tool's reading of a key file on any bytes, against a plain reading of its rules: a
-// UTF-8 byte-order mark at the start is dropped; the rest must be well-formed UTF-8 (each character in
-// the byte ranges of the Unicode standard's table of well-formed sequences), else the key is refused
-// naming the first byte, counted from the file's start, of the first character that is not; the text is
-// then exactly the characters, as UTF-16; and a text of fewer than three units is refused as giving no
-// key. Nothing else is ever refused.
+// The command-line tool's reading of a key file on any bytes, against a plain reading of its rules:
+// - after a UTF-16 byte-order mark (FF FE little-endian, FE FF big-endian) the text is the file's 16-bit
+//   units exactly as they stand, and a file with half a unit at its end is refused;
+// - else a UTF-8 byte-order mark at the start is dropped, and the rest must be well-formed UTF-8 (each
+//   character in the byte ranges of the Unicode standard's table of well-formed sequences), else the key
+//   is refused naming the first byte, counted from the file's start, of the first character that is not;
+//   the text is then exactly its characters, as UTF-16;
+// - a text of fewer than three units is refused as giving no key.
+// Nothing else is ever refused.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +21,7 @@ namespace {
 struct PlainReading {
     std::u16string text;
     std::optional<std::size_t> badByte;  // from the start of the given bytes, the mark included
+    bool halfAUnit = false;              // UTF-16 with an odd number of bytes
 };
 
 // The length of the well-formed character at the position, or nothing.
@@ -53,7 +57,22 @@ char32_t codeOf(std::string_view bytes, std::size_t at, std::size_t length) {
     return code;
 }
 
+PlainReading plainUtf16(std::string_view bytes, bool bigEndian) {
+    PlainReading reading;
+    if (bytes.size() % 2 != 0) {
+        reading.halfAUnit = true;
+        return reading;
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += 2) {
+        const unsigned first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+        reading.text.push_back(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
+    }
+    return reading;
+}
+
 PlainReading plainReading(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) return plainUtf16(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return plainUtf16(bytes.substr(2), true);
     PlainReading reading;
     std::size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (at < bytes.size()) {
@@ -85,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PlainReading expected = plainReading(bytes);
     try {
         const std::u16string keyText = kestravon::cli::keyTextOf(bytes, "key");
-        KESTRAVON_FUZZ_CHECK(!expected.badByte);
+        KESTRAVON_FUZZ_CHECK(!expected.badByte && !expected.halfAUnit);
         KESTRAVON_FUZZ_CHECK(keyText == expected.text);
         KESTRAVON_FUZZ_CHECK(keyText.size() >= 3);
     } catch (const kestravon::cli::KeyFileError& failure) {
@@ -93,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (expected.badByte) {
             const std::string byte = std::to_string(*expected.badByte + 1) + ")";
             KESTRAVON_FUZZ_CHECK(says(message, "UTF-8 (байт " + byte, "UTF-8 (byte " + byte));
+        } else if (expected.halfAUnit) {
+            KESTRAVON_FUZZ_CHECK(says(message, "нечётное число байтов", "an odd number of bytes"));
         } else {
             KESTRAVON_FUZZ_CHECK(expected.text.size() < 3);
             KESTRAVON_FUZZ_CHECK(says(message, "Ключа нет", "There is no key"));

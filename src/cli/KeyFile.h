@@ -4,8 +4,9 @@
 // such as /dev/stdin or a shell's <(…), a character device), read to its end; one that is a terminal
 // (/dev/tty) has the key typed on it unseen.
 //
-// The file is UTF-8 text; a UTF-8 byte-order mark at its start is dropped, and everything else reaches
-// the key conversion unchanged, as the window's key box passes on its text: a key of 1,024 digits
+// The file is UTF-8 text, or UTF-16 text after its byte-order mark (FF FE little-endian, FE FF big-endian,
+// as Windows Notepad saves "Unicode"); a UTF-8 byte-order mark at its start is dropped, and everything else
+// reaches the key conversion unchanged, as the window's key box passes on its text: a key of 1,024 digits
 // followed by one line break (LF or CR LF) converts exactly as without it.
 #include <cstddef>
 #include <stdexcept>
@@ -39,9 +40,9 @@ inline constexpr Phrase kCommandNotRun{" Команда не выполняла�
 // once it has given that much. Throws KeyFileError, also for a text too short to give any key.
 std::u16string readKeyText(const std::string& source, const Phrase& prompt = kKeyPrompt);
 
-// The key text that the bytes read from the source give, as readKeyText takes them: a UTF-8 byte-order
-// mark at the start dropped, the rest UTF-8. Throws KeyFileError for bytes that are not UTF-8 and for a
-// text too short to give any key; source names the file (or "-") in the messages.
+// The key text that the bytes read from the source give, as readKeyText takes them: UTF-16 after its
+// byte-order mark, else UTF-8 with its mark dropped. Throws KeyFileError for bytes that are not such
+// text and for a text too short to give any key; source names the file (or "-") in the messages.
 std::u16string keyTextOf(std::string_view bytes, const std::string& source);
 
 // Throws KeyFileError for a key text too short to give any key; `place` says where the text stands

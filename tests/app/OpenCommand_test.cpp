@@ -54,7 +54,7 @@ TEST_F(OpenCommandTest, TheFirstDialogIsTheDatabaseDialogInTheExecutablesFolder)
     openAndCancel();
     const OpenFileRecord expected{
         .lStructSize = 76,
-        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb\0Все файлы (*.*)\0*.*\0\0"s,
+        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb;*.accdb\0Все файлы (*.*)\0*.*\0\0"s,
         .nFilterIndex = 1,
         .lpstrFile = std::u16string(260, u'\0'),
         .nMaxFile = 260,
