@@ -64,7 +64,8 @@ PlainReading plainUtf16(std::string_view bytes, bool bigEndian) {
         return reading;
     }
     for (std::size_t at = 0; at < bytes.size(); at += 2) {
-        const unsigned first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+        const unsigned first = static_cast<unsigned char>(bytes[at]),
+                       second = static_cast<unsigned char>(bytes[at + 1]);
         reading.text.push_back(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
     }
     return reading;
