@@ -64,9 +64,9 @@ void MountedDatabase::writeProtected(std::uint64_t offset, std::span<const std::
 void MountedDatabase::protectZerosBetween(std::uint64_t from, std::uint64_t to) {
     const std::uint64_t end = std::min<std::uint64_t>(to, kProtectedHeadSize);
     if (from >= end) return;
-    std::vector<std::uint8_t> zeros(end - from);
-    keystream_->copyTo(from, zeros);
-    database_->writeAt(from, zeros);
+    std::vector<std::uint8_t> protectedZeros(end - from);
+    keystream_->copyTo(from, protectedZeros);
+    database_->writeAt(from, protectedZeros);
 }
 
 }  // namespace kestravon
