@@ -2,7 +2,7 @@
 # Installs the Debian packages that the Windows cross build, its packages and its test run under Wine
 # need, only when some are missing: the mingw-w64 compilers with the POSIX thread model for 64 and 32
 # bits, Wine for both widths (wine32 comes from the i386 architecture, which is added when missing), the
-# GoogleTest sources, which the cross build compiles for Windows, msitools, which builds and reads the
+# GoogleTest sources, which the cross build compiles for Windows, msitools and wixl, which read and build the
 # installer packages, and a virtual display with a small window manager, the keyboard and mouse tool and
 # the clipboard tool, with which the window's tests drive the real Windows window. Then makes the locales
 # that the tests run Wine in, when missing: Wine takes the Windows language and code page from the
@@ -21,6 +21,7 @@ packages=(
   wine32:i386
   googletest
   msitools
+  wixl
   xvfb
   openbox
   xdotool
