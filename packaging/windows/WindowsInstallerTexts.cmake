@@ -15,6 +15,7 @@ endfunction()
 
 file(WRITE ${WORK}/_ForceCodepage.idt "\r\n\r\n1251\t_ForceCodepage\r\n")
 run_msibuild(-i ${WORK}/_ForceCodepage.idt)
+file(REMOVE ${WORK}/_ForceCodepage.idt)
 
 set(description "Шифрование начала файла базы данных Access по ключу")
 set(newer_installed "Уже установлена более новая версия Kestravon. A newer version of Kestravon is installed.")

@@ -30,13 +30,13 @@ struct SameCall<kindsToo, long(__stdcall*)(Declared...), long(__stdcall*)(Real..
     }();
 };
 
-#define CHECK_VBA7(name)                                                 \
+#define CHECK_VBA7(name)                                               \
     static_assert(SameCall<true, name##_vba7, decltype(&name)>::value, \
                   #name " is declared under VBA7 with arguments that the DLL's function does not take");
 VISUAL_BASIC_DECLARED(CHECK_VBA7)
 
 #ifndef _WIN64
-#define CHECK_VB6(name)                                                   \
+#define CHECK_VB6(name)                                                \
     static_assert(SameCall<false, name##_vb6, decltype(&name)>::value, \
                   #name " is declared for VB6 with arguments of other sizes than the DLL's function takes");
 VISUAL_BASIC_DECLARED(CHECK_VB6)
