@@ -41,7 +41,7 @@ static void print_value(HKEY key, const wchar_t* name) {
 }
 
 static int uninstall_entries(const wchar_t* display_name) {
-    static const wchar_t* const kValues[] = {L"DisplayVersion", L"Publisher",       L"Comments",       L"EstimatedSize",
+    static const wchar_t* const kValues[] = {L"DisplayVersion", L"Publisher",       L"Comments",   L"EstimatedSize",
                                              L"NoModify",       L"UninstallString", L"DisplayIcon"};
     static const REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
     int found = 0;
