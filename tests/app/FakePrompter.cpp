@@ -1,11 +1,13 @@
 #include "FakePrompter.h"
 
+#include "QtText.h"
+
 namespace kestravon::test {
 
-void FakePrompter::tell(const QString& text, Icon icon) { messages_.push_back({text, icon, false}); }
+void FakePrompter::tell(const std::u16string& text, Icon icon) { messages_.push_back({fromU16(text), icon, false}); }
 
-bool FakePrompter::ask(const QString& text, Icon icon) {
-    messages_.push_back({text, icon, true});
+bool FakePrompter::ask(const std::u16string& text, Icon icon) {
+    messages_.push_back({fromU16(text), icon, true});
     if (answers_.empty()) return false;
     const bool answer = answers_.front();
     answers_.pop_front();

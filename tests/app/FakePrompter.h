@@ -1,5 +1,5 @@
 #pragma once
-// Stands in for the message boxes: records what the window says and answers its questions.
+// Stands in for the message boxes: records what the window says, as Qt's text, and answers its questions.
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -17,8 +17,8 @@ public:
         bool question;
     };
 
-    void tell(const QString& text, Icon icon) override;
-    bool ask(const QString& text, Icon icon) override;
+    void tell(const std::u16string& text, Icon icon) override;
+    bool ask(const std::u16string& text, Icon icon) override;
 
     // The answers to give to the next questions, in order; No once they run out.
     void answerNext(bool yes) { answers_.push_back(yes); }

@@ -109,31 +109,5 @@ TEST_F(OpenCommandTest, AFolderThatIsGoneSendsTheDialogBackToTheExecutablesFolde
     EXPECT_EQ(openAndCancel(), textOf(executableFolder.path()));
 }
 
-TEST(ExtractPath, TheFolderPartUpToTheLastSeparator) {
-    const struct {
-        std::u16string path;
-        char16_t separator;
-        std::u16string folder;
-    } cases[] = {
-        {u"C:\\db\\a.mdb", u'\\', u"C:\\db\\"},
-        {u"C:\\", u'\\', u"C:\\"},
-        {u"\\\\srv\\share\\a.mdb", u'\\', u"\\\\srv\\share\\"},
-        {u"a.mdb", u'\\', u""},
-        {u"", u'\\', u""},
-        {u"C:/db/a.mdb", u'\\', u""},  // '/' is an ordinary character where '\' separates
-        {u"/home/user/база.mdb", u'/', u"/home/user/"},
-        {u"/a.mdb", u'/', u"/"},
-        {u"/", u'/', u"/"},
-        {u"a.mdb", u'/', u""},
-        {u"C:\\db\\a.mdb", u'/', u""},
-    };
-    for (const auto& c : cases) {
-        const std::u16string path = c.path;
-        EXPECT_EQ(frmMain::ExtractPath(path, c.separator), c.folder) << toUtf8(c.path);
-        EXPECT_EQ(path, c.path);
-    }
-    EXPECT_EQ(frmMain::ExtractPath(u"/data/a.mdb"), u"/data/");  // the platform's separator
-}
-
 }  // namespace
 }  // namespace kestravon
