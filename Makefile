@@ -82,7 +82,7 @@ windows-deps:
 # cross-platform test of the Windows build.
 host-helper: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target head_command_crasher
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target head_command_crasher kestravon-cli
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRAVON_SANITIZE=ON

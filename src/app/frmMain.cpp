@@ -138,8 +138,9 @@ void frmMain::placeControls() {
 }
 
 void frmMain::setTabChain() {
-    for (std::size_t i = 1; i < kTabOrder.size(); ++i) {
-        QWidget::setTabOrder(findChild<QWidget*>(nameOf(kTabOrder[i - 1])), findChild<QWidget*>(nameOf(kTabOrder[i])));
+    const std::vector<ControlId> order = focusOrder();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(findChild<QWidget*>(nameOf(order[i - 1])), findChild<QWidget*>(nameOf(order[i])));
     }
 }
 

@@ -6,13 +6,14 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace kestravon {
 
-// The controls, in the order in which the window creates them. Their values serve as the Win32
-// window's control identifiers, so they start above the system's own (IDOK, IDCANCEL ...).
+// The controls, in the order of the form's table. Their values serve as the Win32 window's control
+// identifiers: above the system's own (IDOK, IDCANCEL ...) and below 1001, that of a combo box's own edit.
 enum class ControlId : int {
-    Label1 = 1001,
+    Label1 = 101,
     cmbPath,
     cmdOpen,
     Frame4,
@@ -45,6 +46,7 @@ struct ControlLayout {
     bool inFrame;  // inside Frame4, else on the window itself
     std::u16string_view text;
     TwipRect place;
+    int tabIndex;  // the control's place in the focus order, labels and the frame included
 };
 
 inline constexpr std::u16string_view kFormCaption = u"Защита БД";
@@ -54,37 +56,38 @@ inline constexpr int kTwipsPerInch = 1440;
 
 // clang-format off
 inline constexpr std::array<ControlLayout, 16> kFormControls{{
-    {ControlId::Label1, "Label1", ControlKind::Label, false, u"путь к БД", {120, 120, 855, 255}},
-    {ControlId::cmbPath, "cmbPath", ControlKind::ComboBox, false, u"", {1080, 120, 7935, 315}},
-    {ControlId::cmdOpen, "cmdOpen", ControlKind::Button, false, u"открыть", {9120, 120, 855, 255}},
-    {ControlId::Frame4, "Frame4", ControlKind::Frame, false, u"шифровать", {120, 480, 9855, 3615}},
-    {ControlId::Label3, "Label3", ControlKind::Label, true, u"HEX", {120, 240, 495, 255}},
-    {ControlId::txtKeyHex, "txtKeyHex", ControlKind::KeyBox, true, u"", {840, 240, 8895, 2895}},
-    {ControlId::CmdGenerate2, "CmdGenerate2", ControlKind::Button, true, u"сгенерировать", {840, 3240, 1335, 255}},
-    {ControlId::cmdEncode, "cmdEncode", ControlKind::Button, true, u"шифровать", {2280, 3240, 1335, 255}},
-    {ControlId::CmdDecode, "CmdDecode", ControlKind::Button, true, u"расшифровать", {3720, 3240, 1335, 255}},
-    {ControlId::Label2, "Label2", ControlKind::Label, false, u"1. Сохраняйте резервную копию БД", {120, 4200, 9735, 255}},
+    {ControlId::Label1, "Label1", ControlKind::Label, false, u"путь к БД", {120, 120, 855, 255}, 0},
+    {ControlId::cmbPath, "cmbPath", ControlKind::ComboBox, false, u"", {1080, 120, 7935, 315}, 8},
+    {ControlId::cmdOpen, "cmdOpen", ControlKind::Button, false, u"открыть", {9120, 120, 855, 255}, 7},
+    {ControlId::Frame4, "Frame4", ControlKind::Frame, false, u"шифровать", {120, 480, 9855, 3615}, 1},
+    {ControlId::Label3, "Label3", ControlKind::Label, true, u"HEX", {120, 240, 495, 255}, 4},
+    {ControlId::txtKeyHex, "txtKeyHex", ControlKind::KeyBox, true, u"", {840, 240, 8895, 2895}, 3},
+    {ControlId::CmdGenerate2, "CmdGenerate2", ControlKind::Button, true, u"сгенерировать", {840, 3240, 1335, 255}, 2},
+    {ControlId::cmdEncode, "cmdEncode", ControlKind::Button, true, u"шифровать", {2280, 3240, 1335, 255}, 5},
+    {ControlId::CmdDecode, "CmdDecode", ControlKind::Button, true, u"расшифровать", {3720, 3240, 1335, 255}, 6},
+    {ControlId::Label2, "Label2", ControlKind::Label, false, u"1. Сохраняйте резервную копию БД", {120, 4200, 9735, 255}, 9},
     {ControlId::Label4, "Label4", ControlKind::Label, false, u"2. Выберите защижаемую БД нажав кнопку 'открыть'",
-     {120, 4440, 9735, 255}},
+     {120, 4440, 9735, 255}, 10},
     {ControlId::Label5, "Label5", ControlKind::Label, false,
-     u"3. Нажмите кнопку 'сгенерировать', чтобы программа создала ключ", {120, 4680, 9735, 255}},
+     u"3. Нажмите кнопку 'сгенерировать', чтобы программа создала ключ", {120, 4680, 9735, 255}, 11},
     {ControlId::Label6, "Label6", ControlKind::Label, false,
-     u"4. Нажмите кнопку 'шифровать', чтобы программа зашифровала БД", {120, 4920, 9735, 255}},
+     u"4. Нажмите кнопку 'шифровать', чтобы программа зашифровала БД", {120, 4920, 9735, 255}, 12},
     {ControlId::Label7, "Label7", ControlKind::Label, false,
-     u"5. Сохраните ключ, чтобы в дальнейшем была возможность расшифровать БД", {120, 5160, 9735, 255}},
+     u"5. Сохраните ключ, чтобы в дальнейшем была возможность расшифровать БД", {120, 5160, 9735, 255}, 13},
     {ControlId::Label8, "Label8", ControlKind::Label, false,
-     u"6. Добавьте строковое значение ключа в программу, работающую с БД", {120, 5400, 9735, 255}},
+     u"6. Добавьте строковое значение ключа в программу, работающую с БД", {120, 5400, 9735, 255}, 14},
     {ControlId::Label9, "Label9", ControlKind::Label, false,
      u"7. Чтобы расшифровать БД откройте её файл, введите ключ и нажмите кнопку 'расшифровать'",
-     {120, 5640, 9735, 255}},
+     {120, 5640, 9735, 255}, 15},
 }};
 // clang-format on
 
-// Where the keyboard focus goes with each Tab, starting at the control that has it when the window
-// shows; the labels and the frame take none.
-inline constexpr std::array<ControlId, 6> kTabOrder{ControlId::CmdGenerate2, ControlId::txtKeyHex,
-                                                    ControlId::cmdEncode,    ControlId::CmdDecode,
-                                                    ControlId::cmdOpen,      ControlId::cmbPath};
+// The controls in their focus order (tabIndex), labels and the frame included: the order in which a
+// window creates them where its toolkit takes the focus order from that.
+std::vector<ControlLayout> controlsInTabOrder();
+// Where the keyboard focus goes with each Tab, starting at the control that has it when the window shows:
+// the controls in their focus order but for the labels and the frame, which take no focus.
+std::vector<ControlId> focusOrder();
 
 // The key box's font; every other control has the toolkit's own, at this size.
 inline constexpr std::u16string_view kKeyBoxFontFace = u"Courier New";

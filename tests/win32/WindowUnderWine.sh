@@ -1,0 +1,443 @@
+#!/usr/bin/env bash
+# The Windows window as a user meets it: the real kestravon.exe under Wine, on a virtual display of its own
+# (Xvfb) with a window manager (openbox), clicked and typed into with xdotool, its texts given through the
+# clipboard (xclip: xdotool's typing drops letters of other alphabets on a busy machine), and its state read
+# back by window_reader.exe. Every wait is for the program's state, polled until a deadline.
+#
+#   WindowUnderWine.sh RUNNER WINDOW READER DATA WORK LINUX_CLI CASE
+#
+# RUNNER runs a Windows program under the build's Wine prefix (run-under-wine), WINDOW is kestravon.exe,
+# READER window_reader.exe, DATA the fixtures' folder, WORK a scratch folder of this test's own, LINUX_CLI
+# the command-line tool of the Linux build (its results are the ones to match byte for byte). Exits 77,
+# with the reason, when the test cannot run here.
+set -euo pipefail
+runner=$1 window_exe=$2 reader_exe=$3 data=$4 work=$5 linux_cli=$6 case_name=$7
+
+skip() { echo "skipped: $1"; exit 77; }
+fail() { echo "FAILED: $1" >&2; [ -f "$work/seen.txt" ] && cat "$work/seen.txt" >&2; exit 1; }
+
+for tool in Xvfb openbox xdotool xclip iconv; do
+  command -v "$tool" > /dev/null || skip "$tool is not installed (scripts/install-windows-deps.sh installs it)"
+done
+if od -An -tx1 -j "$(( $(od -An -tu4 -j 60 -N4 "$window_exe") + 4 ))" -N2 "$window_exe" | grep -q '4c 01'; then
+  [ -x /usr/lib/wine/wine ] || skip "a 32-bit program needs the 32-bit Wine (wine32), which is not installed"
+fi
+[ -x "$linux_cli" ] || skip "the Linux build's command-line tool is missing: $linux_cli (make test-windows builds it)"
+
+rm -rf "$work" && mkdir -p "$work/program" "$work/data"
+cp "$window_exe" "$work/program/kestravon.exe"
+started=()
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+}
+trap cleanup EXIT
+
+# The display: Xvfb picks a free number and writes it once it listens.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+started+=($!)
+deadline=$((SECONDS + 60))
+until [ -s "$work/display" ]; do
+  [ $SECONDS -lt $deadline ] || fail "Xvfb did not start"
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")" KESTRAVON_WINE_DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable --startup "touch $work/window-manager" > "$work/openbox.log" 2>&1 &
+started+=($!)
+until [ -e "$work/window-manager" ]; do
+  [ $SECONDS -lt $deadline ] || fail "openbox did not start"
+  sleep 0.1
+done
+
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+
+# --- Reading the program's state ----------------------------------------------------------------------
+
+# Reads the window with this caption into $work/seen.txt; false when no such window shows.
+read_window() { "$runner" "$reader_exe" "$1" > "$work/seen.txt" 2> /dev/null; }
+
+# Waits until the window with the caption shows and its lines match the pattern (grep -E).
+wait_for() {
+  local caption=$1 pattern=${2:-.} limit=$((SECONDS + ${3:-90}))
+  until read_window "$caption" && grep -qE "$pattern" "$work/seen.txt"; do
+    [ $SECONDS -lt $limit ] || fail "waited in vain for \"$caption\" showing /$pattern/"
+    sleep 0.2
+  done
+}
+
+wait_until_gone() {
+  local limit=$((SECONDS + 60))
+  while read_window "$1"; do
+    [ $SECONDS -lt $limit ] || fail "\"$1\" did not close"
+    sleep 0.2
+  done
+}
+
+# A field (key=value) of the line of the last reading whose name or first field matches.
+line_of() { grep -P "^control\t.*\tname=$1\t" "$work/seen.txt" | head -1; }
+field() { tr '\t' '\n' <<< "$1" | sed -n "s/^$2=//p" | head -1; }
+control_field() { field "$(line_of "$1")" "$2"; }
+window_field() { field "$(grep '^window' "$work/seen.txt")" "$1"; }
+items() { grep -P "^item\tof=$1\t" "$work/seen.txt" | sed 's/.*\ttext=//'; }
+
+# --- Acting as the user -------------------------------------------------------------------------------
+
+# Clicks the middle of a control of the last reading, given by name (the form's controls) or by a line.
+click_at() {
+  local screen x y w h
+  screen=$(field "$1" screen)
+  IFS=, read -r x y w h <<< "$screen"
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+}
+click() { click_at "$(line_of "$1")"; }
+
+# Puts the text on the clipboard, waiting until the clipboard gives it back.
+to_clipboard() {
+  printf "%s" "$1" | xclip -selection clipboard -i 2> /dev/null
+  local limit=$((SECONDS + 30))
+  until [ "$(xclip -selection clipboard -o 2> /dev/null)" = "$1" ]; do
+    [ $SECONDS -lt $limit ] || fail "the clipboard did not take the text"
+    sleep 0.1
+  done
+}
+
+# Pastes the text into the control in place of all it holds, as the user does with Ctrl+A and Ctrl+V, and
+# waits until the control shows it.
+paste_into() {
+  local name=$1 text=$2 shown
+  to_clipboard "$text"
+  click "$name"
+  xdotool key --clearmodifiers ctrl+a ctrl+v
+  shown=$(printf '%s' "$text" | sed -e 's/\\/\\\\/g' | sed -e ':a;N;$!ba;s/\n/\\n/g')
+  local limit=$((SECONDS + 60))
+  until read_window "Защита БД" && [ "$(control_field "$name" text)" = "$shown" ]; do
+    [ $SECONDS -lt $limit ] || fail "$name did not take the pasted text"
+    sleep 0.2
+  done
+}
+
+start_window() {
+  "$runner" "$work/program/kestravon.exe" > "$work/window.log" 2>&1 &
+  window_pid=$!
+  started+=("$window_pid")
+  wait_for "Защита БД" "focus=1"
+}
+
+# Closes the window with Alt+F4 and waits until the program has ended.
+close_window() {
+  wait_for "Защита БД"
+  xdotool search --name "^Защита БД$" windowactivate --sync key --clearmodifiers alt+F4
+  local limit=$((SECONDS + 60))
+  while kill -0 "$window_pid" 2> /dev/null; do
+    [ $SECONDS -lt $limit ] || fail "the program did not end"
+    sleep 0.2
+  done
+}
+
+# Waits for the message box, checks its caption and that its text holds `says`, and clicks the button
+# with the text `button`. The box's reading stays in $work/box.txt.
+answer_box() {
+  local says=$1 button=$2
+  wait_for "Kestravon" "class=Button.*text=$button"
+  cp "$work/seen.txt" "$work/box.txt"
+  grep -qF "$says" "$work/box.txt" || fail "the message does not say \"$says\""
+  [ "$(window_field class)" = "#32770" ] || fail "the message is no message box"
+  click_at "$(grep -P "^control\t.*\tclass=Button\t.*\ttext=$button\t" "$work/box.txt" | head -1)"
+  wait_until_gone "Kestravon"
+}
+
+# The message box's buttons, its default button and whether it shows an icon, from its reading.
+box_buttons() { grep -P '^control\t.*\tclass=Button\t' "$work/box.txt" | sed 's/.*\ttext=\([^\t]*\)\t.*/\1/' | tr '\n' '|'; }
+box_default() { field "$(grep '^window' "$work/box.txt")" default; }
+box_has_icon() {
+  local style
+  for style in $(grep -P '^control\t.*\tclass=Static\t' "$work/box.txt" | sed 's/.*\tstyle=\([0-9a-f]*\)\t.*/\1/'); do
+    (( (16#$style & 0x1F) == 3 )) && return 0  # SS_ICON
+  done
+  return 1
+}
+
+key_text() { awk -F'\t' -v name="$1" '$1 == name { print $2 }' "$data/key-derivation.tsv"; }
+
+# The Linux build's protect or unprotect of a copy, with the key in a file.
+linux_does() {
+  printf '%s' "$3" > "$work/key.txt"
+  "$linux_cli" "$1" --key-file "$work/key.txt" --yes --quiet "$2" > /dev/null
+}
+
+same_bytes() { cmp -s "$1" "$2"; }
+
+# Protects or unprotects with the window's button the file whose path is in the path box.
+press_and_expect_done() {
+  wait_for "Защита БД" && click "$1"
+  answer_box "Готово" "OK"
+  grep -qP '^control\t.*\tclass=Static\t.*\ttext=Готово\t' "$work/box.txt" || fail "the message is not \"Готово\""
+}
+
+# --- The cases ---------------------------------------------------------------------------------------
+
+# Twips at the window's resolution, to the nearest pixel.
+px() { echo $(( ($1 * $2 + 720) / 1440 )); }
+
+case_controls() {
+  start_window
+  local dpi
+  dpi=$(window_field dpi)
+  [ "$(window_field text)" = "Защита БД" ] || fail "the caption"
+  [ "$(window_field client)" = "$(px 10050 "$dpi")x$(px 5985 "$dpi")" ] || fail "the client area"
+  local style=$((16#$(window_field style)))
+  (( style & 0x00080000 )) || fail "no system menu and close button"
+  (( (style & 0x00020000) == 0 && (style & 0x00010000) == 0 )) || fail "a minimise or maximise button"
+  (( (style & 0x00040000) == 0 )) || fail "a frame that resizes"
+
+  # name, container, text, left, top, width, height in twips
+  while IFS='|' read -r name container text left top width height; do
+    local line
+    line=$(line_of "$name")
+    [ -n "$line" ] || fail "no control $name"
+    [ "$(field "$line" text)" = "$text" ] || fail "$name reads \"$(field "$line" text)\", not \"$text\""
+    local parent=0
+    [ "$container" = "Frame4" ] && parent=$(control_field Frame4 id)
+    [ "$(field "$line" parent)" = "$parent" ] || fail "$name is not in $container"
+    local expected
+    expected="$(px "$left" "$dpi"),$(px "$top" "$dpi"),$(px "$width" "$dpi"),$(px "$height" "$dpi")"
+    [ "$(field "$line" rect)" = "$expected" ] || fail "$name lies at $(field "$line" rect), not $expected"
+  done <<'TABLE'
+Label1|frmMain|путь к БД|120|120|855|255
+cmbPath|frmMain||1080|120|7935|315
+cmdOpen|frmMain|открыть|9120|120|855|255
+Frame4|frmMain|шифровать|120|480|9855|3615
+Label3|Frame4|HEX|120|240|495|255
+txtKeyHex|Frame4||840|240|8895|2895
+CmdGenerate2|Frame4|сгенерировать|840|3240|1335|255
+cmdEncode|Frame4|шифровать|2280|3240|1335|255
+CmdDecode|Frame4|расшифровать|3720|3240|1335|255
+Label2|frmMain|1. Сохраняйте резервную копию БД|120|4200|9735|255
+Label4|frmMain|2. Выберите защижаемую БД нажав кнопку 'открыть'|120|4440|9735|255
+Label5|frmMain|3. Нажмите кнопку 'сгенерировать', чтобы программа создала ключ|120|4680|9735|255
+Label6|frmMain|4. Нажмите кнопку 'шифровать', чтобы программа зашифровала БД|120|4920|9735|255
+Label7|frmMain|5. Сохраните ключ, чтобы в дальнейшем была возможность расшифровать БД|120|5160|9735|255
+Label8|frmMain|6. Добавьте строковое значение ключа в программу, работающую с БД|120|5400|9735|255
+Label9|frmMain|7. Чтобы расшифровать БД откройте её файл, введите ключ и нажмите кнопку 'расшифровать'|120|5640|9735|255
+TABLE
+  [ "$(grep -cP '^control\t.*\tname=(Label[1-9]|cmbPath|cmdOpen|Frame4|txtKeyHex|CmdGenerate2|cmdEncode|CmdDecode)\t.*\tparent=(0|[0-9]+)\t' "$work/seen.txt")" = 16 ] ||
+    fail "not exactly the 16 controls"
+  [ "$(items "$(control_field cmbPath id)" | wc -l)" = 10 ] || fail "the path box's list has not ten items"
+
+  # The key box: more lines than one, Enter starts a new one, words wrap, a vertical scroll bar only.
+  local keystyle=$((16#$(control_field txtKeyHex style)))
+  (( keystyle & 0x0004 )) || fail "the key box is one line"
+  (( keystyle & 0x1000 )) || fail "Enter does not start a new line in the key box"
+  (( keystyle & 0x00200000 )) || fail "the key box has no vertical scroll bar"
+  (( (keystyle & 0x00100000) == 0 && (keystyle & 0x0080) == 0 )) || fail "the key box scrolls sideways, not wrapping"
+
+  # The focus starts on the key button and Tab goes round in the form's order.
+  [ "$(control_field CmdGenerate2 focus)" = 1 ] || fail "the focus does not start on CmdGenerate2"
+  local visited=""
+  for _ in 1 2 3 4 5 6; do
+    local before
+    before=$(grep -P '\tfocus=1' "$work/seen.txt" | head -1)
+    xdotool key --clearmodifiers Tab
+    local limit=$((SECONDS + 30))
+    until read_window "Защита БД" && [ "$(grep -P '\tfocus=1' "$work/seen.txt" | head -1)" != "$before" ]; do
+      [ $SECONDS -lt $limit ] || fail "Tab did not move the focus from: $before"
+      sleep 0.2
+    done
+    local focused
+    focused=$(field "$(grep -P '\tfocus=1' "$work/seen.txt" | head -1)" name)
+    # The path box's own edit field has the focus for the box.
+    [ "$focused" = "-" ] && focused=cmbPath
+    visited="$visited $focused"
+  done
+  [ "$visited" = " txtKeyHex cmdEncode CmdDecode cmdOpen cmbPath CmdGenerate2" ] || fail "Tab went:$visited"
+
+  # Enter in the key box: a new line, and no command runs.
+  click txtKeyHex
+  to_clipboard "AB"
+  xdotool key --clearmodifiers ctrl+v Return
+  to_clipboard "CD"
+  xdotool key --clearmodifiers ctrl+v
+  local limit=$((SECONDS + 30))
+  until read_window "Защита БД" && [ "$(control_field txtKeyHex text)" = 'AB\r\nCD' ]; do
+    [ $SECONDS -lt $limit ] || fail "the key box holds \"$(control_field txtKeyHex text)\", not AB, a new line, CD"
+    sleep 0.2
+  done
+  if read_window "Kestravon"; then fail "Enter in the key box ran a command"; fi
+
+  # A generated key is drawn in a font of one pitch: its characters stand at equal steps.
+  wait_for "Защита БД" && click CmdGenerate2
+  wait_for "Защита БД" "text=[0-9A-F]{1024}"
+  local places
+  places=$(field "$(grep -P '^characters\t' "$work/seen.txt")" places)
+  local steps
+  steps=$(tr ';' '\n' <<< "$places" | awk -F, 'NR > 1 && $2 == y { print $1 - x } { x = $1; y = $2 }' | sort -u | wc -l)
+  [ "$steps" = 1 ] || fail "the key box's characters stand at unequal steps: $places"
+  "$runner" "$reader_exe" "Защита БД" --picture "$(windows_path "$work/window.png")" > /dev/null ||
+    fail "no picture of the window"
+  close_window
+}
+
+case_fixtures() {
+  local key generated
+  key=$(key_text cyrillic-exact)
+  start_window
+  for fixture in nwind.mdb DateTestDatabase.mdb ASampleDatabase.accdb; do
+    for source in pasted generated; do
+      local file="$work/data/$source-$fixture" reference="$work/data/linux-$source-$fixture"
+      cp "$data/$fixture" "$file" && cp "$data/$fixture" "$reference"
+      paste_into cmbPath "$(windows_path "$file")"
+      if [ "$source" = pasted ]; then
+        paste_into txtKeyHex "$key"
+        generated=$key
+      else
+        wait_for "Защита БД" && click CmdGenerate2
+        wait_for "Защита БД" "name=txtKeyHex.*text=[0-9A-F]{1024}"
+        generated=$(control_field txtKeyHex text)
+      fi
+      press_and_expect_done cmdEncode
+      linux_does protect "$reference" "$generated"
+      same_bytes "$file" "$reference" || fail "$fixture with a $source key: not the Linux build's protected bytes"
+      same_bytes "$file" "$data/$fixture" && fail "$fixture is unchanged after protecting"
+      press_and_expect_done CmdDecode
+      same_bytes "$file" "$data/$fixture" || fail "$fixture with a $source key: not given back byte for byte"
+      # The Linux build unprotects what this window protected.
+      press_and_expect_done cmdEncode
+      linux_does unprotect "$file" "$generated"
+      same_bytes "$file" "$data/$fixture" || fail "$fixture: the Linux build did not give back what the window protected"
+    done
+  done
+  close_window
+}
+
+case_open_dialog() {
+  local folder="$work/data/Архив баз" chosen
+  mkdir -p "$folder"
+  chosen="$folder/Борей 数据.mdb"
+  cp "$data/nwind.mdb" "$chosen"
+  start_window
+  click cmdOpen
+  local title="Укажите, где расположен файл БД"
+  wait_for "$title" "class=Edit"
+  # The dialog cancelled: the message, and nothing else changes.
+  xdotool key --clearmodifiers Escape
+  answer_box "Не выбрано ни одного файла" "OK"
+  box_has_icon || fail "the message has no icon"
+  wait_for "Защита БД" && [ "$(control_field cmbPath text)" = "" ] || fail "cancelling changed the path box"
+
+  click cmdOpen
+  wait_for "$title" "class=Edit"
+  to_clipboard "$(windows_path "$chosen")"
+  xdotool key --clearmodifiers ctrl+a ctrl+v
+  local limit=$((SECONDS + 30))
+  until read_window "$title" && grep -qF "$(windows_path "$chosen" | sed 's/\\/\\\\/g')" "$work/seen.txt"; do
+    [ $SECONDS -lt $limit ] || fail "the dialog's name field did not take the path"
+    sleep 0.2
+  done
+  xdotool key --clearmodifiers Return
+  wait_until_gone "$title"
+  local shown
+  shown=$(windows_path "$chosen" | sed 's/\\/\\\\/g')
+  wait_for "Защита БД" "name=cmbPath.*text=$(printf '%s' "$shown" | sed 's/[][\\.*^$()+?{}|]/\\&/g')"
+  [ "$(items "$(control_field cmbPath id)" | head -1)" = "$shown" ] || fail "the chosen file is not the newest entry"
+  # The chosen file is the one protected.
+  paste_into txtKeyHex "$(key_text cyrillic-exact)"
+  press_and_expect_done cmdEncode
+  cp "$data/nwind.mdb" "$work/data/reference.mdb"
+  linux_does protect "$work/data/reference.mdb" "$(key_text cyrillic-exact)"
+  same_bytes "$chosen" "$work/data/reference.mdb" || fail "the chosen file is not protected as the Linux build protects it"
+  close_window
+}
+
+case_questions() {
+  local key plain protected short
+  key=$(key_text cyrillic-exact)
+  protected="$work/data/protected.mdb" plain="$work/data/plain.accdb" short="$work/data/short.mdb"
+  cp "$data/DateTestDatabase.mdb" "$protected" && linux_does protect "$protected" "$key"
+  cp "$data/ASampleDatabase.accdb" "$plain"
+  head -c 4096 "$data/nwind.mdb" > "$short"
+  start_window
+  paste_into txtKeyHex "$key"
+  # file, button, what the question says
+  while IFS='|' read -r file button says; do
+    cp "$file" "$work/before"
+    paste_into cmbPath "$(windows_path "$file")"
+    wait_for "Защита БД" && click "$button"
+    answer_box "$says" "&Нет"
+    [ "$(box_buttons)" = "&Да|&Нет|" ] || fail "the question's buttons read $(box_buttons)"
+    [ "$(box_default)" = 7 ] || fail "No is not the question's default button"
+    box_has_icon || fail "the question has no icon"
+    same_bytes "$file" "$work/before" || fail "No to \"$says\" changed the file"
+    [ -z "$(find "$work/data" -name '*kestravon-journal*')" ] || fail "No to \"$says\" left a journal"
+
+    wait_for "Защита БД" && click "$button"
+    answer_box "$says" "&Да"
+    answer_box "Готово" "OK"
+    same_bytes "$file" "$work/before" && fail "Yes to \"$says\" changed nothing"
+  done <<QUESTIONS
+$protected|cmdEncode|возможно, он уже зашифрован
+$short|cmdEncode|короче 65 536 байт
+$plain|CmdDecode|уже выглядит как незашифрованная база данных Access
+QUESTIONS
+  close_window
+}
+
+case_refusals() {
+  local key file readonly
+  key=$(key_text cyrillic-exact)
+  file="$work/data/nwind.mdb" readonly="$work/data/read-only.mdb"
+  cp "$data/nwind.mdb" "$file" && cp "$data/nwind.mdb" "$readonly" && chmod a-w "$readonly"
+  start_window
+  # path, key, what the refusal says
+  while IFS='|' read -r path typed says; do
+    paste_into cmbPath "$(windows_path "$path")"
+    if [ -n "$typed" ]; then paste_into txtKeyHex "$typed"; else paste_into txtKeyHex ""; fi
+    for button in cmdEncode CmdDecode; do
+      wait_for "Защита БД" && click "$button"
+      answer_box "$says" "OK"
+      box_has_icon || fail "the refusal \"$says\" has no icon"
+      grep -qF "Файл не изменён." "$work/box.txt" || fail "the refusal \"$says\" does not say the file is unchanged"
+    done
+  done <<REFUSALS
+$file||Ключ не задан.
+$work/data/missing.mdb|$key|не найден
+$readonly|$key|только для чтения
+REFUSALS
+  same_bytes "$file" "$data/nwind.mdb" && same_bytes "$readonly" "$data/nwind.mdb" || fail "a refused command changed a file"
+  [ ! -e "$work/data/missing.mdb" ] || fail "a missing file was made"
+  close_window
+}
+
+case_recent_list() {
+  local a="$work/data/a.mdb" b="$work/data/b.mdb"
+  cp "$data/nwind.mdb" "$a" && cp "$data/nwind.mdb" "$b"
+  start_window
+  [ ! -e "$work/program/set.ini" ] || fail "the first start made set.ini"
+  paste_into cmbPath "$(windows_path "$a")"
+  paste_into cmbPath "$(windows_path "$b")"
+  close_window
+  [ -e "$work/program/set.ini" ] || fail "no set.ini beside the program"
+  local expected
+  expected=$(printf '[List]\r\n0=%s\r\n1=%s\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n7=\r\n8=\r\n9=\r\n' \
+    "$(windows_path "$b")" "$(windows_path "$a")")
+  [ "$(iconv -f CP1251 -t UTF-8 "$work/program/set.ini")" = "$expected" ] ||
+    fail "set.ini holds: $(cat -v "$work/program/set.ini")"
+  start_window
+  local id
+  id=$(control_field cmbPath id)
+  [ "$(items "$id" | head -2 | tr '\n' '|')" = "$(windows_path "$b" | sed 's/\\/\\\\/g')|$(windows_path "$a" | sed 's/\\/\\\\/g')|" ] ||
+    fail "after a restart the list shows: $(items "$id" | tr '\n' '|')"
+  [ "$(items "$id" | wc -l)" = 10 ] || fail "the list has not ten items"
+  [ "$(control_field cmbPath text)" = "$(windows_path "$b" | sed 's/\\/\\\\/g')" ] || fail "the box does not show the newest entry"
+  close_window
+}
+
+case "$case_name" in
+  controls) case_controls ;;
+  fixtures) case_fixtures ;;
+  open-dialog) case_open_dialog ;;
+  questions) case_questions ;;
+  refusals) case_refusals ;;
+  recent-list) case_recent_list ;;
+  *) echo "no such case: $case_name" >&2; exit 2 ;;
+esac
+echo "passed: $case_name"
