@@ -22,9 +22,9 @@ class RandomSource;
 // What the form uses of the world outside it besides its window. Whatever is left empty is the real
 // thing.
 struct FormSurroundings {
-    RandomSource* random = nullptr;    // the system's cryptographic generator when empty
-    std::u16string executableFolder;   // the running program's folder when empty
-    std::optional<UserFolders> user;   // the user's folders as the system names them when empty
+    RandomSource* random = nullptr;   // the system's cryptographic generator when empty
+    std::u16string executableFolder;  // the running program's folder when empty
+    std::optional<UserFolders> user;  // the user's folders as the system names them when empty
 };
 
 class MainForm {

@@ -31,14 +31,12 @@ struct ControlClass {
     DWORD exStyle;
 };
 
-// Labels show their text on one line as it is ('&' is no mnemonic); the buttons are plain push buttons, none of them the
-// default, so that Enter in the key box starts a new line; the key box wraps words and scrolls vertically
-// only.
+// Labels show their text on one line as it is ('&' is no mnemonic); the buttons are plain push buttons, none of them
+// the default, so that Enter in the key box starts a new line; the key box wraps words and scrolls vertically only.
 ControlClass classOf(ControlKind kind) {
     switch (kind) {
         case ControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-        case ControlKind::ComboBox:
-            return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
+        case ControlKind::ComboBox: return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
         case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
         case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX, WS_EX_CONTROLPARENT};
         case ControlKind::KeyBox:
@@ -113,16 +111,17 @@ HWND Win32MainWindow::createWindow() {
     windowClass.hInstance = instance_;
     windowClass.hIcon = static_cast<HICON>(
         ::LoadImageW(instance_, MAKEINTRESOURCEW(kWindowIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    windowClass.hIconSm = static_cast<HICON>(::LoadImageW(instance_, MAKEINTRESOURCEW(kWindowIconResource),
-                                                          IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    windowClass.hIconSm = static_cast<HICON>(
+        ::LoadImageW(instance_, MAKEINTRESOURCEW(kWindowIconResource), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kWindowClass;
     if (!::RegisterClassExW(&windowClass)) throw std::runtime_error("the window's class cannot be registered");
 
     const std::u16string caption(kFormCaption);
-    const HWND window = ::CreateWindowExW(kWindowExStyle, kWindowClass, wide(caption), kWindowStyle, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+    const HWND window =
+        ::CreateWindowExW(kWindowExStyle, kWindowClass, wide(caption), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
     if (!window) throw std::runtime_error("the window cannot be created");
     return window;
 }
@@ -135,9 +134,9 @@ void Win32MainWindow::createControls() {
         const ControlClass kind = classOf(layout.kind);
         const HWND parent = layout.inFrame ? control(ControlId::Frame4) : window_;
         const std::u16string text(layout.text);
-        const HWND created = ::CreateWindowExW(kind.exStyle, kind.name, wide(text), WS_CHILD | WS_VISIBLE | kind.style,
-                                               0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
-                                               instance_, nullptr);
+        const HWND created =
+            ::CreateWindowExW(kind.exStyle, kind.name, wide(text), WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0,
+                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_, nullptr);
         if (!created) throw std::runtime_error(std::string("the control ") + layout.name + " cannot be created");
         controls_[indexOf(layout.id)] = created;
     }
@@ -172,8 +171,8 @@ void Win32MainWindow::placeControls() {
     resizeToClientArea();
     for (const ControlLayout& layout : kFormControls) {
         const HWND hwnd = control(layout.id);
-        ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(layout.kind == ControlKind::KeyBox ? keyBoxFont_ : formFont_),
-                       FALSE);
+        ::SendMessageW(hwnd, WM_SETFONT,
+                       reinterpret_cast<WPARAM>(layout.kind == ControlKind::KeyBox ? keyBoxFont_ : formFont_), FALSE);
         const int height = pixels(layout.place.height, dpi_);
         const int listHeight = layout.kind == ControlKind::ComboBox ? height * (kRecentListRows + 1) : 0;
         ::MoveWindow(hwnd, pixels(layout.place.left, dpi_), pixels(layout.place.top, dpi_),
@@ -226,7 +225,8 @@ LRESULT CALLBACK Win32MainWindow::frameProcedure(HWND frame, UINT message, WPARA
         case WM_NEXTDLGCTL:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORBTN: return ::SendMessageW(reinterpret_cast<Win32MainWindow*>(data)->window_, message, wParam, lParam);
+        case WM_CTLCOLORBTN:
+            return ::SendMessageW(reinterpret_cast<Win32MainWindow*>(data)->window_, message, wParam, lParam);
         default: return ::DefSubclassProc(frame, message, wParam, lParam);
     }
 }

@@ -87,12 +87,12 @@ TEST_F(RecentListFormTest, OnlyATextThatNamesAnOrdinaryFileAndComesBackExactlyIs
 #endif
     const std::u16string separator(1, kFolderSeparator);
     const Paths notRecorded = {
-        named.u16string(),                                  // hidden
-        files.path().u16string(),                           // a folder without its trailing separator
-        (files / "missing.mdb").u16string(),                //
-        u"",                                                //
-        fs::path(database("Umsätze.mdb")).u16string(),      // no byte of its own in code page 1251
-        (files / std::string(300, 'n')).u16string(),        // longer than set.ini gives back
+        named.u16string(),                              // hidden
+        files.path().u16string(),                       // a folder without its trailing separator
+        (files / "missing.mdb").u16string(),            //
+        u"",                                            //
+        fs::path(database("Umsätze.mdb")).u16string(),  // no byte of its own in code page 1251
+        (files / std::string(300, 'n')).u16string(),    // longer than set.ini gives back
     };
     for (const std::u16string& text : notRecorded) view->typePath(text);
     EXPECT_FALSE(fs::exists(setIni));

@@ -8,9 +8,9 @@
 //
 // Exits with 1 when no visible window has the caption. Each line is "key=value" fields separated by tabs;
 // a text's line breaks, tabs and backslashes are written \n, \r, \t and \\.
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,7 +25,8 @@ namespace {
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
     return bytes;
@@ -81,11 +82,12 @@ void printControl(HWND control, HWND focus) {
     const int id = ::GetDlgCtrlID(control);
     const auto style = static_cast<unsigned long>(::GetWindowLongPtrW(control, GWL_STYLE));
     const auto exStyle = static_cast<unsigned long>(::GetWindowLongPtrW(control, GWL_EXSTYLE));
-    std::printf("control\tid=%d\tname=%s\tclass=%s\tparent=%d\ttext=%s\trect=%s\tscreen=%s\tstyle=%08lx\texstyle=%08lx"
-                "\tvisible=%d\tenabled=%d\tfocus=%d\n",
-                id, nameOf(id), utf8(classOf(control)).c_str(), ::GetDlgCtrlID(parent), escaped(textOf(control)).c_str(),
-                rect(inParent).c_str(), rect(onScreen).c_str(), style, exStyle, ::IsWindowVisible(control) ? 1 : 0,
-                ::IsWindowEnabled(control) ? 1 : 0, control == focus ? 1 : 0);
+    std::printf(
+        "control\tid=%d\tname=%s\tclass=%s\tparent=%d\ttext=%s\trect=%s\tscreen=%s\tstyle=%08lx\texstyle=%08lx"
+        "\tvisible=%d\tenabled=%d\tfocus=%d\n",
+        id, nameOf(id), utf8(classOf(control)).c_str(), ::GetDlgCtrlID(parent), escaped(textOf(control)).c_str(),
+        rect(inParent).c_str(), rect(onScreen).c_str(), style, exStyle, ::IsWindowVisible(control) ? 1 : 0,
+        ::IsWindowEnabled(control) ? 1 : 0, control == focus ? 1 : 0);
     if (classOf(control) == L"ComboBox") {
         const LRESULT count = ::SendMessageW(control, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
@@ -147,7 +149,8 @@ bool savePicture(HWND window, const std::wstring& file) {
     ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
     std::vector<std::uint8_t> rgb;
     const auto* pixels = static_cast<const std::uint8_t*>(bits);
-    for (int i = 0; i < width * height; ++i) rgb.insert(rgb.end(), {pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]});
+    for (int i = 0; i < width * height; ++i)
+        rgb.insert(rgb.end(), {pixels[4 * i + 2], pixels[4 * i + 1], pixels[4 * i]});
     ::SelectObject(memory, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
@@ -175,16 +178,17 @@ int wmain(int argc, wchar_t** argv) {
     ::GetWindowRect(window, &onScreen);
     ::GetClientRect(window, &client);
     const LRESULT defaultButton = ::SendMessageW(window, DM_GETDEFID, 0, 0);
-    std::printf("window\tclass=%s\ttext=%s\tscreen=%s\tclient=%ldx%ld\tstyle=%08lx\tdpi=%d\tdefault=%d\tactive=%d\n",
-                utf8(classOf(window)).c_str(), escaped(textOf(window)).c_str(), rect(onScreen).c_str(), client.right,
-                client.bottom, static_cast<unsigned long>(::GetWindowLongPtrW(window, GWL_STYLE)),
-                [&] {
-                    HDC screen = ::GetDC(window);
-                    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-                    ::ReleaseDC(window, screen);
-                    return dpi;
-                }(),
-                HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : 0, thread.hwndActive == window ? 1 : 0);
+    std::printf(
+        "window\tclass=%s\ttext=%s\tscreen=%s\tclient=%ldx%ld\tstyle=%08lx\tdpi=%d\tdefault=%d\tactive=%d\n",
+        utf8(classOf(window)).c_str(), escaped(textOf(window)).c_str(), rect(onScreen).c_str(), client.right,
+        client.bottom, static_cast<unsigned long>(::GetWindowLongPtrW(window, GWL_STYLE)),
+        [&] {
+            HDC screen = ::GetDC(window);
+            const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+            ::ReleaseDC(window, screen);
+            return dpi;
+        }(),
+        HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : 0, thread.hwndActive == window ? 1 : 0);
     std::vector<HWND> controls;
     ::EnumChildWindows(window, collect, reinterpret_cast<LPARAM>(&controls));
     for (const HWND control : controls) printControl(control, thread.hwndFocus);

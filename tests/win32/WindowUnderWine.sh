@@ -65,6 +65,19 @@ wait_for() {
   done
 }
 
+# Waits until the window with the caption shows, matching the pattern, at the same place in two readings
+# in a row: the window manager places a new window after it shows, and a click must find it where it is.
+wait_for_still() {
+  local caption=$1 pattern=${2:-.} place="" limit=$((SECONDS + 90))
+  while :; do
+    wait_for "$caption" "$pattern"
+    [ "$(window_field screen)" = "$place" ] && return 0
+    place=$(window_field screen)
+    [ $SECONDS -lt $limit ] || fail "\"$caption\" did not stay in one place"
+    sleep 0.1
+  done
+}
+
 wait_until_gone() {
   local limit=$((SECONDS + 60))
   while read_window "$1"; do
@@ -80,6 +93,19 @@ control_field() { field "$(line_of "$1")" "$2"; }
 window_field() { field "$(grep '^window' "$work/seen.txt")" "$1"; }
 items() { grep -P "^item\tof=$1\t" "$work/seen.txt" | sed 's/.*\ttext=//'; }
 
+# A text as the reader writes it: backslashes doubled, line breaks as \r and \n.
+as_read() { printf '%s' "$1" | sed -e 's/\\/\\\\/g' -e ':a;N;$!ba;s/\n/\\n/g'; }
+
+# Waits until the control of the main window shows the text.
+wait_for_text() {
+  local name=$1 shown limit=$((SECONDS + 60))
+  shown=$(as_read "$2")
+  until read_window "Защита БД" && [ "$(control_field "$name" text)" = "$shown" ]; do
+    [ $SECONDS -lt $limit ] || fail "$name shows \"$(control_field "$name" text)\", not \"$shown\""
+    sleep 0.2
+  done
+}
+
 # --- Acting as the user -------------------------------------------------------------------------------
 
 # Clicks the middle of a control of the last reading, given by name (the form's controls) or by a line.
@@ -89,7 +115,20 @@ click_at() {
   IFS=, read -r x y w h <<< "$screen"
   xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
 }
-click() { click_at "$(line_of "$1")"; }
+# A click into the program's window, made the active one first as a user's click would make it: after a
+# message box the window manager may leave no window active.
+activate() {
+  wait_for_still "Защита БД"
+  if [ "$(window_field active)" != 1 ]; then
+    xdotool search --onlyvisible --name "^Защита БД\$" windowactivate --sync > /dev/null 2>&1 || true
+    wait_for "Защита БД" "^window.*active=1"
+  fi
+}
+
+click() {
+  activate
+  click_at "$(line_of "$1")"
+}
 
 # Puts the text on the clipboard, waiting until the clipboard gives it back.
 to_clipboard() {
@@ -101,19 +140,13 @@ to_clipboard() {
   done
 }
 
-# Pastes the text into the control in place of all it holds, as the user does with Ctrl+A and Ctrl+V, and
+# Pastes the text into the control in place of all it holds, as the user does: all of it selected with the keys, then Ctrl+V, and
 # waits until the control shows it.
 paste_into() {
-  local name=$1 text=$2 shown
-  to_clipboard "$text"
-  click "$name"
-  xdotool key --clearmodifiers ctrl+a ctrl+v
-  shown=$(printf '%s' "$text" | sed -e 's/\\/\\\\/g' | sed -e ':a;N;$!ba;s/\n/\\n/g')
-  local limit=$((SECONDS + 60))
-  until read_window "Защита БД" && [ "$(control_field "$name" text)" = "$shown" ]; do
-    [ $SECONDS -lt $limit ] || fail "$name did not take the pasted text"
-    sleep 0.2
-  done
+  to_clipboard "$2"
+  click "$1"
+  xdotool key --clearmodifiers ctrl+End ctrl+shift+Home ctrl+v
+  wait_for_text "$1" "$2"
 }
 
 start_window() {
@@ -125,8 +158,8 @@ start_window() {
 
 # Closes the window with Alt+F4 and waits until the program has ended.
 close_window() {
-  wait_for "Защита БД"
-  xdotool search --name "^Защита БД$" windowactivate --sync key --clearmodifiers alt+F4
+  activate
+  xdotool key --clearmodifiers alt+F4
   local limit=$((SECONDS + 60))
   while kill -0 "$window_pid" 2> /dev/null; do
     [ $SECONDS -lt $limit ] || fail "the program did not end"
@@ -135,20 +168,38 @@ close_window() {
 }
 
 # Waits for the message box, checks its caption and that its text holds `says`, and clicks the button
-# with the text `button`. The box's reading stays in $work/box.txt.
+# with the text `button`, or presses Enter for `Enter`. The box's reading stays in $work/box.txt.
 answer_box() {
   local says=$1 button=$2
-  wait_for "Kestravon" "class=Button.*text=$button"
+  wait_for_still "Kestravon" "class=Button"
   cp "$work/seen.txt" "$work/box.txt"
   grep -qF "$says" "$work/box.txt" || fail "the message does not say \"$says\""
   [ "$(window_field class)" = "#32770" ] || fail "the message is no message box"
-  click_at "$(grep -P "^control\t.*\tclass=Button\t.*\ttext=$button\t" "$work/box.txt" | head -1)"
-  wait_until_gone "Kestravon"
+  if [ "$button" = Enter ]; then
+    xdotool key --clearmodifiers Return
+  else
+    click_at "$(grep -P "^control\t.*\tclass=Button\t.*\ttext=$button\t" "$work/box.txt" | head -1)"
+  fi
+  # Gone, or followed by another message.
+  local message limit=$((SECONDS + 60))
+  message=$(box_message)
+  while read_window "Kestravon" && [ "$(box_message "$work/seen.txt")" = "$message" ]; do
+    [ $SECONDS -lt $limit ] || fail "the message \"$says\" did not close"
+    sleep 0.2
+  done
 }
+
+# The text of a message box from its reading.
+box_message() { grep -P '^control\tid=65535\t' "${1:-$work/box.txt}" | sed 's/.*\ttext=\([^\t]*\)\t.*/\1/' || true; }
 
 # The message box's buttons, its default button and whether it shows an icon, from its reading.
 box_buttons() { grep -P '^control\t.*\tclass=Button\t' "$work/box.txt" | sed 's/.*\ttext=\([^\t]*\)\t.*/\1/' | tr '\n' '|'; }
-box_default() { field "$(grep '^window' "$work/box.txt")" default; }
+box_default() {
+  local line
+  while IFS= read -r line; do
+    (( (16#$(field "$line" style) & 0x0F) == 1 )) && field "$line" text  # BS_DEFPUSHBUTTON
+  done < <(grep -P '^control\t.*\tclass=Button\t' "$work/box.txt")
+}
 box_has_icon() {
   local style
   for style in $(grep -P '^control\t.*\tclass=Static\t' "$work/box.txt" | sed 's/.*\tstyle=\([0-9a-f]*\)\t.*/\1/'); do
@@ -169,7 +220,7 @@ same_bytes() { cmp -s "$1" "$2"; }
 
 # Protects or unprotects with the window's button the file whose path is in the path box.
 press_and_expect_done() {
-  wait_for "Защита БД" && click "$1"
+  click "$1"
   answer_box "Готово" "OK"
   grep -qP '^control\t.*\tclass=Static\t.*\ttext=Готово\t' "$work/box.txt" || fail "the message is not \"Готово\""
 }
@@ -265,7 +316,7 @@ TABLE
   if read_window "Kestravon"; then fail "Enter in the key box ran a command"; fi
 
   # A generated key is drawn in a font of one pitch: its characters stand at equal steps.
-  wait_for "Защита БД" && click CmdGenerate2
+  click CmdGenerate2
   wait_for "Защита БД" "text=[0-9A-F]{1024}"
   local places
   places=$(field "$(grep -P '^characters\t' "$work/seen.txt")" places)
@@ -290,7 +341,7 @@ case_fixtures() {
         paste_into txtKeyHex "$key"
         generated=$key
       else
-        wait_for "Защита БД" && click CmdGenerate2
+        click CmdGenerate2
         wait_for "Защита БД" "name=txtKeyHex.*text=[0-9A-F]{1024}"
         generated=$(control_field txtKeyHex text)
       fi
@@ -309,42 +360,61 @@ case_fixtures() {
   close_window
 }
 
-case_open_dialog() {
-  local folder="$work/data/Архив баз" chosen
-  mkdir -p "$folder"
-  chosen="$folder/Борей 数据.mdb"
-  cp "$data/nwind.mdb" "$chosen"
-  start_window
+# Chooses the file in the open dialog as a user does: its path pasted into the name field, and Enter.
+# The dialog's reading before that stays in $work/dialog.txt.
+choose_in_dialog() {
+  local title="Укажите, где расположен файл БД" path
+  path=$(windows_path "$1")
   click cmdOpen
-  local title="Укажите, где расположен файл БД"
-  wait_for "$title" "class=Edit"
-  # The dialog cancelled: the message, and nothing else changes.
-  xdotool key --clearmodifiers Escape
-  answer_box "Не выбрано ни одного файла" "OK"
-  box_has_icon || fail "the message has no icon"
-  wait_for "Защита БД" && [ "$(control_field cmbPath text)" = "" ] || fail "cancelling changed the path box"
-
-  click cmdOpen
-  wait_for "$title" "class=Edit"
-  to_clipboard "$(windows_path "$chosen")"
-  xdotool key --clearmodifiers ctrl+a ctrl+v
+  wait_for_still "$title" "class=Edit"
+  cp "$work/seen.txt" "$work/dialog.txt"
+  to_clipboard "$path"
+  xdotool key --clearmodifiers ctrl+End ctrl+shift+Home ctrl+v
   local limit=$((SECONDS + 30))
-  until read_window "$title" && grep -qF "$(windows_path "$chosen" | sed 's/\\/\\\\/g')" "$work/seen.txt"; do
+  until read_window "$title" && grep -qF "text=${path//\\/\\\\}" "$work/seen.txt"; do
     [ $SECONDS -lt $limit ] || fail "the dialog's name field did not take the path"
     sleep 0.2
   done
   xdotool key --clearmodifiers Return
   wait_until_gone "$title"
-  local shown
-  shown=$(windows_path "$chosen" | sed 's/\\/\\\\/g')
-  wait_for "Защита БД" "name=cmbPath.*text=$(printf '%s' "$shown" | sed 's/[][\\.*^$()+?{}|]/\\&/g')"
-  [ "$(items "$(control_field cmbPath id)" | head -1)" = "$shown" ] || fail "the chosen file is not the newest entry"
-  # The chosen file is the one protected.
+}
+
+case_open_dialog() {
+  local folder="$work/data/Архив баз" cyrillic other
+  mkdir -p "$folder"
+  cyrillic="$folder/Борей.mdb" other="$folder/Umsätze 数据.mdb"
+  cp "$data/nwind.mdb" "$cyrillic" && cp "$data/nwind.mdb" "$other"
+  start_window
+  # The dialog cancelled: the message, and nothing else changes.
+  click cmdOpen
+  wait_for "Укажите, где расположен файл БД" "class=Edit"
+  grep -qF "Файлы БД MS Access (*.mdb)" "$work/seen.txt" || fail "the dialog does not offer the Access databases first"
+  xdotool key --clearmodifiers Escape
+  answer_box "Не выбрано ни одного файла" "OK"
+  box_has_icon || fail "the message has no icon"
+  wait_for "Защита БД"
+  [ "$(control_field cmbPath text)" = "" ] || fail "cancelling changed the path box"
+  [ ! -e "$work/program/set.ini" ] || fail "cancelling wrote set.ini"
+
+  # A Cyrillic name: the box's text and the newest entry of the list.
+  choose_in_dialog "$cyrillic"
+  wait_for_text cmbPath "$(windows_path "$cyrillic")"
+  [ "$(items "$(control_field cmbPath id)" | head -1)" = "$(as_read "$(windows_path "$cyrillic")")" ] ||
+    fail "the chosen file is not the newest entry"
+
+  # A name that code page 1251 cannot hold: chosen and protected as it is, but kept out of set.ini. The
+  # dialog opens in the folder of the file chosen before.
+  choose_in_dialog "$other"
+  grep -qF "Архив баз" "$work/dialog.txt" || fail "the second dialog did not open in the chosen file's folder"
+  wait_for_text cmbPath "$(windows_path "$other")"
+  [ "$(items "$(control_field cmbPath id)" | head -1)" = "$(as_read "$(windows_path "$cyrillic")")" ] ||
+    fail "a name outside code page 1251 was recorded"
   paste_into txtKeyHex "$(key_text cyrillic-exact)"
   press_and_expect_done cmdEncode
   cp "$data/nwind.mdb" "$work/data/reference.mdb"
   linux_does protect "$work/data/reference.mdb" "$(key_text cyrillic-exact)"
-  same_bytes "$chosen" "$work/data/reference.mdb" || fail "the chosen file is not protected as the Linux build protects it"
+  same_bytes "$other" "$work/data/reference.mdb" || fail "the chosen file is not protected as the Linux build protects it"
+  same_bytes "$cyrillic" "$data/nwind.mdb" || fail "another file than the chosen one changed"
   close_window
 }
 
@@ -361,15 +431,18 @@ case_questions() {
   while IFS='|' read -r file button says; do
     cp "$file" "$work/before"
     paste_into cmbPath "$(windows_path "$file")"
-    wait_for "Защита БД" && click "$button"
-    answer_box "$says" "&Нет"
+    click "$button"
+    answer_box "$says" Enter  # the default answer
     [ "$(box_buttons)" = "&Да|&Нет|" ] || fail "the question's buttons read $(box_buttons)"
-    [ "$(box_default)" = 7 ] || fail "No is not the question's default button"
+    [ "$(box_default)" = "&Нет" ] || fail "No is not the question's default button"
     box_has_icon || fail "the question has no icon"
     same_bytes "$file" "$work/before" || fail "No to \"$says\" changed the file"
     [ -z "$(find "$work/data" -name '*kestravon-journal*')" ] || fail "No to \"$says\" left a journal"
+    click "$button"
+    answer_box "$says" "&Нет"
+    same_bytes "$file" "$work/before" || fail "No to \"$says\" changed the file"
 
-    wait_for "Защита БД" && click "$button"
+    click "$button"
     answer_box "$says" "&Да"
     answer_box "Готово" "OK"
     same_bytes "$file" "$work/before" && fail "Yes to \"$says\" changed nothing"
@@ -392,7 +465,7 @@ case_refusals() {
     paste_into cmbPath "$(windows_path "$path")"
     if [ -n "$typed" ]; then paste_into txtKeyHex "$typed"; else paste_into txtKeyHex ""; fi
     for button in cmdEncode CmdDecode; do
-      wait_for "Защита БД" && click "$button"
+      click "$button"
       answer_box "$says" "OK"
       box_has_icon || fail "the refusal \"$says\" has no icon"
       grep -qF "Файл не изменён." "$work/box.txt" || fail "the refusal \"$says\" does not say the file is unchanged"
@@ -400,7 +473,7 @@ case_refusals() {
   done <<REFUSALS
 $file||Ключ не задан.
 $work/data/missing.mdb|$key|не найден
-$readonly|$key|только для чтения
+$readonly|$key|нет прав доступа
 REFUSALS
   same_bytes "$file" "$data/nwind.mdb" && same_bytes "$readonly" "$data/nwind.mdb" || fail "a refused command changed a file"
   [ ! -e "$work/data/missing.mdb" ] || fail "a missing file was made"
