@@ -31,7 +31,7 @@ protected:
 
     // A copy of a fixture (or a file of a few bytes) under this name in the databases' folder.
     std::filesystem::path database(const std::string& name, std::string_view fixture = "nwind.mdb") const {
-        const std::filesystem::path path = files.path() / pathFromUtf8(name);
+        const std::filesystem::path path = (files.path() / pathFromUtf8(name)).make_preferred();
         std::filesystem::create_directories(path.parent_path());
         std::filesystem::copy_file(testDataPath(fixture), path, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);

@@ -25,7 +25,7 @@ protected:
         form->cmdOpen_Click();
     }
 
-    const fs::path dataFolder = files / "данные";
+    const fs::path dataFolder = files.path() / test::pathFromUtf8("данные");
     const fs::path chosen = database("данные/база.mdb");
     const std::u16string separator = std::u16string(1, kFolderSeparator);
 };

@@ -1,6 +1,10 @@
 // The recent databases in the path box's list, kept in set.ini, as the form keeps them.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "FormFixture.h"
 #include "settings/cInifile.h"
 
@@ -117,14 +121,45 @@ TEST_F(RecentListFormTest, PickingAnItemRecordsNothing) {
     EXPECT_EQ(view->items(), newestFirst({b, a}));
 }
 
+// Keeps set.ini from being written while it lives: read-only, which stops the superuser too; on Windows
+// held open by another program that lets others read it only, as Wine's profile service writes a
+// read-only file all the same.
+class RefusedWrites {
+public:
+    explicit RefusedWrites(const fs::path& file) : file_(file) {
+#ifdef _WIN32
+        holder_ = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(holder_, INVALID_HANDLE_VALUE);
+#else
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
+    }
+    ~RefusedWrites() {
+#ifdef _WIN32
+        ::CloseHandle(holder_);
+#else
+        fs::permissions(file_, fs::perms::owner_write, fs::perm_options::add);
+#endif
+    }
+    RefusedWrites(const RefusedWrites&) = delete;
+    RefusedWrites& operator=(const RefusedWrites&) = delete;
+
+private:
+    fs::path file_;
+#ifdef _WIN32
+    HANDLE holder_ = INVALID_HANDLE_VALUE;
+#endif
+};
+
 // The commands use what the user chose: not the old entry "0" that set.ini gives back.
 TEST_F(RecentListFormTest, AFailedRecordingShowsTheOldEntriesButKeepsTheTextAndTheCaret) {
     const std::u16string a = file("a.mdb"), b = file("b.mdb");
     view->typePath(a);
     const test::Bytes before = test::readBytes(setIni);
-    fs::permissions(setIni, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    view->typePath(b, 3);  // the user typing in the middle of the text
-    fs::permissions(setIni, fs::perms::owner_write, fs::perm_options::add);
+    {
+        const RefusedWrites refused(setIni);
+        view->typePath(b, 3);  // the user typing in the middle of the text
+    }
     EXPECT_EQ(test::readBytes(setIni), before);
     EXPECT_EQ(stored(), newestFirst({a}));
     EXPECT_EQ(view->items(), newestFirst({a}));

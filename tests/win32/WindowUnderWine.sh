@@ -4,14 +4,17 @@
 # clipboard (xclip: xdotool's typing drops letters of other alphabets on a busy machine), and its state read
 # back by window_reader.exe. Every wait is for the program's state, polled until a deadline.
 #
-#   WindowUnderWine.sh RUNNER WINDOW READER DATA WORK LINUX_CLI CASE
+#   WindowUnderWine.sh RUNNER PREFIX WINDOW READER DATA WORK LINUX_CLI CASE
 #
-# RUNNER runs a Windows program under the build's Wine prefix (run-under-wine), WINDOW is kestravon.exe,
+# RUNNER runs a Windows program under Wine (run-under-wine), here in PREFIX, the Wine prefix that the window's
+# tests keep for themselves and whose Wine server each ends when it is done: a prefix's desktop stays bound
+# to the display that it first showed on, and each test has a display of its own. WINDOW is kestravon.exe,
 # READER window_reader.exe, DATA the fixtures' folder, WORK a scratch folder of this test's own, LINUX_CLI
 # the command-line tool of the Linux build (its results are the ones to match byte for byte). Exits 77,
 # with the reason, when the test cannot run here.
 set -euo pipefail
-runner=$1 window_exe=$2 reader_exe=$3 data=$4 work=$5 linux_cli=$6 case_name=$7
+runner=$1 prefix=$2 window_exe=$3 reader_exe=$4 data=$5 work=$6 linux_cli=$7 case_name=$8
+export KESTRAVON_WINE_WINDOW_PREFIX=$prefix
 
 skip() { echo "skipped: $1"; exit 77; }
 fail() { echo "FAILED: $1" >&2; [ -f "$work/seen.txt" ] && cat "$work/seen.txt" >&2; exit 1; }
@@ -19,7 +22,9 @@ fail() { echo "FAILED: $1" >&2; [ -f "$work/seen.txt" ] && cat "$work/seen.txt" 
 for tool in Xvfb openbox xdotool xclip iconv; do
   command -v "$tool" > /dev/null || skip "$tool is not installed (scripts/install-windows-deps.sh installs it)"
 done
+is_32_bit=""
 if od -An -tx1 -j "$(( $(od -An -tu4 -j 60 -N4 "$window_exe") + 4 ))" -N2 "$window_exe" | grep -q '4c 01'; then
+  is_32_bit=yes
   [ -x /usr/lib/wine/wine ] || skip "a 32-bit program needs the 32-bit Wine (wine32), which is not installed"
 fi
 [ -x "$linux_cli" ] || skip "the Linux build's command-line tool is missing: $linux_cli (make test-windows builds it)"
@@ -27,9 +32,12 @@ fi
 rm -rf "$work" && mkdir -p "$work/program" "$work/data"
 cp "$window_exe" "$work/program/kestravon.exe"
 started=()
+started_installed=""
 cleanup() {
+  "$runner" --stop 2> /dev/null || true
   for pid in "${started[@]}"; do kill "$pid" 2> /dev/null || true; done
   wait 2> /dev/null || true
+  [ -z "$started_installed" ] || rm -rf "$started_installed"
 }
 trap cleanup EXIT
 
@@ -149,10 +157,13 @@ paste_into() {
   wait_for_text "$1" "$2"
 }
 
+# Starts the program (the copy in $work/program unless another is given) and waits until its window shows
+# with the focus in it.
 start_window() {
-  "$runner" "$work/program/kestravon.exe" > "$work/window.log" 2>&1 &
+  "$runner" "${1:-$work/program/kestravon.exe}" > "$work/window.log" 2>&1 &
   window_pid=$!
   started+=("$window_pid")
+  activate
   wait_for "Защита БД" "focus=1"
 }
 
@@ -480,6 +491,41 @@ REFUSALS
   close_window
 }
 
+# An installed copy, under Program Files: its list in the user's application data, its first dialog in the
+# user's documents, nothing written beside it.
+case_installed() {
+  local program_files app_data documents installed
+  program_files='C:\Program Files'
+  [ -n "$is_32_bit" ] && program_files='C:\Program Files (x86)'
+  program_files=$("$runner" winepath -u "$program_files" 2> /dev/null)
+  app_data=$("$runner" winepath -u "$("$runner" cmd /c 'echo %APPDATA%' 2> /dev/null | tr -d '\r')" 2> /dev/null)
+  documents=$("$runner" cmd /c 'echo %USERPROFILE%\Documents' 2> /dev/null | tr -d '\r')
+  installed="$program_files/Kestravon test $$"
+  [ -d "$program_files" ] && [ -d "$app_data" ] || fail "the prefix has no Program Files or application data folder"
+  rm -rf "$installed" "$app_data/Kestravon"
+  mkdir -p "$installed"
+  started_installed=$installed
+  cp "$window_exe" "$installed/kestravon.exe"
+  cp "$data/nwind.mdb" "$work/data/a.mdb"
+  start_window "$installed/kestravon.exe"
+  click cmdOpen
+  wait_for_still "Укажите, где расположен файл БД" "class=Edit"
+  cp "$work/seen.txt" "$work/dialog.txt"
+  xdotool key --clearmodifiers Escape
+  answer_box "Не выбрано ни одного файла" "OK"
+  paste_into cmbPath "$(windows_path "$work/data/a.mdb")"
+  close_window
+  [ -f "$app_data/Kestravon/set.ini" ] || fail "no set.ini in the user's application data"
+  iconv -f CP1251 -t UTF-8 "$app_data/Kestravon/set.ini" | grep -qF "0=$(windows_path "$work/data/a.mdb")" ||
+    fail "the list in the application data does not hold the path"
+  [ ! -e "$installed/set.ini" ] || fail "an installed copy wrote set.ini beside itself"
+  local look_in
+  look_in=$(grep -P '^selected\tof=1137\t' "$work/dialog.txt" | sed 's/.*index=//')
+  grep -qP "^item\tof=1137\tindex=$look_in\ttext=${documents##*\\}\$" "$work/dialog.txt" ||
+    fail "the first dialog did not open in the user's documents ($documents)"
+  rm -rf "$installed" "$app_data/Kestravon"
+}
+
 case_recent_list() {
   local a="$work/data/a.mdb" b="$work/data/b.mdb"
   cp "$data/nwind.mdb" "$a" && cp "$data/nwind.mdb" "$b"
@@ -489,11 +535,18 @@ case_recent_list() {
   paste_into cmbPath "$(windows_path "$b")"
   close_window
   [ -e "$work/program/set.ini" ] || fail "no set.ini beside the program"
-  local expected
-  expected=$(printf '[List]\r\n0=%s\r\n1=%s\r\n2=\r\n3=\r\n4=\r\n5=\r\n6=\r\n7=\r\n8=\r\n9=\r\n' \
-    "$(windows_path "$b")" "$(windows_path "$a")")
-  [ "$(iconv -f CP1251 -t UTF-8 "$work/program/set.ini")" = "$expected" ] ||
+  # Section List, keys "0" (newest) to "9", in code page 1251, each line ended by CR LF; the keys in the
+  # order that the system's profile service wrote them.
+  local stored
+  stored=$(iconv -f CP1251 -t UTF-8 "$work/program/set.ini")
+  [ "$(head -1 <<< "$stored")" = $'[List]\r' ] && [ "$(wc -l <<< "$stored")" = 11 ] ||
     fail "set.ini holds: $(cat -v "$work/program/set.ini")"
+  for key in 0 1 2 3 4 5 6 7 8 9; do
+    local value=""
+    [ $key = 0 ] && value=$(windows_path "$b")
+    [ $key = 1 ] && value=$(windows_path "$a")
+    grep -qxF "$key=$value"$'\r' <<< "$stored" || fail "set.ini has not \"$key=$value\": $(cat -v "$work/program/set.ini")"
+  done
   start_window
   local id
   id=$(control_field cmbPath id)
@@ -511,6 +564,7 @@ case "$case_name" in
   questions) case_questions ;;
   refusals) case_refusals ;;
   recent-list) case_recent_list ;;
+  installed) case_installed ;;
   *) echo "no such case: $case_name" >&2; exit 2 ;;
 esac
 echo "passed: $case_name"

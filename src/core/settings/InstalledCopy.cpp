@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/File.h"
+#include "platform/ProgramFolders.h"
 
 #if !defined(KESTRAVON_INSTALL_BINDIR) || !defined(KESTRAVON_PACKAGE_BINDIR)
 #error "the build names the installation's bin folders"
@@ -17,11 +18,34 @@ std::vector<std::string> installationBinaryFolders() {
     return folders;
 }
 
+namespace {
+
+bool isAnyOf(const std::string& folder, const std::vector<std::string>& folders) {
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& other) { return other == folder || sameFile(other, folder); });
+}
+
+// The folder itself and each folder above it, up to the one below the root (a drive's root, "C:" or "/").
+std::vector<std::string> folderAndThoseAbove(std::string folder) {
+    std::vector<std::string> folders;
+    while (!folder.empty() && !folder.ends_with(':')) {
+        folders.push_back(folder);
+        const std::size_t name = fileNameOffset(folder);
+        if (name <= 1) break;
+        folder.resize(name - 1);
+    }
+    return folders;
+}
+
+}  // namespace
+
 bool runsInstalled(const std::string& executableFolder) {
-    const std::vector<std::string> folders = installationBinaryFolders();
-    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
-        return folder == executableFolder || sameFile(folder, executableFolder);
-    });
+    if (isAnyOf(executableFolder, installationBinaryFolders())) return true;
+    const std::vector<std::string> programFolders = systemProgramFolders();
+    if (programFolders.empty()) return false;
+    const std::vector<std::string> folders = folderAndThoseAbove(executableFolder);
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const std::string& folder) { return isAnyOf(folder, programFolders); });
 }
 
 }  // namespace kestravon
