@@ -526,6 +526,27 @@ case_installed() {
   rm -rf "$installed" "$app_data/Kestravon"
 }
 
+# A crash while a key is in the key box: the program ends at once with the fault's status, as its own
+# unhandled-exception filter ends it, before the system's crash handling (Windows Error Reporting, Wine's
+# debugger) could write a dump of its memory or hold it open.
+case_crash() {
+  start_window
+  click CmdGenerate2
+  wait_for "Защита БД" "name=txtKeyHex.*text=[0-9A-F]{1024}"
+  local status
+  status=$("$runner" "$(dirname "$reader_exe")/window_crasher.exe" "Защита БД" | tr -d '\r') ||
+    fail "the program did not end after its crash"
+  [ "$status" = c0000005 ] || fail "the program ended with the status $status, not that of its fault (c0000005)"
+  local limit=$((SECONDS + 30))
+  while kill -0 "$window_pid" 2> /dev/null; do
+    [ $SECONDS -lt $limit ] || fail "Wine did not end with the program"
+    sleep 0.2
+  done
+  if read_window "Защита БД"; then fail "the window is still there"; fi
+  [ -z "$(find "$work" "$prefix/drive_c" -newer "$work/program/kestravon.exe" \( -iname '*.dmp' -o -iname '*.mdmp' \) 2> /dev/null)" ] ||
+    fail "a crash dump was written"
+}
+
 case_recent_list() {
   local a="$work/data/a.mdb" b="$work/data/b.mdb"
   cp "$data/nwind.mdb" "$a" && cp "$data/nwind.mdb" "$b"
@@ -565,6 +586,7 @@ case "$case_name" in
   refusals) case_refusals ;;
   recent-list) case_recent_list ;;
   installed) case_installed ;;
+  crash) case_crash ;;
   *) echo "no such case: $case_name" >&2; exit 2 ;;
 esac
 echo "passed: $case_name"
