@@ -28,8 +28,8 @@ TEST(FormLayout, EveryControlHasANameAndAnIdentifierOfItsOwnInsideTheClientArea)
         EXPECT_TRUE(names.insert(control.name).second);
         EXPECT_TRUE(identifiers.insert(static_cast<int>(control.id)).second);
         EXPECT_EQ(&layoutOf(control.id), &control);
-        const TwipRect container = control.inFrame ? layoutOf(ControlId::Frame4).place
-                                                   : TwipRect{0, 0, kClientWidthTwips, kClientHeightTwips};
+        const TwipRect container =
+            control.inFrame ? layoutOf(ControlId::Frame4).place : TwipRect{0, 0, kClientWidthTwips, kClientHeightTwips};
         EXPECT_LE(control.place.left + control.place.width, container.width);
         EXPECT_LE(control.place.top + control.place.height, container.height);
     }
