@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "DpiAwareness.h"
 #include "MainForm.h"
@@ -145,13 +146,6 @@ void Win32MainWindow::createControls() {
     ::SendMessageW(control(ControlId::txtKeyHex), EM_SETLIMITTEXT, 0, 0);  // as much as the system allows
 }
 
-void Win32MainWindow::makeFonts() {
-    deleteFont(formFont_);
-    deleteFont(keyBoxFont_);
-    formFont_ = makeFormFont(dpi_);
-    keyBoxFont_ = makeKeyBoxFont(dpi_);
-}
-
 void Win32MainWindow::resizeToClientArea() {
     RECT frame{0, 0, pixels(kClientWidthTwips, dpi_), pixels(kClientHeightTwips, dpi_)};
     using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
@@ -167,7 +161,9 @@ void Win32MainWindow::resizeToClientArea() {
 // Every place and size in twips at the window's resolution. A combo box's height is that of its closed
 // box; its list drops below that.
 void Win32MainWindow::placeControls() {
-    makeFonts();
+    // The fonts of another resolution go once the controls have the new ones.
+    HFONT oldFormFont = std::exchange(formFont_, makeFormFont(dpi_));
+    HFONT oldKeyBoxFont = std::exchange(keyBoxFont_, makeKeyBoxFont(dpi_));
     resizeToClientArea();
     for (const ControlLayout& layout : kFormControls) {
         const HWND hwnd = control(layout.id);
@@ -178,17 +174,21 @@ void Win32MainWindow::placeControls() {
         ::MoveWindow(hwnd, pixels(layout.place.left, dpi_), pixels(layout.place.top, dpi_),
                      pixels(layout.place.width, dpi_), height + listHeight, TRUE);
     }
-    // The closed box's height follows its selection field, which the system sizes after the font: made to fit.
+    // The closed box's height follows its selection field, which the system sizes after the font: made to
+    // fit by what the box's height shows (Wine's box reads the field 2 pixels taller than it sets it).
     const HWND box = control(ControlId::cmbPath);
     const int wanted = pixels(layoutOf(ControlId::cmbPath).place.height, dpi_);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    int field = static_cast<int>(::SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 4; ++attempt) {
         RECT shown{};
         ::GetWindowRect(box, &shown);
-        const int field = static_cast<int>(::SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
         const int difference = (shown.bottom - shown.top) - wanted;
         if (difference == 0 || field - difference <= 0) break;
-        ::SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - difference);
+        field -= difference;
+        ::SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
+    deleteFont(oldFormFont);
+    deleteFont(oldKeyBoxFont);
     ::InvalidateRect(window_, nullptr, TRUE);
 }
 

@@ -38,7 +38,6 @@ private:
 
     HWND createWindow();
     void createControls();
-    void makeFonts();
     void placeControls();
     void resizeToClientArea();
     HWND control(ControlId id) const;

@@ -97,7 +97,9 @@ void printControl(HWND control, HWND focus) {
             item.resize(static_cast<std::size_t>(length > 0 ? length : 0));
             std::printf("item\tof=%d\tindex=%ld\ttext=%s\n", id, static_cast<long>(i), escaped(item).c_str());
         }
-        std::printf("selected\tof=%d\tindex=%ld\n", id, static_cast<long>(::SendMessageW(control, CB_GETCURSEL, 0, 0)));
+        std::printf("selected\tof=%d\tindex=%ld\tfield=%ld\n", id,
+                    static_cast<long>(::SendMessageW(control, CB_GETCURSEL, 0, 0)),
+                    static_cast<long>(::SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)));
     }
     // Where an edit box draws its first characters: a font's pitch and height show in them, which another
     // process cannot read from the font itself.
@@ -113,6 +115,15 @@ void printControl(HWND control, HWND focus) {
         }
         std::printf("characters\tof=%d\tplaces=%s\n", id, places.c_str());
     }
+}
+
+// The resolution at which the window is drawn, as its device context gives it to a program aware of
+// the screen's resolution.
+int dpiOf(HWND window) {
+    HDC screen = ::GetDC(window);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(window, screen);
+    return dpi;
 }
 
 struct Search {
@@ -166,6 +177,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     _setmode(_fileno(stdout), _O_BINARY);  // lines end in \n alone, as the tests on the build machine read them
+    ::SetProcessDPIAware();                // places and sizes in the screen's own pixels, as the window has them
     Search search{argv[1]};
     ::EnumWindows(findVisible, reinterpret_cast<LPARAM>(&search));
     if (!search.found) return 1;
@@ -178,17 +190,10 @@ int wmain(int argc, wchar_t** argv) {
     ::GetWindowRect(window, &onScreen);
     ::GetClientRect(window, &client);
     const LRESULT defaultButton = ::SendMessageW(window, DM_GETDEFID, 0, 0);
-    std::printf(
-        "window\tclass=%s\ttext=%s\tscreen=%s\tclient=%ldx%ld\tstyle=%08lx\tdpi=%d\tdefault=%d\tactive=%d\n",
-        utf8(classOf(window)).c_str(), escaped(textOf(window)).c_str(), rect(onScreen).c_str(), client.right,
-        client.bottom, static_cast<unsigned long>(::GetWindowLongPtrW(window, GWL_STYLE)),
-        [&] {
-            HDC screen = ::GetDC(window);
-            const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-            ::ReleaseDC(window, screen);
-            return dpi;
-        }(),
-        HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : 0, thread.hwndActive == window ? 1 : 0);
+    std::printf("window\tclass=%s\ttext=%s\tscreen=%s\tclient=%ldx%ld\tstyle=%08lx\tdpi=%d\tdefault=%d\tactive=%d\n",
+                utf8(classOf(window)).c_str(), escaped(textOf(window)).c_str(), rect(onScreen).c_str(), client.right,
+                client.bottom, static_cast<unsigned long>(::GetWindowLongPtrW(window, GWL_STYLE)), dpiOf(window),
+                HIWORD(defaultButton) == DC_HASDEFID ? LOWORD(defaultButton) : 0, thread.hwndActive == window ? 1 : 0);
     std::vector<HWND> controls;
     ::EnumChildWindows(window, collect, reinterpret_cast<LPARAM>(&controls));
     for (const HWND control : controls) printControl(control, thread.hwndFocus);

@@ -32,8 +32,9 @@ fi
 rm -rf "$work" && mkdir -p "$work/program" "$work/data"
 cp "$window_exe" "$work/program/kestravon.exe"
 started=()
-started_installed=""
+started_installed="" changed_resolution=""
 cleanup() {
+  [ -z "$changed_resolution" ] || "$runner" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f > /dev/null 2>&1 || true
   "$runner" --stop 2> /dev/null || true
   for pid in "${started[@]}"; do kill "$pid" 2> /dev/null || true; done
   wait 2> /dev/null || true
@@ -245,6 +246,7 @@ case_controls() {
   start_window
   local dpi
   dpi=$(window_field dpi)
+  shown_dpi=$dpi
   [ "$(window_field text)" = "Защита БД" ] || fail "the caption"
   [ "$(window_field client)" = "$(px 10050 "$dpi")x$(px 5985 "$dpi")" ] || fail "the client area"
   local style=$((16#$(window_field style)))
@@ -580,6 +582,13 @@ case_recent_list() {
 
 case "$case_name" in
   controls) case_controls ;;
+  controls-at-120-dpi)
+    # The display's resolution as the user sets it (125 %), which Wine's programs take as they start.
+    changed_resolution=yes
+    "$runner" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f > /dev/null 2>&1
+    case_controls
+    [ "$shown_dpi" = 120 ] || fail "the window was drawn at $shown_dpi dots per inch, not 120"
+    ;;
   fixtures) case_fixtures ;;
   open-dialog) case_open_dialog ;;
   questions) case_questions ;;

@@ -14,7 +14,7 @@ struct UserFolders {
     std::string documents;
 };
 
-// Read from the environment; a missing HOME is looked up in the user database. On Windows both come
+// Read from the environment; a missing HOME is looked up in the user database. On Windows all come
 // from the shell's known folders.
 UserFolders userFoldersFromEnvironment();
 
