@@ -522,7 +522,7 @@ case_installed() {
     fail "the list in the application data does not hold the path"
   [ ! -e "$installed/set.ini" ] || fail "an installed copy wrote set.ini beside itself"
   local look_in
-  look_in=$(grep -P '^selected\tof=1137\t' "$work/dialog.txt" | sed 's/.*index=//')
+  look_in=$(field "$(grep -P '^selected\tof=1137\t' "$work/dialog.txt")" index)
   grep -qP "^item\tof=1137\tindex=$look_in\ttext=${documents##*\\}\$" "$work/dialog.txt" ||
     fail "the first dialog did not open in the user's documents ($documents)"
   rm -rf "$installed" "$app_data/Kestravon"
