@@ -30,6 +30,8 @@ public:
     int run(int showCommand);
 
 private:
+    // noexcept: no exception may cross the system's frames between the message loop and the window; one that
+    // reaches here ends the program as a crash does.
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     static LRESULT CALLBACK frameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                            DWORD_PTR) noexcept;
