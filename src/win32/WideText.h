@@ -10,10 +10,6 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 inline const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-inline std::u16string fromWide(const wchar_t* text, std::size_t length) {
-    return {reinterpret_cast<const char16_t*>(text), length};
-}
-
 // The whole text of a window or control.
 std::u16string windowText(HWND window);
 
