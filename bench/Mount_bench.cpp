@@ -16,8 +16,8 @@
 
 #include "SideBySide.h"
 #include "WorkerProcess.h"
-#include "protect/DerivedKey.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::bench {
 namespace {
@@ -94,7 +94,7 @@ public:
         ProtectedHead head{};
         std::copy_n(plain.begin(), head.size(), head.begin());
         const std::string key = keyText();
-        cipherHead(head, DerivedKey(std::u16string(key.begin(), key.end())), HeadDirection::Protect);
+        cipherHead(head, DerivedKey(std::u16string(key.begin(), key.end())));
         std::vector<std::uint8_t> protectedBytes = plain;
         std::copy(head.begin(), head.end(), protectedBytes.begin());
         writeFile(real_, protectedBytes);

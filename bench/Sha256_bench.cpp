@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "SideBySide.h"
-#include "protect/Sha256.h"
+#include "cipher/Sha256.h"
 
 namespace kestravon::bench {
 namespace {

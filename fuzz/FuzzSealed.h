@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "protect/Sha256.h"
+#include "cipher/Sha256.h"
 
 namespace kestravon::fuzz {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "protect/HexKeyToString.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace {
 

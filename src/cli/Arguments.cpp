@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ToolLanguage.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -36,7 +36,7 @@ Arguments Arguments::parse(const std::vector<std::string>& arguments, const std:
         const std::string name = argument.substr(0, equals);
         const OptionSpec* option = findOption(options, name);
         if (option == nullptr) {
-            throw UsageError(say({"неизвестный параметр {}", "an unknown option {}"}, {quotedText(name)}));
+            throw UsageError(say(kUnknownOption, {quotedText(name)}));
         }
         if (parsed.has(name)) {
             throw UsageError(say({"параметр {} указан дважды", "the option {} is given twice"}, {quotedText(name)}));

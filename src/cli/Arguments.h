@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "text/Phrase.h"
+
 namespace kestravon::cli {
+
+// How the tool names an option it does not know, wherever it meets one.
+inline constexpr Phrase kUnknownOption{"неизвестный параметр {}", "an unknown option {}"};
 
 struct OptionSpec {
     std::string name;         // "--key-file", "-o"

@@ -9,13 +9,14 @@
 #include "platform/File.h"
 #include "protect/AccessFile.h"
 #include "protect/CommandText.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
-#include "protect/QuotedText.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -120,7 +121,7 @@ ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
 
 ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const DerivedKey& key) {
     ProtectedHead deciphered = head.bytes;
-    cipherHead(deciphered, key, HeadDirection::Unprotect);
+    cipherHead(deciphered, key);
     if (const auto format = plainAccessFormat(deciphered)) {
         printAnswer(
             say({"Ключ подходит: после расшифровки этим ключом файл {} будет похож на базу данных Access: {}.\n",

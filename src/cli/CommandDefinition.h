@@ -6,7 +6,7 @@
 
 #include "Arguments.h"
 #include "ExitStatus.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon::cli {
 
@@ -29,9 +29,6 @@ inline constexpr Phrase kDatabaseOperand{"ФАЙЛ_БД", "DATABASE"};
 // The options that every command takes besides its own: --quiet and its short form -q. (--help, -h,
 // --version and -V too, which the tool answers without running the command.)
 std::vector<OptionSpec> commonOptionSpecs();
-
-// The options a command requires; throws UsageError when one is missing.
-std::string requiredValue(const Arguments& arguments, const std::string& option);
 
 CommandDefinition genKeyCommand();
 CommandDefinition protectCommand();

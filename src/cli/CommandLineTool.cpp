@@ -9,8 +9,8 @@
 #include "Console.h"
 #include "KeyFile.h"
 #include "ToolLanguage.h"
-#include "protect/FailureText.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {
@@ -216,11 +216,6 @@ int runCommand(const CommandDefinition& command, const std::vector<std::string>&
 
 }  // namespace
 
-std::string requiredValue(const Arguments& arguments, const std::string& option) {
-    if (const auto value = arguments.value(option)) return *value;
-    throw UsageError(say({"не указан параметр {}", "the option {} is not given"}, {option}));
-}
-
 std::vector<OptionSpec> commonOptionSpecs() { return {{"--quiet", false}, {"-q", false}}; }
 
 std::vector<CommandDefinition> allCommands() {
@@ -251,8 +246,8 @@ int runTool(const std::vector<std::string>& arguments) {
     const auto command =
         std::find_if(commands.begin(), commands.end(), [&](const CommandDefinition& c) { return c.name == first; });
     if (command == commands.end()) {
-        const Phrase what = first.rfind('-', 0) == 0 ? Phrase{"неизвестный параметр {}", "an unknown option {}"}
-                                                     : Phrase{"неизвестная команда {}", "an unknown command {}"};
+        const Phrase what =
+            first.rfind('-', 0) == 0 ? kUnknownOption : Phrase{"неизвестная команда {}", "an unknown command {}"};
         return usageFailure(kToolName, say(what, {quotedText(first)}), helpCommand);
     }
     try {

@@ -1,7 +1,7 @@
 #include "Console.h"
 #include "ConsoleInput.h"
 #include "ToolLanguage.h"
-#include "protect/FailureText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -12,8 +12,8 @@
 #include "ToolLanguage.h"
 #include "cipher/FileCiphering.h"
 #include "platform/Utf8.h"
-#include "protect/DerivedKey.h"
-#include "protect/QuotedText.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -4,20 +4,17 @@
 
 #include "Console.h"
 #include "ToolLanguage.h"
-#include "protect/FailureText.h"
-#include "protect/QuotedText.h"
+#include "platform/File.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {
 
-std::string folderOf(const std::string& path) {
-#ifdef _WIN32
-    const auto separator = path.find_last_of("\\/");
-#else
-    const auto separator = path.find_last_of('/');
-#endif
-    if (separator == std::string::npos) return say({"текущая папка", "the current folder"});
-    return quotedText(path.substr(0, separator == 0 ? 1 : separator));
+// How the texts name the folder of an output path.
+std::string folderText(const std::string& path) {
+    if (fileNameOffset(path) == 0) return say({"текущая папка", "the current folder"});
+    return quotedText(folderOf(path));
 }
 
 bool readsTheInput(const FileError& failure, const FileCipherJob& job) {
@@ -49,15 +46,15 @@ std::string creationCause(int code, const FileCipherJob& job) {
     const std::string& out = job.outFile;
     switch (code) {
         case ENOENT:
-        case ENOTDIR: return say({"папки {} нет", "there is no folder {}"}, {folderOf(out)});
+        case ENOTDIR: return say({"папки {} нет", "there is no folder {}"}, {folderText(out)});
         case EACCES:
         case EPERM:
             return say(
                 {"нет прав на создание файлов в папке {}", "there is no permission to make files in the folder {}"},
-                {folderOf(out)});
+                {folderText(out)});
         case EROFS:
             return say({"папка {} на диске, доступном только для чтения", "the folder {} is on a read-only disk"},
-                       {folderOf(out)});
+                       {folderText(out)});
         case EISDIR: return say({"{} — папка, а не файл", "{} is a folder, not a file"}, {quotedText(out)});
         case EINVAL:
             return say({"{} — не обычный файл (устройство, канал или сокет), такой программа не заменяет",
@@ -68,7 +65,7 @@ std::string creationCause(int code, const FileCipherJob& job) {
             return say({"имя файла {} слишком длинное", "the name of the file {} is too long"}, {quotedText(out)});
         default:
             return say({"в папке {} не удалось создать файл ({})", "a file could not be made in the folder {} ({})"},
-                       {folderOf(out), systemReasonText(code, toolLanguage())});
+                       {folderText(out), systemReasonText(code, toolLanguage())});
     }
 }
 
@@ -102,7 +99,7 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
             if (code == EACCES || code == EPERM) {
                 return say({"нет прав заменить файл {} в папке {}",
                             "there is no permission to replace the file {} in the folder {}"},
-                           {out, folderOf(job.outFile)});
+                           {out, folderText(job.outFile)});
             }
             return say({"файл {} не удалось заменить ({})", "the file {} could not be replaced ({})"},
                        {out, systemReasonText(code, toolLanguage())});

@@ -10,9 +10,9 @@
 #include "platform/File.h"
 #include "platform/KeyStore.h"
 #include "platform/Utf8.h"
-#include "protect/FailureText.h"
-#include "protect/KeyGeneration.h"
-#include "protect/QuotedText.h"
+#include "protect/key/KeyGeneration.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

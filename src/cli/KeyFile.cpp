@@ -10,10 +10,10 @@
 #include "platform/InputStream.h"
 #include "platform/SecretMemory.h"
 #include "platform/Utf8.h"
-#include "protect/CountedText.h"
-#include "protect/FailureText.h"
-#include "protect/MissingKey.h"
-#include "protect/QuotedText.h"
+#include "protect/key/MissingKey.h"
+#include "text/CountedText.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon::cli {
 

@@ -3,7 +3,7 @@
 #include "KeyStoreText.h"
 #include "ToolLanguage.h"
 #include "platform/KeyStore.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

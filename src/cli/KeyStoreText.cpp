@@ -1,7 +1,7 @@
 #include "KeyStoreText.h"
 
 #include "ToolLanguage.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include "TerminalQuestions.h"
 #include "ToolLanguage.h"
 #include "platform/KeyStore.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -12,9 +12,9 @@
 #include "mount/MountedFolderRules.h"
 #include "platform/FolderMount.h"
 #include "protect/CommandText.h"
-#include "protect/DerivedKey.h"
-#include "protect/FailureText.h"
-#include "protect/QuotedText.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include "ToolLanguage.h"
 #include "protect/CommandText.h"
 #include "protect/HeadRecovery.h"
-#include "protect/QuotedText.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 namespace {

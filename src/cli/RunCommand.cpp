@@ -11,9 +11,10 @@
 #include "platform/ChildProgram.h"
 #include "protect/CommandText.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
-#include "protect/QuotedText.h"
+#include "protect/key/DerivedKey.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/MessagesLanguage.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon::cli {
 

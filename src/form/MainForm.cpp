@@ -10,13 +10,14 @@
 #include "platform/RandomSource.h"
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
-#include "protect/KeyGeneration.h"
+#include "protect/key/DerivedKey.h"
+#include "protect/key/KeyGeneration.h"
 #include "settings/ExactValue.h"
 #include "settings/SettingsLocation.h"
 #include "settings/cInifile.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon {
 namespace {

@@ -7,9 +7,9 @@
 #include "Refusal.h"
 #include "kestravon.h"
 #include "platform/SecretMemory.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadRekeying.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::lib {
 namespace {
@@ -27,7 +27,7 @@ void cipherHeadBytes(unsigned char* buffer, std::size_t size, std::size_t fileOf
     // On the heap: a caller's thread may have a small stack.
     const auto head = std::make_unique<ProtectedHead>();
     std::copy_n(buffer, size, head->begin() + static_cast<std::ptrdiff_t>(fileOffset));
-    cipherHead(*head, key, HeadDirection::Protect);
+    cipherHead(*head, key);
     std::copy_n(head->begin() + static_cast<std::ptrdiff_t>(fileOffset), size, buffer);
 }
 

@@ -1,31 +1,28 @@
 #include "CommandStatus.h"
 
+#include <variant>
+
 namespace kestravon::lib {
 namespace {
 
-kestravon_journal_problem problemOf(UnusableJournalError::Reason reason) {
-    using Reason = UnusableJournalError::Reason;
-    switch (reason) {
-        case Reason::Damaged: return KESTRAVON_JOURNAL_DAMAGED;
-        case Reason::EarlierVersion: return KESTRAVON_JOURNAL_EARLIER_VERSION;
-        case Reason::NotOrdinaryFile: return KESTRAVON_JOURNAL_NOT_ORDINARY_FILE;
-        case Reason::SymbolicLink: return KESTRAVON_JOURNAL_SYMBOLIC_LINK;
-        case Reason::ForeignOwner: return KESTRAVON_JOURNAL_FOREIGN_OWNER;
-        case Reason::OtherFile: return KESTRAVON_JOURNAL_OTHER_FILE;
-        case Reason::DoesNotFit: return KESTRAVON_JOURNAL_DOES_NOT_FIT;
-        case Reason::HeadChanged: return KESTRAVON_JOURNAL_HEAD_CHANGED;
+// A journal and a marker share the refusals of every record beside a database, and with them the problems
+// that name them.
+kestravon_journal_problem problemOf(RecordRefusal refusal) {
+    switch (refusal) {
+        case RecordRefusal::Damaged: return KESTRAVON_JOURNAL_DAMAGED;
+        case RecordRefusal::NotOrdinaryFile: return KESTRAVON_JOURNAL_NOT_ORDINARY_FILE;
+        case RecordRefusal::SymbolicLink: return KESTRAVON_JOURNAL_SYMBOLIC_LINK;
+        case RecordRefusal::ForeignOwner: return KESTRAVON_JOURNAL_FOREIGN_OWNER;
+        case RecordRefusal::OtherFile: return KESTRAVON_JOURNAL_OTHER_FILE;
     }
     return KESTRAVON_JOURNAL_NO_PROBLEM;
 }
 
-kestravon_journal_problem problemOf(UnusableRunMarkerError::Reason reason) {
-    using Reason = UnusableRunMarkerError::Reason;
-    switch (reason) {
-        case Reason::Damaged: return KESTRAVON_JOURNAL_DAMAGED;
-        case Reason::NotOrdinaryFile: return KESTRAVON_JOURNAL_NOT_ORDINARY_FILE;
-        case Reason::SymbolicLink: return KESTRAVON_JOURNAL_SYMBOLIC_LINK;
-        case Reason::ForeignOwner: return KESTRAVON_JOURNAL_FOREIGN_OWNER;
-        case Reason::OtherFile: return KESTRAVON_JOURNAL_OTHER_FILE;
+kestravon_journal_problem problemOf(JournalRefusal refusal) {
+    switch (refusal) {
+        case JournalRefusal::EarlierVersion: return KESTRAVON_JOURNAL_EARLIER_VERSION;
+        case JournalRefusal::DoesNotFit: return KESTRAVON_JOURNAL_DOES_NOT_FIT;
+        case JournalRefusal::HeadChanged: return KESTRAVON_JOURNAL_HEAD_CHANGED;
     }
     return KESTRAVON_JOURNAL_NO_PROBLEM;
 }
@@ -93,7 +90,8 @@ kestravon_file_state fileStateAfter(const RecoveryReport& report) {
 }
 
 kestravon_status unusableJournalStatus(const UnusableJournalError& failure, const FailureDetails& details) {
-    return withProblem(problemOf(failure.reason()), KESTRAVON_ERROR_JOURNAL_UNUSABLE, details);
+    const auto problem = std::visit([](auto refusal) { return problemOf(refusal); }, failure.reason());
+    return withProblem(problem, KESTRAVON_ERROR_JOURNAL_UNUSABLE, details);
 }
 
 kestravon_status unusableRunMarkerStatus(const UnusableRunMarkerError& failure, const FailureDetails& details) {

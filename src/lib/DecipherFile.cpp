@@ -11,10 +11,10 @@
 #include "kestravon.h"
 #include "platform/File.h"
 #include "platform/ReplacementFile.h"
-#include "protect/DerivedKey.h"
 #include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::lib {
 namespace {
@@ -75,7 +75,7 @@ void decipherFile(const char* inputPath, const char* outputPath, unsigned flags,
 
     File source = File::open(input, File::Access::Read);
     const auto head = readWholeHead(source);
-    cipherHead(*head, key, HeadDirection::Unprotect);
+    cipherHead(*head, key);
 
     ReplacementFile copy(output, kPlainCopyPermissions);
     copy.file().writeAt(0, *head);

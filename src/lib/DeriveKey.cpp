@@ -7,7 +7,7 @@
 #include "GuardedCall.h"
 #include "Refusal.h"
 #include "kestravon.h"
-#include "protect/DerivedKey.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::lib {
 namespace {

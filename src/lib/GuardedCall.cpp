@@ -6,8 +6,8 @@
 #include "CommandStatus.h"
 #include "Refusal.h"
 #include "platform/FileError.h"
-#include "protect/HexKeyToString.h"
 #include "protect/RekeyError.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon::lib {
 namespace {

@@ -11,9 +11,9 @@
 #include "kestravon.h"
 #include "platform/File.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/RekeyCommand.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::lib {
 namespace {

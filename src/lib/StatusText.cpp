@@ -5,8 +5,8 @@
 
 #include "StatusText.h"
 #include "kestravon.h"
-#include "protect/FailureText.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
+#include "text/SystemFailureText.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "WindowTestHelpers.h"
 #include "frmMain.h"
 #include "platform/cp1251.h"
-#include "protect/HexKeyToString.h"
-#include "protect/KeyGeneration.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/KeyGeneration.h"
 
 namespace kestravon {
 namespace {

@@ -15,11 +15,10 @@
 #include "frmMain.h"
 #include "platform/File.h"
 #include "platform/FileCallHook.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
-#include "protect/JournalFile.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {

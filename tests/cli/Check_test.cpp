@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRun.h"
-#include "protect/JournalFile.h"
+#include "protect/CompanionFiles.h"
 
 namespace kestravon::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "CliRun.h"
 #include "cipher/clsRC4.h"
 #include "platform/Utf8.h"
-#include "protect/HexKeyToString.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon::test {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "CliRun.h"
 #include "platform/Utf8.h"
-#include "protect/HexKeyToString.h"
-#include "protect/KeyGeneration.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/KeyGeneration.h"
 
 namespace kestravon::test {
 namespace {

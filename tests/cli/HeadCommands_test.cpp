@@ -7,8 +7,8 @@
 #include "ScriptedQuestions.h"
 #include "platform/File.h"
 #include "platform/Utf8.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadCommand.h"
-#include "protect/JournalFile.h"
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>

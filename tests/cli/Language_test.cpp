@@ -8,7 +8,7 @@
 
 #include "CliRun.h"
 #include "MessagesLocale.h"
-#include "protect/Phrase.h"
+#include "text/Phrase.h"
 
 namespace kestravon::test {
 namespace {

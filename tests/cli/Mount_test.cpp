@@ -21,9 +21,9 @@
 #include "HeadCommandRun.h"
 #include "KeyVectors.h"
 #include "MountRun.h"
-#include "protect/DerivedKey.h"
-#include "protect/JournalFile.h"
+#include "protect/CompanionFiles.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 #endif
 
 namespace kestravon::test {
@@ -78,7 +78,7 @@ Bytes deciphered(Bytes bytes) {
     ProtectedHead head{};
     const std::size_t inHead = std::min(bytes.size(), head.size());
     std::copy_n(bytes.begin(), inHead, head.begin());
-    cipherHead(head, DerivedKey(keyVector("cyrillic-exact").keyText), HeadDirection::Unprotect);
+    cipherHead(head, DerivedKey(keyVector("cyrillic-exact").keyText));
     std::copy_n(head.begin(), inHead, bytes.begin());
     return bytes;
 }

@@ -3,7 +3,7 @@
 
 #include "CliRun.h"
 #include "HeadCommandRun.h"
-#include "protect/JournalFile.h"
+#include "protect/CompanionFiles.h"
 
 namespace kestravon::test {
 namespace {

@@ -9,8 +9,7 @@
 #include "CliRun.h"
 #include "HeadCommandRun.h"
 #include "platform/File.h"
-#include "protect/JournalFile.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/CompanionFiles.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <csignal>

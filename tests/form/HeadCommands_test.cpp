@@ -6,7 +6,7 @@
 #include "KeyVectors.h"
 #include "ScriptedQuestions.h"
 #include "platform/Utf8.h"
-#include "protect/DerivedKey.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {

@@ -13,7 +13,7 @@
 #include "kestravon.h"
 #include "platform/FileCallHook.h"
 #include "platform/Utf8.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/CompanionFiles.h"
 
 namespace kestravon {
 namespace {

@@ -9,11 +9,11 @@
 #include "ScriptedQuestions.h"
 #include "platform/File.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/JournalFile.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::test {
 

@@ -1,6 +1,6 @@
 #include "Sha256.h"
 
-#include "protect/Sha256.h"
+#include "cipher/Sha256.h"
 
 namespace kestravon::test {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/SecretMemory.h"
 #include "platform/cp1251.h"
 
 namespace kestravon {
 
-RC4State rc4KeySchedule(std::string_view keyBytes, std::size_t keyLength) {
-    RC4State state;
+void rc4KeySchedule(std::string_view keyBytes, std::size_t keyLength, RC4State& state) {
     for (std::size_t i = 0; i < state.size(); ++i) state[i] = static_cast<std::int16_t>(i);
     unsigned j = 0;
     for (std::size_t i = 0; i < state.size(); ++i) {
@@ -16,11 +16,14 @@ RC4State rc4KeySchedule(std::string_view keyBytes, std::size_t keyLength) {
         j = (j + static_cast<unsigned>(state[i]) + static_cast<std::uint8_t>(keyBytes.at(i % keyLength))) & 0xFF;
         std::swap(state[i], state[j]);
     }
-    return state;
+    wipeMemory(&j, sizeof j);
 }
 
-RC4State rc4KeySchedule(std::u16string_view keyString) {
-    return rc4KeySchedule(cp1251::toBytes(keyString), keyString.size());
+void rc4KeySchedule(std::u16string_view keyString, RC4State& state) {
+    const Secret<std::string> keyBytes(cp1251::toBytes(keyString));
+    rc4KeySchedule(keyBytes.view(), keyString.size(), state);
 }
+
+void wipeState(RC4State& state) noexcept { wipeMemory(state.data(), sizeof state); }
 
 }  // namespace kestravon

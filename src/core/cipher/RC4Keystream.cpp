@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/SecretMemory.h"
+
 namespace kestravon {
 namespace {
 
@@ -17,7 +19,22 @@ inline void keepAsBranch() {
 
 }  // namespace
 
-RC4Keystream::RC4Keystream(const RC4State& keyedState) {
+RC4Keystream::RC4Keystream(const RC4State& keyedState) { start(keyedState); }
+
+RC4Keystream::RC4Keystream(std::string_view keyBytes, std::size_t keyLength) {
+    RC4State keyed;
+    rc4KeySchedule(keyBytes, keyLength, keyed);
+    start(keyed);
+    wipeState(keyed);
+}
+
+RC4Keystream::~RC4Keystream() {
+    wipeMemory(state_.data(), sizeof state_);
+    wipeMemory(&x_, sizeof x_);
+    wipeMemory(&y_, sizeof y_);
+}
+
+void RC4Keystream::start(const RC4State& keyedState) {
     for (std::size_t i = 0; i < 256; ++i) state_[i] = static_cast<std::uint32_t>(keyedState[i]) & 0xFF;
 }
 

@@ -5,6 +5,9 @@
 // The key bytes are the key string converted through code page 1251, one byte per 16-bit unit, and
 // the key length is the key string's number of units. Every ciphering call starts the keystream
 // afresh at its first byte. Database applications reproduce exactly this to read a protected file.
+//
+// The key string and the state it gives are wiped when the object goes, and when another key (or none)
+// takes their place.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -20,6 +23,11 @@ namespace kestravon {
 
 class clsRC4 {
 public:
+    clsRC4() = default;
+    clsRC4(const clsRC4& other) = default;
+    clsRC4& operator=(const clsRC4& other);
+    ~clsRC4();
+
     // Base64: the standard alphabet with "=" padding, in lines of 76 characters joined by CR LF
     // with no line break after the last line.
 
@@ -64,6 +72,9 @@ private:
     void useBase64Tables();
     // Applies a non-empty key, then starts the keystream afresh.
     RC4Keystream startKeystream(const std::u16string& key);
+    // Makes key the object's key, with the state its key schedule gave (all zero for the empty key), in place
+    // of the key held, which is wiped; the same key again changes nothing.
+    void takeKey(const std::u16string& key, const RC4State& keyed);
     // EncryptFile_ and DecryptFile_. The object takes a non-empty key only once the file reaches the
     // cipher, as EncryptByte would take it there.
     bool cipherWholeFile(CipherDirection direction, const std::u16string& inFile, const std::u16string& outFile,

@@ -34,21 +34,25 @@ bool clsRC4::DecryptFile_(const std::u16string& InFile, const std::u16string& Ou
 
 bool clsRC4::cipherWholeFile(CipherDirection direction, const std::u16string& inFile, const std::u16string& outFile,
                              bool overwrite, const std::u16string& key, bool base64) noexcept {
+    RC4State keyed = SBox;
+    bool done = false;
     try {
         const FileCipherJob job{.direction = direction,
                                 .inFile = platformPath(inFile),
                                 .outFile = platformPath(outFile),
                                 .base64 = base64,
                                 .overwrite = overwrite};
-        const RC4Keystream keystream(key.empty() ? SBox : rc4KeySchedule(key));
-        // Each block ciphered is the file reaching the cipher; writing the same key again changes nothing.
-        cipherFile(job, keystream, [&](std::uint64_t, std::uint64_t) {
-            if (!key.empty()) Key(key);
+        if (!key.empty()) rc4KeySchedule(key, keyed);
+        // Each block ciphered is the file reaching the cipher, where the object takes the key with the state
+        // worked out once; taking the same key again changes nothing.
+        cipherFile(job, RC4Keystream(keyed), [&](std::uint64_t, std::uint64_t) {
+            if (!key.empty()) takeKey(key, keyed);
         });
-        return true;
+        done = true;
     } catch (...) {
-        return false;
     }
+    wipeState(keyed);
+    return done;
 }
 
 std::u16string clsRC4::DecryptString(std::u16string& Text, const std::u16string& Key, bool IsTextIn64) {

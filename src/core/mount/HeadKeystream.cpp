@@ -10,7 +10,7 @@ namespace kestravon {
 HeadKeystream::HeadKeystream(const DerivedKey& key) : keystream_(kProtectedHeadSize) {
     // The head transform of zero bytes is the keystream itself, made where it is kept.
     ProtectedHead* head = new (keystream_.bytes().data()) ProtectedHead{};
-    cipherHead(*head, key, HeadDirection::Protect);
+    cipherHead(*head, key);
 }
 
 void HeadKeystream::apply(std::uint64_t offset, std::span<std::uint8_t> bytes) const {

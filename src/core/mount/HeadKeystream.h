@@ -7,7 +7,7 @@
 #include <span>
 
 #include "platform/LockedMemory.h"
-#include "protect/DerivedKey.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 

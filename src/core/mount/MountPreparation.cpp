@@ -36,14 +36,11 @@ MountPreparation prepareMount(const std::string& path, const DerivedKey& key, Mo
         return {.outcome = MountPreparation::Outcome::Declined};
     }
 
-    const std::size_t nameStart = fileNameOffset(path);
-    // A folder at the root keeps its separator: "/", or C:\ on Windows.
-    const bool atRoot = nameStart == 1 || (nameStart >= 2 && path[nameStart - 2] == ':');
     std::string databaseFile = database.path();
     return {.outcome = MountPreparation::Outcome::Ready,
             .database = std::make_unique<MountedDatabase>(std::move(database), std::move(keystream)),
-            .folder = nameStart == 0 ? "." : path.substr(0, atRoot ? nameStart : nameStart - 1),
-            .databaseName = path.substr(nameStart),
+            .folder = folderOf(path),
+            .databaseName = path.substr(fileNameOffset(path)),
             .databaseFile = std::move(databaseFile)};
 }
 

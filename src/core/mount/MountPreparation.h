@@ -10,8 +10,8 @@
 
 #include "mount/MountQuestion.h"
 #include "mount/MountedDatabase.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadRecovery.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 

@@ -1,7 +1,8 @@
 #include "mount/MountQuestion.h"
 
-#include "protect/Phrase.h"
-#include "protect/QuotedText.h"
+#include "protect/CommandText.h"
+#include "text/Phrase.h"
+#include "text/QuotedText.h"
 
 namespace kestravon {
 
@@ -18,12 +19,8 @@ std::string mountQuestionText(const MountQuestion& question, Language language) 
                 "enciphered. Mount it all the same?"}
                 .in(language, {file});
         case MountQuestion::Kind::GivesUnusualFile:
-            return Phrase{
-                "После расшифровки файл {} не будет похож на базу данных Access: скорее всего, ключ не тот, "
-                "которым файл зашифрован. Всё равно подключить?",
-                "Unprotected, the file {} would not look like an Access database: most likely the key is "
-                "not the one the file is protected with. Mount it all the same?"}
-                .in(language, {file});
+            return kKeyGivesUnusualFile.in(language, {file}) +
+                   Phrase{" Всё равно подключить?", " Mount it all the same?"}.in(language);
     }
     return {};
 }

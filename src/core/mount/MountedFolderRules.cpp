@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "platform/File.h"
-#include "protect/JournalFile.h"
+#include "protect/CompanionFiles.h"
 
 namespace kestravon {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace kestravon {
@@ -19,6 +21,16 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() {
     if (handle_ != kClosed) release(handle_);
+}
+
+std::string folderOf(std::string_view path) {
+    const std::size_t nameStart = fileNameOffset(path);
+    if (nameStart == 0) return ".";
+    const std::size_t separator = nameStart - 1;
+    if (path[separator] == ':') return std::string(path.substr(0, nameStart));  // "C:" of "C:db.mdb"
+    const std::string_view before = path.substr(0, separator);
+    const bool root = before.empty() || (before.back() == ':' && fileNameOffset(before) == before.size());
+    return std::string(path.substr(0, root ? nameStart : separator));
 }
 
 }  // namespace kestravon

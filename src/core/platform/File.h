@@ -130,6 +130,10 @@ enum class PathKind { Missing, OrdinaryFile, Folder, Special, Other };
 // Where the last part of a path, the file's own name, starts: just after the last folder separator
 // ('/', on Windows also a backslash), or at 0.
 std::size_t fileNameOffset(std::string_view path);
+// The folder that holds what the last part of a path names: the path before its last separator, "." for a
+// name alone, and the root with its separator ("/", or "C:\" on Windows, where "C:" alone names the
+// current folder of drive C, as it does in "C:db.mdb").
+std::string folderOf(std::string_view path);
 
 // Follows symbolic links: a link to a file is an OrdinaryFile, a dangling one Missing.
 PathKind pathKind(const std::string& path);

@@ -18,13 +18,6 @@ namespace {
 
 [[noreturn]] void fail(FileOperation operation, const std::string& path) { throw FileError(operation, path, errno); }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 constexpr int kAbsent = -1;
 
 // Opening without blocking keeps a FIFO or device from stalling the program before it is refused.

@@ -35,13 +35,6 @@ OVERLAPPED positionAt(std::uint64_t offset) {
 
 DWORD transferSize(std::size_t remaining) { return static_cast<DWORD>(std::min(remaining, kLargestTransfer)); }
 
-std::string folderOf(const std::string& path) {
-    const auto separator = path.find_last_of("\\/");
-    if (separator == std::string::npos) return ".";
-    if (separator == 0 || (separator == 2 && path[1] == ':')) return path.substr(0, separator + 1);
-    return path.substr(0, separator);
-}
-
 bool attributesOf(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
     return ::GetFileAttributesExW(windowsPath(path).c_str(), GetFileExInfoStandard, &data) != 0;
 }

@@ -1,10 +1,10 @@
 #include "protect/CommandText.h"
 
-#include "protect/CountedText.h"
-#include "protect/Phrase.h"
 #include "protect/ProtectedHead.h"
-#include "protect/QuotedText.h"
-#include "protect/WeakKey.h"
+#include "protect/key/WeakKey.h"
+#include "text/CountedText.h"
+#include "text/Phrase.h"
+#include "text/QuotedText.h"
 
 namespace kestravon {
 namespace {
@@ -89,12 +89,8 @@ std::string headQuestionText(const HeadQuestion& question, Language language) {
                 "a protection but encipher its head. Unprotect it all the same?"}
                 .in(language, {file});
         case HeadQuestion::Kind::UnprotectGivesUnusualFile:
-            return Phrase{
-                "После расшифровки файл {} не будет похож на базу данных Access: скорее всего, ключ не тот, "
-                "которым файл зашифрован. Всё равно расшифровать?",
-                "Unprotected, the file {} would not look like an Access database: most likely the key is "
-                "not the one the file is protected with. Unprotect it all the same?"}
-                .in(language, {file});
+            return kKeyGivesUnusualFile.in(language, {file}) +
+                   Phrase{" Всё равно расшифровать?", " Unprotect it all the same?"}.in(language);
         case HeadQuestion::Kind::RekeyPlainFile:
             return Phrase{
                 "Файл {} выглядит как незашифрованная база данных Access: менять у него нечего. Смена ключа "

@@ -8,8 +8,17 @@
 #include "platform/MessagesLanguage.h"
 #include "protect/HeadQuestion.h"
 #include "protect/HeadRecovery.h"
+#include "text/Phrase.h"
 
 namespace kestravon {
+
+// The doubt before unprotecting or mounting a file that the key would not turn into an Access database,
+// which the question follows with what it asks.
+inline constexpr Phrase kKeyGivesUnusualFile{
+    "После расшифровки файл {} не будет похож на базу данных Access: скорее всего, ключ не тот, которым файл "
+    "зашифрован.",
+    "Unprotected, the file {} would not look like an Access database: most likely the key is not the one the "
+    "file is protected with."};
 
 std::string headQuestionText(const HeadQuestion& question, Language language);
 

@@ -55,7 +55,7 @@ DatabaseRun::Beginning DatabaseRun::begin(const std::string& path, const Derived
 
     const DatabaseHead original = changingNothing([&] { return readDatabaseHead(database); });
     ProtectedHead plain = original.bytes;
-    cipherHead(plain, key, HeadDirection::Unprotect);
+    cipherHead(plain, key);
     if (!unprotectConfirmed(asking, original, plain)) {
         return {.outcome = Outcome::Declined, .protectedAfterRun = protectedAgain};
     }
@@ -88,7 +88,7 @@ DatabaseRun::Beginning DatabaseRun::begin(const std::string& path, const Derived
 void DatabaseRun::markFileInItsPlace(File& database, const DerivedKey& key) {
     const DatabaseHead plain = readDatabaseHead(database);
     ProtectedHead head = plain.bytes;
-    cipherHead(head, key, HeadDirection::Protect);
+    cipherHead(head, key);
     RunMarker marker = runMarkerFor(database.identity(), plain.fileLength, head);
     // Windows replaces no file that is open. The old marker stays until the new one takes its place, and
     // the database's lock keeps every other command away meanwhile.

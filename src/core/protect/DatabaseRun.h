@@ -13,10 +13,10 @@
 #include <string>
 
 #include "platform/File.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadQuestion.h"
 #include "protect/HeadRecovery.h"
 #include "protect/RunMarker.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 

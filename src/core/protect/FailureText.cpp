@@ -1,20 +1,19 @@
 #include "protect/FailureText.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <new>
-#include <system_error>
+#include <optional>
 #include <variant>
 
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
-#include "protect/CountedText.h"
 #include "protect/HeadCommandError.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
-#include "protect/Phrase.h"
-#include "protect/QuotedText.h"
 #include "protect/RekeyError.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
+#include "text/CountedText.h"
+#include "text/Phrase.h"
+#include "text/QuotedText.h"
+#include "text/SystemFailureText.h"
 
 namespace kestravon {
 namespace {
@@ -118,29 +117,6 @@ std::string tooShortToRekeyText(const TooShortToRekeyError& failure, Language la
            kFileUnchanged.in(language);
 }
 
-Phrase operationText(FileOperation operation) {
-    switch (operation) {
-        case FileOperation::Open: return {"Не удалось открыть файл ", "Could not open the file "};
-        case FileOperation::Read: return {"Не удалось прочитать файл ", "Could not read the file "};
-        case FileOperation::Write: return {"Не удалось записать файл ", "Could not write the file "};
-        case FileOperation::Flush:
-            return {"Не удалось сохранить на диск файл ", "Could not save to the disk the file "};
-        case FileOperation::Truncate:
-            return {"Не удалось изменить длину файла ", "Could not change the length of the file "};
-        case FileOperation::Rename: return {"Не удалось заменить файл ", "Could not replace the file "};
-        case FileOperation::Remove: return {"Не удалось удалить файл ", "Could not remove the file "};
-        case FileOperation::Lock: return {"Не удалось заблокировать файл ", "Could not lock the file "};
-        case FileOperation::Inspect: return {"Не удалось получить сведения о файле ", "Could not inspect the file "};
-        case FileOperation::Close: return {"Не удалось закрыть файл ", "Could not close the file "};
-        case FileOperation::SetAttributes:
-            return {"Не удалось передать права доступа и владельца файлу ",
-                    "Could not give the permissions and the owner to the file "};
-        case FileOperation::List:
-            return {"Не удалось прочитать содержимое папки ", "Could not read the contents of the folder "};
-    }
-    return {"Ошибка при работе с файлом ", "A failure with the file "};
-}
-
 std::string databaseInUseText(const DatabaseInUseError& failure, Language language) {
     return Phrase{
                "База данных открыта в другой программе: рядом с ней лежит файл блокировки Access {}. Закройте "
@@ -157,68 +133,81 @@ constexpr Phrase kCheckThenRemoveJournal{
     " Проверьте файл БД (при необходимости восстановите его из резервной копии), затем удалите служебный файл.",
     " Check the database file (restore it from a backup if need be), then remove the journal file."};
 
-// Why a journal was not applied to the file beside it: either it may be of this program's own making but
-// does not fit the file (what follows "left by an interrupted command"), or what stands under the
-// journal's name cannot be trusted to be a journal of this program at all (what follows "it is").
-struct JournalProblem {
-    bool trusted;
-    Phrase text;
-};
-
-JournalProblem journalProblem(UnusableJournalError::Reason reason) {
-    using Reason = UnusableJournalError::Reason;
-    switch (reason) {
-        case Reason::Damaged: return {true, {", но он повреждён", ", but it is damaged"}};
-        case Reason::EarlierVersion:
-            return {true,
-                    {", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится именно "
-                     "к этому файлу в его нынешнем виде",
-                     ", but an earlier version of the program wrote it, and it cannot show that it belongs to this "
-                     "very file as it is now"}};
-        case Reason::OtherFile:
-            return {true,
-                    {", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх "
-                     "него восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от "
-                     "другого файла",
-                     ", but it was written for another file: the file of this name has been replaced since (a backup "
-                     "was restored over it, say, or another file copied there), or the journal was moved here from "
-                     "another file"}};
-        case Reason::DoesNotFit:
-            return {true,
-                    {", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
-                     "пор заменён)",
-                     ", but it does not fit the database file: the file's length is not the one the journal holds "
-                     "(the file may have been replaced since)"}};
-        case Reason::HeadChanged:
-            return {true,
-                    {", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
-                     "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)",
-                     ", but the head of the database file has changed since: it has parts that were there neither "
-                     "before the interrupted command nor after it (the file was opened and changed, or a backup was "
-                     "restored over it)"}};
-        case Reason::NotOrdinaryFile:
-            return {false,
-                    {"не обычный файл (а папка, устройство или канал)",
-                     "not an ordinary file (but a folder, a device or a pipe)"}};
-        case Reason::SymbolicLink: return {false, {"символическая ссылка", "a symbolic link"}};
-        case Reason::ForeignOwner:
-            return {false,
-                    {"файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)",
-                     "a file of another user (neither the database file's owner nor the one who runs the command)"}};
+// What stands under the name of a record beside the database (its journal, the marker of a run) when it
+// cannot be trusted to be of this program's making at all; nothing for a record that may be, but does
+// not fit the file.
+std::optional<Phrase> untrustedRecordText(RecordRefusal refusal) {
+    switch (refusal) {
+        case RecordRefusal::NotOrdinaryFile:
+            return Phrase{"не обычный файл (а папка, устройство или канал)",
+                          "not an ordinary file (but a folder, a device or a pipe)"};
+        case RecordRefusal::SymbolicLink: return Phrase{"символическая ссылка", "a symbolic link"};
+        case RecordRefusal::ForeignOwner:
+            return Phrase{
+                "файл другого пользователя (не владельца файла БД и не того, кто выполняет команду)",
+                "a file of another user (neither the database file's owner nor the one who runs the command)"};
+        case RecordRefusal::Damaged:
+        case RecordRefusal::OtherFile: break;
     }
-    return {false, {"не журнал этой программы", "no journal of this program"}};
+    return std::nullopt;
+}
+
+std::optional<Phrase> untrustedRecordText(const UnusableJournalError::Reason& reason) {
+    const auto* refusal = std::get_if<RecordRefusal>(&reason);
+    return refusal ? untrustedRecordText(*refusal) : std::nullopt;
+}
+
+// Why a journal that may be of this program's own making was not applied to the file beside it: what
+// follows "left by an interrupted command".
+Phrase journalProblemText(RecordRefusal refusal) {
+    if (refusal == RecordRefusal::OtherFile) {
+        return {
+            ", но он записан для другого файла: файл под этим именем с тех пор заменён (например, поверх "
+            "него восстановлена резервная копия или скопирован другой файл), или журнал перенесён сюда от "
+            "другого файла",
+            ", but it was written for another file: the file of this name has been replaced since (a backup "
+            "was restored over it, say, or another file copied there), or the journal was moved here from "
+            "another file"};
+    }
+    return {", но он повреждён", ", but it is damaged"};
+}
+
+Phrase journalProblemText(JournalRefusal refusal) {
+    switch (refusal) {
+        case JournalRefusal::EarlierVersion:
+            return {
+                ", но он записан прежней версией программы, и по нему нельзя убедиться, что он относится именно "
+                "к этому файлу в его нынешнем виде",
+                ", but an earlier version of the program wrote it, and it cannot show that it belongs to this "
+                "very file as it is now"};
+        case JournalRefusal::DoesNotFit:
+            return {
+                ", но он не подходит к файлу БД: длина файла не та, что записана в журнале (возможно, файл с тех "
+                "пор заменён)",
+                ", but it does not fit the database file: the file's length is not the one the journal holds "
+                "(the file may have been replaced since)"};
+        case JournalRefusal::HeadChanged:
+            return {
+                ", но начало файла БД с тех пор изменено: в нём есть участки, которых не было ни до прерванной "
+                "команды, ни после неё (файл открывали и меняли, или поверх него восстановлена резервная копия)",
+                ", but the head of the database file has changed since: it has parts that were there neither "
+                "before the interrupted command nor after it (the file was opened and changed, or a backup was "
+                "restored over it)"};
+    }
+    return {", но он повреждён", ", but it is damaged"};
 }
 
 std::string unusableJournalText(const UnusableJournalError& failure, Language language) {
-    const JournalProblem problem = journalProblem(failure.reason());
     const std::string journal = quotedText(failure.path());
-    if (problem.trusted) {
+    const std::optional<Phrase> untrusted = untrustedRecordText(failure.reason());
+    if (!untrusted) {
+        const Phrase problem = std::visit([](auto refusal) { return journalProblemText(refusal); }, failure.reason());
         return Phrase{
                    "Рядом с файлом БД лежит служебный файл журнала {}, оставшийся от прерванной команды{}. По "
                    "такому журналу программа файл БД не восстанавливает.",
                    "Beside the database file lies the journal file {}, left by an interrupted command{}. The "
                    "program does not restore the database file from such a journal."}
-                   .in(language, {journal, problem.text.in(language)}) +
+                   .in(language, {journal, problem.in(language)}) +
                kFileUnchanged.in(language) +
                Phrase{" Журнал оставлен на месте.", " The journal is left in its place."}.in(language) +
                kCheckThenRemoveJournal.in(language);
@@ -229,7 +218,7 @@ std::string unusableJournalText(const UnusableJournalError& failure, Language la
                "Beside the database file, under the name of an interrupted command's journal, lies {}, but it is "
                "{}. The program does not apply such a journal: anyone who can make files in this folder could "
                "have put it there."}
-               .in(language, {journal, problem.text.in(language)}) +
+               .in(language, {journal, untrusted->in(language)}) +
            kFileUnchanged.in(language) +
            Phrase{
                " Если вы не прерывали команду над этим файлом, удалите его; если прерывали, проверьте файл БД (при "
@@ -346,149 +335,44 @@ constexpr Phrase kCheckThenRemoveMarker{
     "database), remove the marker file and, if the file is not protected, protect it with the same key as before."};
 
 std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Language language) {
-    using Reason = UnusableRunMarkerError::Reason;
     const std::string marker = quotedText(failure.path());
-    switch (failure.reason()) {
-        case Reason::Damaged:
-        case Reason::OtherFile:
-            return Phrase{
-                       "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), "
-                       "{}. По такой метке нельзя узнать, зашифрован ли файл.",
-                       "Beside the database file lies the marker file {}, left by an interrupted work with it "
-                       "({}), {}. Such a marker cannot tell whether the file is protected."}
-                       .in(language,
-                           {marker, kInARun.in(language),
-                            (failure.reason() == Reason::Damaged
-                                 ? Phrase{"но она повреждена", "but it is damaged"}
-                                 : Phrase{"но она записана для другого файла: файл под этим именем с тех пор заменён "
-                                          "(например, программа сжала базу данных в новый файл, или поверх неё "
-                                          "восстановлена резервная копия), или метка перенесена сюда от другого файла",
-                                          "but it was written for another file: the file of this name has been "
-                                          "replaced since (the program compacted the database into a new file, say, "
-                                          "or a backup was restored over it), or the marker was moved here from "
-                                          "another file"})
-                                .in(language)}) +
-                   kFileUnchanged.in(language) +
-                   Phrase{" Метка оставлена на месте: ", " The marker is left in its place: "}.in(language) +
-                   kCheckThenRemoveMarker.in(language);
-        case Reason::NotOrdinaryFile:
-        case Reason::SymbolicLink:
-        case Reason::ForeignOwner: break;
+    const std::optional<Phrase> untrusted = untrustedRecordText(failure.reason());
+    if (!untrusted) {
+        return Phrase{
+                   "Рядом с файлом БД лежит служебный файл метки {}, оставшейся от прерванной работы с ним ({}), "
+                   "{}. По такой метке нельзя узнать, зашифрован ли файл.",
+                   "Beside the database file lies the marker file {}, left by an interrupted work with it "
+                   "({}), {}. Such a marker cannot tell whether the file is protected."}
+                   .in(language,
+                       {marker, kInARun.in(language),
+                        (failure.reason() == RecordRefusal::Damaged
+                             ? Phrase{"но она повреждена", "but it is damaged"}
+                             : Phrase{"но она записана для другого файла: файл под этим именем с тех пор заменён "
+                                      "(например, программа сжала базу данных в новый файл, или поверх неё "
+                                      "восстановлена резервная копия), или метка перенесена сюда от другого файла",
+                                      "but it was written for another file: the file of this name has been "
+                                      "replaced since (the program compacted the database into a new file, say, "
+                                      "or a backup was restored over it), or the marker was moved here from "
+                                      "another file"})
+                            .in(language)}) +
+               kFileUnchanged.in(language) +
+               Phrase{" Метка оставлена на месте: ", " The marker is left in its place: "}.in(language) +
+               kCheckThenRemoveMarker.in(language);
     }
-    const Phrase what = failure.reason() == Reason::SymbolicLink ? Phrase{"символическая ссылка", "a symbolic link"}
-                        : failure.reason() == Reason::ForeignOwner
-                            ? Phrase{"файл другого пользователя (не владельца файла БД и не того, кто выполняет "
-                                     "команду)",
-                                     "a file of another user (neither the database file's owner nor the one who runs "
-                                     "the command)"}
-                            : Phrase{"не обычный файл (а папка, устройство или канал)",
-                                     "not an ordinary file (but a folder, a device or a pipe)"};
     return Phrase{
                "Рядом с файлом БД под именем метки прерванной работы с ним лежит {}, но это {}. Такую метку "
                "программа не принимает: её мог положить туда кто угодно, кто может создавать файлы в этой папке.",
                "Beside the database file, under the name of the marker of an interrupted work with it, lies {}, "
                "but it is {}. The program does not take such a marker: anyone who can make files in this folder "
                "could have put it there."}
-               .in(language, {marker, what.in(language)}) +
+               .in(language, {marker, untrusted->in(language)}) +
            kFileUnchanged.in(language) +
            Phrase{" Если с файлом не работали {}, удалите её; если работали, {}",
                   " If nobody worked with the file {}, remove it; if somebody did, {}"}
                .in(language, {kInARun.in(language), kCheckThenRemoveMarker.in(language)});
 }
 
-Phrase systemReason(int errorCode) {
-    switch (errorCode) {
-        case ENOENT: return {"файл или папка не существует", "no such file or folder"};
-        case ENOTDIR: return {"часть пути не является папкой", "a part of the path is not a folder"};
-        case EISDIR: return {"это папка, а не файл", "it is a folder, not a file"};
-        case EINVAL: return {"это не обычный файл", "it is not an ordinary file"};
-        case EACCES:
-        case EPERM: return {"нет прав доступа", "permission denied"};
-        case EROFS: return {"диск доступен только для чтения", "the disk is read-only"};
-        case ENOSPC: return {"на диске нет свободного места", "no space left on the disk"};
-#ifdef EDQUOT  // not on Windows
-        case EDQUOT: return {"превышена дисковая квота", "the disk quota is exceeded"};
-#endif
-        case EFBIG: return {"файл слишком велик", "the file is too large"};
-        case EIO: return {"ошибка ввода-вывода", "input/output error"};
-        case EBUSY:
-        case ETXTBSY: return {"файл занят другой программой", "the file is busy in another program"};
-        case ENAMETOOLONG: return {"слишком длинный путь", "the path is too long"};
-        case ELOOP: return {"слишком много символических ссылок в пути", "too many symbolic links in the path"};
-        case EMFILE:
-        case ENFILE: return {"открыто слишком много файлов", "too many open files"};
-        case EEXIST: return {"файл уже существует", "the file exists already"};
-        case EXDEV:
-            return {"файл и его новое место на разных файловых системах",
-                    "the file and its new place are on different file systems"};
-        case ENOTEMPTY: return {"папка не пуста", "the folder is not empty"};
-        case EMLINK: return {"слишком много ссылок на файл", "too many links to the file"};
-        case EINTR: return {"операция прервана сигналом", "the call was interrupted by a signal"};
-        case EAGAIN: return {"ресурс временно недоступен", "the resource is unavailable for now"};
-#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
-        case EWOULDBLOCK: return {"ресурс временно недоступен", "the resource is unavailable for now"};
-#endif
-        case EBADF: return {"файл не открыт (поток закрыт)", "the file is not open (the stream is closed)"};
-        case EPIPE: return {"читающая сторона канала закрыта", "the reading end of the pipe is closed"};
-        case ENOSYS: return {"операция не поддерживается системой", "the system does not support the call"};
-        case ENOTSUP:
-#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
-        case EOPNOTSUPP:
-#endif
-            return {"операция не поддерживается файловой системой", "the file system does not support the call"};
-        case ENXIO:
-        case ENODEV: return {"устройство недоступно", "the device is unavailable"};
-        case ESPIPE:
-            return {"это канал или устройство, а не файл на диске", "it is a pipe or a device, not a file on a disk"};
-        case ENOTTY: return {"это не терминал", "it is not a terminal"};
-        case ENOMEM: return kOutOfMemoryReason;
-        case EFAULT: return {"неверный адрес в памяти", "a bad address in memory"};
-        case EOVERFLOW: return {"файл слишком велик для этой операции", "the file is too large for this call"};
-        case ENOLCK: return {"система не может больше заблокировать файлов", "the system can lock no more files"};
-        case EDEADLK: return {"блокировка привела бы к взаимной блокировке", "the lock would cause a deadlock"};
-        case ERANGE: return {"значение вне допустимых пределов", "a value out of range"};
-        case EILSEQ: return {"недопустимая последовательность байтов", "an invalid byte sequence"};
-        case ECANCELED: return {"операция отменена", "the call was cancelled"};
-        case ETIMEDOUT: return {"время ожидания истекло", "the wait timed out"};
-        case ENOTCONN: return {"файловая система отключена", "the file system is disconnected"};
-        case ECONNRESET:
-        case ECONNABORTED: return {"соединение с файловой системой разорвано", "the file system's connection broke"};
-        case ENOBUFS: return {"не хватает системной памяти для буферов", "the system has no memory for buffers"};
-        case EDOM: return {"недопустимый аргумент операции", "an invalid argument of the call"};
-        case E2BIG: return {"слишком длинный список аргументов", "the argument list is too long"};
-        case ECHILD: return {"нет дочернего процесса", "no child process"};
-        case ESRCH: return {"нет такого процесса", "no such process"};
-#ifdef ESTALE  // not on Windows
-        case ESTALE: return {"файл на сетевом диске больше недоступен", "the file on the network disk is gone"};
-        case EHOSTDOWN:
-        case EHOSTUNREACH:
-        case ENETDOWN:
-        case ENETUNREACH: return {"сетевой диск недоступен", "the network disk is unreachable"};
-        case ENOMEDIUM: return {"в устройстве нет носителя", "no medium in the device"};
-        case EREMOTEIO: return {"ошибка ввода-вывода на удалённом устройстве", "input/output error on a remote device"};
-        case EUCLEAN: return {"файловая система повреждена", "the file system is damaged"};
-        case ENOKEY:
-        case EKEYREVOKED:
-        case EKEYEXPIRED:
-        case EKEYREJECTED: return {"нет ключа для зашифрованной папки", "no key for the encrypted folder"};
-        case ENODATA: return {"нет данных", "no data"};
-        case ETIME: return {"время ожидания истекло", "the wait timed out"};
-#endif
-        case 0: return {"система не назвала причину", "the system gave no reason"};
-        default: return {"системная ошибка номер {}", "system error number {}"};
-    }
-}
-
 }  // namespace
-
-std::string systemReasonText(int errorCode, Language language) {
-    return systemReason(errorCode).in(language, {std::to_string(errorCode)});
-}
-
-std::string fileErrorText(const FileError& failure, Language language) {
-    return operationText(failure.operation()).in(language) + quotedText(failure.path()) + ": " +
-           systemReasonText(failure.errorCode(), language) + ".";
-}
 
 std::string headCommandFailureText(const HeadCommandError& failure, Language language) {
     // Each kind belongs to exactly one class of failure.
@@ -578,22 +462,6 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
                 "journal."}
                 .in(language, {fileErrorText(static_cast<const RunMarkerRemoveError&>(failure).cause(), language)});
     }
-    return failure.what();
-}
-
-std::string unforeseenFailureText(const std::exception& failure, Language language) {
-    return Phrase{"Команда не выполнена: {}.", "The command was not carried out: {}."}.in(
-        language, {unexpectedFailureReason(failure, language)});
-}
-
-std::string unexpectedFailureReason(const std::exception& failure, Language language) {
-    if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
-        return quotedText(fileError->path()) + ": " + systemReasonText(fileError->errorCode(), language);
-    }
-    if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
-        return systemReasonText(systemError->code().value(), language);
-    }
-    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return systemReasonText(ENOMEM, language);
     return failure.what();
 }
 

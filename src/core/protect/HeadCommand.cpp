@@ -33,7 +33,7 @@ HeadCommandResult runHeadCommand(const std::string& path, const DerivedKey& key,
 
     const DatabaseHead original = changingNothing([&] { return readDatabaseHead(database); });
     ProtectedHead head = original.bytes;
-    cipherHead(head, key, direction);
+    cipherHead(head, key);
 
     Asking asking(questions, path);
     const bool confirmed = direction == HeadDirection::Protect ? protectConfirmed(asking, original, key)

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/File.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadQuestion.h"
 #include "protect/HeadRecovery.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 

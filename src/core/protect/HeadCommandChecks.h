@@ -3,8 +3,8 @@
 #include <string>
 
 #include "protect/DatabaseHead.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadQuestion.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "platform/FileError.h"
 #include "protect/HeadRecovery.h"
@@ -110,6 +111,24 @@ public:
         : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)) {}
 };
 
+// Why what lies beside a database under the name of a record that commands keep there (its journal, the
+// marker of a run; see CompanionFiles) is not taken for that record, whichever record it is.
+enum class RecordRefusal {
+    Damaged,          // fails its own checks
+    NotOrdinaryFile,  // a folder, a device, a FIFO ...
+    SymbolicLink,     // a link, followed nowhere
+    ForeignOwner,     // owned by neither the database's owner nor the running user
+    OtherFile,        // written for another file: the database was replaced since, or the record copied
+};
+
+// Why a journal of this program's own making is not applied to the file beside it, beyond what refuses
+// every record.
+enum class JournalRefusal {
+    EarlierVersion,  // a complete journal of an earlier format, which cannot prove what it applies to
+    DoesNotFit,      // the database's length is not one the interrupted command can have left
+    HeadChanged,     // a sector of the head is neither the original nor the new one
+};
+
 // A journal lies beside the database but is not applied to it. Either it cannot be trusted as a journal
 // of this program (it fails its own checks, comes from an earlier version, is not an ordinary file of its
 // own, or belongs to another user), or it was not written for the file that is there now (another file's
@@ -117,19 +136,10 @@ public:
 // was changed and the journal stays. The path is the journal's.
 class UnusableJournalError : public PathError {
 public:
-    enum class Reason {
-        Damaged,          // fails its own checks
-        EarlierVersion,   // a complete journal of an earlier format, which cannot prove what it applies to
-        NotOrdinaryFile,  // a folder, a device, a FIFO ...
-        SymbolicLink,     // a link, followed nowhere
-        ForeignOwner,     // owned by neither the database's owner nor the running user
-        OtherFile,        // written for another file: the database was replaced, restored or copied since
-        DoesNotFit,       // the database's length is not one the interrupted command can have left
-        HeadChanged,      // a sector of the head is neither the original nor the new one
-    };
+    using Reason = std::variant<RecordRefusal, JournalRefusal>;
     UnusableJournalError(std::string journalPath, Reason reason)
         : PathError(Kind::UnusableJournal, "the journal cannot be used", std::move(journalPath)), reason_(reason) {}
-    Reason reason() const { return reason_; }
+    const Reason& reason() const { return reason_; }
 
 private:
     Reason reason_;
@@ -230,13 +240,7 @@ private:
 // changed and the marker stays. The path is the marker's.
 class UnusableRunMarkerError : public PathError {
 public:
-    enum class Reason {
-        Damaged,          // fails its own checks
-        NotOrdinaryFile,  // a folder, a device, a FIFO ...
-        SymbolicLink,     // a link, followed nowhere
-        ForeignOwner,     // owned by neither the database's owner nor the running user
-        OtherFile,        // written for another file: the database was replaced since, or the marker copied
-    };
+    using Reason = RecordRefusal;
     UnusableRunMarkerError(std::string markerPath, Reason reason)
         : PathError(Kind::UnusableRunMarker, "the marker of a run cannot be used", std::move(markerPath)),
           reason_(reason) {}

@@ -25,9 +25,9 @@
 #include <span>
 #include <vector>
 
+#include "cipher/Sha256.h"
 #include "platform/File.h"
 #include "protect/ProtectedHead.h"
-#include "protect/Sha256.h"
 
 namespace kestravon {
 

@@ -23,10 +23,10 @@ HeadState headStateBeside(File& database, const HeadJournal& journal) {
     const auto refuse = [&](UnusableJournalError::Reason reason) {
         return UnusableJournalError(journalPathFor(database.path()), reason);
     };
-    if (journal.database != database.identity()) throw refuse(UnusableJournalError::Reason::OtherFile);
-    if (!journalFitsLength(journal, database.size())) throw refuse(UnusableJournalError::Reason::DoesNotFit);
+    if (journal.database != database.identity()) throw refuse(RecordRefusal::OtherFile);
+    if (!journalFitsLength(journal, database.size())) throw refuse(JournalRefusal::DoesNotFit);
     const HeadState state = headStateFor(journal, readDatabaseHead(database));
-    if (state == HeadState::Changed) throw refuse(UnusableJournalError::Reason::HeadChanged);
+    if (state == HeadState::Changed) throw refuse(JournalRefusal::HeadChanged);
     return state;
 }
 

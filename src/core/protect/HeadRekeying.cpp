@@ -5,8 +5,8 @@
 
 #include "platform/SecretMemory.h"
 #include "protect/AccessFile.h"
-#include "protect/DerivedKey.h"
 #include "protect/RekeyError.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {
@@ -27,9 +27,7 @@ DerivedKey derivedKey(RekeyKey which, std::u16string_view keyText) {
 }
 
 // The keystream over the head: what protecting a head of zero bytes gives.
-void fillKeystream(ProtectedHead& keystream, const DerivedKey& key) {
-    cipherHead(keystream, key, HeadDirection::Protect);
-}
+void fillKeystream(ProtectedHead& keystream, const DerivedKey& key) { cipherHead(keystream, key); }
 
 }  // namespace
 

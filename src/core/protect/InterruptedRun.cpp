@@ -14,7 +14,7 @@ namespace {
 bool protectedSinceWith(const DatabaseHead& head, const DerivedKey& key) {
     if (looksLikePlainAccessFile(head.read())) return false;
     ProtectedHead deciphered = head.bytes;
-    cipherHead(deciphered, key, HeadDirection::Unprotect);
+    cipherHead(deciphered, key);
     return looksLikePlainAccessFile(deciphered);
 }
 
@@ -22,7 +22,7 @@ bool protectedSinceWith(const DatabaseHead& head, const DerivedKey& key) {
 std::optional<RunMarker> checkedRunMarkerOf(File& database) {
     auto marker = readRunMarker(database);
     if (marker && marker->database != database.identity()) {
-        throw UnusableRunMarkerError(runMarkerPathFor(database.path()), UnusableRunMarkerError::Reason::OtherFile);
+        throw UnusableRunMarkerError(runMarkerPathFor(database.path()), RecordRefusal::OtherFile);
     }
     return marker;
 }
@@ -83,7 +83,7 @@ bool protectAfterRun(File& database, const RunMarker& marker, const DerivedKey& 
                      const std::function<void()>& dropMarker) {
     const DatabaseHead plain = changingNothing([&] { return readDatabaseHead(database); });
     ProtectedHead head = plain.bytes;
-    cipherHead(head, key, HeadDirection::Protect);
+    cipherHead(head, key);
     if (!sharesAPieceWith(marker, head) &&
         !asking.confirm({.kind = HeadQuestion::Kind::ProtectAfterRunWithUnconfirmedKey})) {
         return false;

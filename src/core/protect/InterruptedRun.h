@@ -14,10 +14,10 @@
 #include <string>
 
 #include "platform/File.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommandChecks.h"
 #include "protect/HeadRecovery.h"
 #include "protect/RunMarker.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 

@@ -18,8 +18,8 @@ enum class HeadDirection { Protect, Unprotect, Rekey };
 
 class DerivedKey;
 
-// With a fresh clsRC4 for each call, so that no key state outlives it. Takes Protect or Unprotect:
-// re-keying needs two keys.
-void cipherHead(ProtectedHead& head, const DerivedKey& key, HeadDirection direction);
+// Protects or unprotects the head with the key's keystream from its first byte: the transformation is one.
+// No state of the key outlives the call. Throws MissingKeyError when the key text gives no key.
+void cipherHead(ProtectedHead& head, const DerivedKey& key);
 
 }  // namespace kestravon

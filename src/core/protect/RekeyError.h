@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "protect/HeadCommandError.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
 
 namespace kestravon {
 

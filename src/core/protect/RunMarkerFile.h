@@ -1,24 +1,21 @@
 #pragma once
-// The marker of a run beside its database, and its life there. Like the journal, it is written under
-// another name, made durable and only then renamed into place, so that a marker under its own name is
-// always complete; one that was never renamed belongs to a run that stopped before touching the
-// database and only goes.
+// The marker of a run beside its database, and its life there (its names are in CompanionFiles). Like
+// the journal, it is written under its unfinished name, made durable and only then renamed into place,
+// so that a marker under its own name is always complete; one that was never renamed belongs to a run
+// that stopped before touching the database and only goes.
 //
 // The run holds its marker (File::createNewHeld) from its writing to its removal, and shares it with the
 // program it starts, so that the marker counts as held for as long as either of them lives: a marker
-// that nobody holds is one of an interrupted run. Like the journal, it lies beside the file itself, and
-// every function but the names and runMarkerHeld expects the caller to hold the database's exclusive lock.
+// that nobody holds is one of an interrupted run. Every function but runMarkerHeld and runMarkerBeside
+// expects the caller to hold the database's exclusive lock.
 #include <optional>
 #include <string>
 
 #include "platform/File.h"
+#include "protect/CompanionFiles.h"
 #include "protect/RunMarker.h"
 
 namespace kestravon {
-
-// "<database>.kestravon-run", named after companionStemFor as the journal is.
-std::string runMarkerPathFor(const std::string& databasePath);
-std::string unfinishedRunMarkerPathFor(const std::string& databasePath);
 
 // Writes the marker durably, folder included, in place of any marker there, and gives it back held.
 // Throws RunMarkerCreateError; a marker that could not be made durable stays, and the caller decides.

@@ -1,7 +1,6 @@
 #include "settings/ProfileFile.h"
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +8,6 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/ReplacementFile.h"
-#include "platform/Utf8.h"
 #include "platform/cp1251.h"
 #include "settings/IniDocument.h"
 #include "settings/IniEncoding.h"
@@ -39,13 +37,6 @@ std::optional<IniDocument> readDocument(const char* fileName) {
     } catch (const FileError&) {
         return std::nullopt;
     }
-}
-
-// The folder of a path in UTF-8. A narrow std::filesystem::path is in the ANSI code page on Windows, so
-// the path goes through UTF-16.
-std::string folderOf(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(fromUtf8(path)).parent_path();
-    return folder.empty() ? "." : toUtf8(folder.u16string());
 }
 
 struct LoadedForWriting {

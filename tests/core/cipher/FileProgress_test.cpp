@@ -20,8 +20,7 @@ TEST(FileProgress, EveryBlockReportsTheInputBytesDoneAndOnlyToItsOwnJob) {
     for (const bool base64 : {false, true}) {
         reports.clear();
         const auto output = folder / (base64 ? "out.b64" : "out.bin");
-        cipherFile({.inFile = input.string(), .outFile = output.string(), .base64 = base64},
-                   RC4Keystream(rc4KeySchedule(u"key")),
+        cipherFile({.inFile = input.string(), .outFile = output.string(), .base64 = base64}, RC4Keystream("key", 3),
                    [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); });
         EXPECT_EQ(reports,
                   (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));

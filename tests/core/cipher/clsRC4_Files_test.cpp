@@ -37,7 +37,11 @@ Bytes encipheredWhole(Bytes bytes, bool inBase64) {
     return inBase64 ? asciiOf(cipher.EncodeArray64(bytes)) : bytes;
 }
 
-RC4Keystream keystreamOf(const std::u16string& key) { return RC4Keystream(rc4KeySchedule(key)); }
+RC4Keystream keystreamOf(const std::u16string& key) {
+    RC4State state;
+    rc4KeySchedule(key, state);
+    return RC4Keystream(state);
+}
 
 Bytes decipheredWhole(const Bytes& fileBytes, bool inBase64) {
     clsRC4 cipher;

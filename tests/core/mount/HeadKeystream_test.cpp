@@ -5,8 +5,9 @@
 #include "KeyVectors.h"
 #include "Sha256.h"
 #include "TestFiles.h"
-#include "protect/HexKeyToString.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
 
 namespace kestravon {
 namespace {
@@ -19,7 +20,7 @@ const std::u16string& keyText() { return test::keyVector("cyrillic-exact").keyTe
 Bytes protectedWhole(Bytes bytes) {
     ProtectedHead head{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), head.size()), head.begin());
-    cipherHead(head, DerivedKey(keyText()), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(keyText()));
     std::copy_n(head.begin(), std::min(bytes.size(), head.size()), bytes.begin());
     return bytes;
 }
@@ -28,6 +29,10 @@ TEST(HeadKeystreamTest, IsTheKeystreamOfEveryKeyVector) {
     for (const test::KeyVector& vector : test::loadKeyVectors()) {
         if (vector.keyString == "error") {
             EXPECT_THROW(HeadKeystream{DerivedKey(vector.keyText)}, KeyTextError) << vector.name;
+            continue;
+        }
+        if (vector.keyString == "-") {
+            EXPECT_THROW(HeadKeystream{DerivedKey(vector.keyText)}, MissingKeyError) << vector.name;
             continue;
         }
         Bytes zeros(kProtectedHeadSize, 0);

@@ -11,10 +11,10 @@
 #include "MountedTestFiles.h"
 #include "ScriptedQuestions.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
-#include "protect/HexKeyToString.h"
+#include "protect/key/DerivedKey.h"
+#include "protect/key/HexKeyToString.h"
 
 namespace kestravon {
 namespace {

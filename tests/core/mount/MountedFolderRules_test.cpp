@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "protect/JournalFile.h"
+#include "protect/CompanionFiles.h"
 
 namespace kestravon {
 namespace {

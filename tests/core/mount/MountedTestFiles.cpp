@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "HeadCommandRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/ProtectedHead.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon::test {
 
@@ -14,7 +14,7 @@ Bytes protectedForm(Bytes plain) {
     ProtectedHead head{};
     const std::size_t inHead = std::min(plain.size(), head.size());
     std::copy_n(plain.begin(), inHead, head.begin());
-    cipherHead(head, DerivedKey(mountTestKey()), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(mountTestKey()));
     std::copy_n(head.begin(), inHead, plain.begin());
     return plain;
 }

@@ -213,6 +213,38 @@ TEST_F(FileTest, PathKindsAndLengths) {
     EXPECT_EQ(fileLength(""), std::nullopt);
 }
 
+// The name and the folder of a path, as every part of the program splits a path: the root keeps its
+// separator, and on Windows a drive's own current folder is the drive alone.
+TEST(PathParts, TheFolderAndTheNameOfAPath) {
+    const struct {
+        std::string path;
+        std::string folder;
+        std::string name;
+    } cases[] = {
+        {"db.mdb", ".", "db.mdb"},
+        {"data/db.mdb", "data", "db.mdb"},
+        {"/data/db.mdb", "/data", "db.mdb"},
+        {"/db.mdb", "/", "db.mdb"},
+        {"/data/", "/data", ""},
+        {"a//db.mdb", "a/", "db.mdb"},
+#ifdef _WIN32
+        {"C:\\db.mdb", "C:\\", "db.mdb"},
+        {"C:/db.mdb", "C:/", "db.mdb"},
+        {"C:db.mdb", "C:", "db.mdb"},
+        {"C:\\data\\db.mdb", "C:\\data", "db.mdb"},
+        {"\\\\server\\share\\db.mdb", "\\\\server\\share", "db.mdb"},
+        {"data\\db.mdb", "data", "db.mdb"},
+#else
+        {"C:/db.mdb", "C:", "db.mdb"}, {"a:/db.mdb", "a:", "db.mdb"},     {"data\\db.mdb", ".", "data\\db.mdb"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(folderOf(c.path), c.folder);
+        EXPECT_EQ(c.path.substr(fileNameOffset(c.path)), c.name);
+    }
+}
+
 TEST_F(FileTest, SameFileFollowsLinksButNotEqualContent) {
     const auto path = (folder / "data.bin").string();
     const auto copy = (folder / "copy.bin").string();

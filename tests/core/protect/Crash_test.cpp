@@ -19,9 +19,8 @@
 #include "platform/ExecutableFolder.h"
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadRecovery.h"
-#include "protect/JournalFile.h"
-#include "protect/RunMarkerFile.h"
 
 namespace kestravon {
 namespace {

@@ -8,13 +8,13 @@
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/File.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/RekeyCommand.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/key/DerivedKey.h"
 #ifndef _WIN32
 #include "RecordLockHolder.h"
 #endif
@@ -109,7 +109,7 @@ TEST_F(DatabaseRunTest, AKeyThatFitsNoPartOfTheHeadIsQuestioned) {
     Bytes expected = withWrites;
     ProtectedHead head{};
     std::copy_n(expected.begin(), kProtectedHeadSize, head.begin());
-    cipherHead(head, DerivedKey(otherKey()), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(otherKey()));
     std::copy(head.begin(), head.end(), expected.begin());
     EXPECT_EQ(test::readBytes(path), expected);
     EXPECT_FALSE(markerBeside());

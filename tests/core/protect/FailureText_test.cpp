@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "protect/HeadCommandError.h"
-#include "protect/HexKeyToString.h"
-#include "protect/MissingKey.h"
-#include "protect/Phrase.h"
 #include "protect/RekeyError.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
+#include "text/Phrase.h"
 
 namespace kestravon {
 namespace {
@@ -56,10 +56,10 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
          {"ошибка ввода-вывода", "могут быть повреждены", "резервной копии"}},
         {DatabaseInUseError("/data/db.ldb"), true, {"файл блокировки Access «/data/db.ldb»", "Файл не изменён."}},
         {DatabaseLockedError("/data/db.mdb"), true, {"«/data/db.mdb»", "заблокирован", "Файл не изменён."}},
-        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::Damaged),
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", RecordRefusal::Damaged),
          true,
          {"«/data/db.mdb.kestravon-journal»", "повреждён", "Файл не изменён.", "удалите служебный файл"}},
-        {UnusableJournalError("/data/db.mdb.kestravon-journal", UnusableJournalError::Reason::DoesNotFit),
+        {UnusableJournalError("/data/db.mdb.kestravon-journal", JournalRefusal::DoesNotFit),
          true,
          {"не подходит к файлу БД", "Файл не изменён."}},
         {JournalCreateError(FileError(FileOperation::Open, "/data/db.mdb.kestravon-journal-unfinished", EROFS)),
@@ -163,65 +163,6 @@ TEST(FailureText, PathsShowTheirControlCharacters) {
     EXPECT_TRUE(contains(locked, "«/data/a<U+000A>b.mdb»")) << locked;
 }
 
-bool hasLatinLetters(const std::string& text) {
-    return text.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
-}
-
-// The system's English words never stand inside a Russian message, nor Russian ones inside an English
-// message, whatever number the system gives.
-TEST(FailureText, EverySystemErrorHasAReasonInEachLanguage) {
-    for (int code = 0; code < 256; ++code) {
-        EXPECT_FALSE(hasLatinLetters(systemReasonText(code, Language::Russian))) << code;
-        const std::string english = systemReasonText(code, Language::English);
-        EXPECT_FALSE(holdsCyrillic(english)) << code << ": " << english;
-        EXPECT_TRUE(hasLatinLetters(english)) << code << ": " << english;
-    }
-    // What the file layer and the console meet (on Windows through the translation of Win32 codes) is named.
-    const int met[] = {
-        ENOENT, ENOTDIR, EISDIR,       EINVAL,    EACCES,    EPERM,     EROFS,     ENOSPC,   EFBIG,      EIO,
-        EBUSY,  ETXTBSY, ENAMETOOLONG, ELOOP,     EMFILE,    ENFILE,    EEXIST,    EXDEV,    ENOTEMPTY,  EMLINK,
-        EINTR,  EAGAIN,  EBADF,        EPIPE,     ENOSYS,    ENOTSUP,   ENXIO,     ENODEV,   ESPIPE,     ENOTTY,
-        ENOMEM, EFAULT,  EOVERFLOW,    ENOLCK,    EDEADLK,   EILSEQ,    ETIMEDOUT, ENOTCONN, ECONNRESET, ENOBUFS,
-#ifndef _WIN32
-        EDQUOT, ESTALE,  EOPNOTSUPP,   EHOSTDOWN, ENOMEDIUM, EREMOTEIO, EUCLEAN,
-#endif
-    };
-    for (const int code : met) {
-        EXPECT_FALSE(contains(systemReasonText(code, Language::Russian), "номер")) << code;
-        EXPECT_FALSE(contains(systemReasonText(code, Language::English), "number")) << code;
-    }
-}
-
-// A failure outside the head commands' own set names its cause and says nothing of the file, of which the
-// program then knows nothing for certain.
-TEST(FailureText, AnUnforeseenFailureNamesItsCauseAndClaimsNothingOfTheFile) {
-    const FileError fileError(FileOperation::Write, "/data/a.mdb", EIO);
-    const std::system_error systemError(ENOSPC, std::generic_category());
-    const std::bad_alloc noMemory;
-    const std::runtime_error other("something else");
-    const struct {
-        const std::exception& failure;
-        std::string russian;
-        std::string english;
-    } cases[] = {
-        {fileError, "«/data/a.mdb»: ", "«/data/a.mdb»: "},
-        {systemError, systemReasonText(ENOSPC, Language::Russian), "space"},
-        {noMemory, systemReasonText(ENOMEM, Language::Russian), "memory"},
-        {other, "something else", "something else"},
-    };
-    for (const auto& c : cases) {
-        const std::string russian = unforeseenFailureText(c.failure, Language::Russian);
-        const std::string english = unforeseenFailureText(c.failure, Language::English);
-        EXPECT_TRUE(contains(russian, "Команда не выполнена: ")) << russian;
-        EXPECT_TRUE(contains(english, "The command was not carried out: ")) << english;
-        EXPECT_TRUE(contains(russian, c.russian)) << russian;
-        EXPECT_TRUE(contains(english, c.english)) << english;
-        for (const std::string& text : {russian, english}) {
-            EXPECT_FALSE(contains(text, "не изменён") || contains(text, "unchanged")) << text;
-        }
-    }
-}
-
 // Each journal that is not applied is told apart, with what the user can do, and the database unchanged.
 TEST(FailureText, EveryJournalThatIsNotAppliedSaysWhy) {
     using Reason = UnusableJournalError::Reason;
@@ -229,14 +170,14 @@ TEST(FailureText, EveryJournalThatIsNotAppliedSaysWhy) {
         Reason reason;
         const char* says;
     } cases[] = {
-        {Reason::Damaged, "повреждён"},
-        {Reason::EarlierVersion, "прежней версией программы"},
-        {Reason::NotOrdinaryFile, "не обычный файл"},
-        {Reason::SymbolicLink, "символическая ссылка"},
-        {Reason::ForeignOwner, "файл другого пользователя"},
-        {Reason::OtherFile, "записан для другого файла"},
-        {Reason::DoesNotFit, "длина файла не та"},
-        {Reason::HeadChanged, "начало файла БД с тех пор изменено"},
+        {RecordRefusal::Damaged, "повреждён"},
+        {JournalRefusal::EarlierVersion, "прежней версией программы"},
+        {RecordRefusal::NotOrdinaryFile, "не обычный файл"},
+        {RecordRefusal::SymbolicLink, "символическая ссылка"},
+        {RecordRefusal::ForeignOwner, "файл другого пользователя"},
+        {RecordRefusal::OtherFile, "записан для другого файла"},
+        {JournalRefusal::DoesNotFit, "длина файла не та"},
+        {JournalRefusal::HeadChanged, "начало файла БД с тех пор изменено"},
     };
     for (const auto& c : cases) {
         const UnusableJournalError failure("/data/db.mdb.kestravon-journal", c.reason);

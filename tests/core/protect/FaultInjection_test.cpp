@@ -11,14 +11,13 @@
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
-#include "protect/JournalFile.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {

@@ -14,10 +14,10 @@
 #include "SecondUser.h"
 #include "TestFiles.h"
 #include "platform/File.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
-#include "protect/JournalFile.h"
-#include "protect/RunMarkerFile.h"
+#include "protect/RunMarker.h"
 
 namespace kestravon {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(ForeignJournalTest, AJournalThatAnotherUserPlantsIsNeverApplied) {
         const Bytes journal = harmfulJournalFor(database, c.claimedLength);
         plantAsOtherUser(database, [&] { return plantFile(journalPathFor(database), journal); });
 
-        expectRefused(database, Reason::ForeignOwner);
+        expectRefused(database, RecordRefusal::ForeignOwner);
         const test::HeadCommandRun run = test::runAnsweringYes(database, HeadDirection::Protect);
         EXPECT_NE(run.failureText.find("файл другого пользователя"), std::string::npos) << run.failureText;
         EXPECT_NE(run.failureText.find("Файл не изменён."), std::string::npos) << run.failureText;
@@ -134,7 +134,7 @@ TEST_F(ForeignJournalTest, ALinkThatAnotherUserPlantsIsNeverFollowed) {
     ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
     std::filesystem::rename(journalPathFor(database), hidden);
     plantAsOtherUser(database, [&] { return ::symlink(hidden.c_str(), journalPathFor(database).c_str()); });
-    expectRefused(database, Reason::SymbolicLink);
+    expectRefused(database, RecordRefusal::SymbolicLink);
 }
 
 // A marker that calls root's protected database plain would have it enciphered twice, which unprotects it.

@@ -10,10 +10,10 @@
 #include "TestFiles.h"
 #include "platform/File.h"
 #include "platform/FileCallHook.h"
+#include "protect/CompanionFiles.h"
 #include "protect/FailureText.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadRecovery.h"
-#include "protect/JournalFile.h"
 #ifndef _WIN32
 #include "RecordLockHolder.h"
 #endif

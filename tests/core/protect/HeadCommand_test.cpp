@@ -12,10 +12,10 @@
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
 #include "platform/Utf8.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadRecovery.h"
-#include "protect/HexKeyToString.h"
-#include "protect/JournalFile.h"
-#include "protect/MissingKey.h"
+#include "protect/key/HexKeyToString.h"
+#include "protect/key/MissingKey.h"
 
 namespace kestravon {
 namespace {
@@ -28,7 +28,7 @@ const std::u16string kKeyText = vector().keyText;
 
 Bytes fullKeystream(std::u16string_view keyText = kKeyText) {
     ProtectedHead head{};
-    cipherHead(head, DerivedKey(keyText), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(keyText));
     return Bytes(head.begin(), head.end());
 }
 

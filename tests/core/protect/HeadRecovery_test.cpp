@@ -157,7 +157,7 @@ TEST_F(HeadRecoveryTest, AJournalThatCannotBeTrustedIsNeverApplied) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         damage(c.change);
-        expectRefused(Reason::Damaged);
+        expectRefused(RecordRefusal::Damaged);
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(HeadRecoveryTest, AJournalOfAnEarlierVersionIsRefused) {
     const Sha256Digest checksum = sha256(earlier);
     earlier.insert(earlier.end(), checksum.begin(), checksum.end());
     test::writeBytes(journal, earlier);
-    expectRefused(Reason::EarlierVersion);
+    expectRefused(JournalRefusal::EarlierVersion);
 }
 
 // The faults that reverted an edit, overwrote a restored backup or cut a file to another's length.
@@ -193,34 +193,34 @@ TEST_F(HeadRecoveryTest, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
              edited[300] ^= 0x5A;
              test::writeBytes(path, edited);
          },
-         Reason::HeadChanged},
+         JournalRefusal::HeadChanged},
         {"an older backup of the same length copied over the file",
          [&] {
              test::interruptProtectOf(path, original, 0);
              test::writeBytes(path, backup);
          },
-         Reason::HeadChanged},
+         JournalRefusal::HeadChanged},
         {"an older backup put in the file's place",
          [&] {
              test::interruptProtectOf(path, original, 0);
              test::writeBytes(other, backup);
              std::filesystem::rename(other, path);
          },
-         Reason::OtherFile},
+         RecordRefusal::OtherFile},
         {"the journal of another file of the same length",
          [&] {
              test::interruptProtectOf(other, original, 0);
              test::writeBytes(path, original);
              std::filesystem::rename(journalPathFor(other), journal);
          },
-         Reason::OtherFile},
+         RecordRefusal::OtherFile},
         {"the journal of a 1,024-byte file beside a 65,536-byte file",
          [&] {
              test::interruptProtectOf(other, test::patternBytes(1024, 4), 0);
              test::writeBytes(path, test::patternBytes(65536, 4));
              std::filesystem::rename(journalPathFor(other), journal);
          },
-         Reason::OtherFile},
+         RecordRefusal::OtherFile},
         {"a journal of this file that claims it was empty",
          [&] {
              test::writeBytes(path, Bytes{});
@@ -228,7 +228,7 @@ TEST_F(HeadRecoveryTest, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
              test::writeBytes(path, Bytes(original.begin(), original.begin() + 65536));
              writeJournal(path, empty);
          },
-         Reason::HeadChanged},
+         JournalRefusal::HeadChanged},
         {"the file grown by something else",
          [&] {
              test::interruptProtectOf(path, original, 0);
@@ -236,13 +236,13 @@ TEST_F(HeadRecoveryTest, AJournalIsAppliedOnlyToTheFileItWasWrittenFor) {
              grown.push_back(1);
              test::writeBytes(path, grown);
          },
-         Reason::DoesNotFit},
+         JournalRefusal::DoesNotFit},
         {"the file shortened",
          [&] {
              test::interruptProtectOf(path, original, 512);
              std::filesystem::resize_file(path, 69999);
          },
-         Reason::DoesNotFit},
+         JournalRefusal::DoesNotFit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,7 +273,7 @@ TEST_F(HeadRecoveryTest, WhatIsNoOrdinaryFileOfItsOwnIsNeverReadAsAJournal) {
         Reason reason;
         bool needsSymbolicLinks = false;
     } cases[] = {
-        {"a folder", [&] { std::filesystem::create_directory(journal); }, Reason::NotOrdinaryFile},
+        {"a folder", [&] { std::filesystem::create_directory(journal); }, RecordRefusal::NotOrdinaryFile},
         {"a symbolic link to a valid journal",
          [&] {
              // A journal of this very file, kept elsewhere and linked in.
@@ -281,12 +281,12 @@ TEST_F(HeadRecoveryTest, WhatIsNoOrdinaryFileOfItsOwnIsNeverReadAsAJournal) {
              std::filesystem::rename(journal, elsewhere + "/journal");
              std::filesystem::create_symlink(elsewhere + "/journal", journal, noSymbolicLinks);
          },
-         Reason::SymbolicLink, true},
+         RecordRefusal::SymbolicLink, true},
         {"a symbolic link that leads nowhere",
          [&] { std::filesystem::create_symlink(elsewhere + "/nothing", journal, noSymbolicLinks); },
-         Reason::SymbolicLink, true},
+         RecordRefusal::SymbolicLink, true},
 #ifndef _WIN32
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); }, Reason::NotOrdinaryFile},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0); }, RecordRefusal::NotOrdinaryFile},
 #endif
     };
     for (const auto& c : cases) {

@@ -11,8 +11,8 @@
 #include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/FileCallHook.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadRecovery.h"
-#include "protect/JournalFile.h"
 #include "protect/RekeyError.h"
 
 namespace kestravon {
@@ -29,7 +29,7 @@ const std::u16string& weakKey() { return test::keyVector("old-generator-style").
 Bytes protectedWith(std::u16string_view keyText, Bytes bytes) {
     ProtectedHead head{};
     std::copy_n(bytes.begin(), kProtectedHeadSize, head.begin());
-    cipherHead(head, DerivedKey(keyText), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(keyText));
     std::copy(head.begin(), head.end(), bytes.begin());
     return bytes;
 }

@@ -4,9 +4,9 @@
 
 #include "KeyVectors.h"
 #include "TestFiles.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadJournal.h"
 #include "protect/RunMarker.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {
@@ -20,7 +20,7 @@ ProtectedHead headOf(const Bytes& bytes) {
 }
 
 ProtectedHead protectedWith(ProtectedHead head, const std::u16string& key) {
-    cipherHead(head, DerivedKey(key), HeadDirection::Protect);
+    cipherHead(head, DerivedKey(key));
     return head;
 }
 

@@ -16,11 +16,11 @@
 #include "HeadCommandRun.h"
 #include "ScriptedQuestions.h"
 #include "platform/FileCallHook.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
-#include "protect/DerivedKey.h"
 #include "protect/HeadCommand.h"
 #include "protect/HeadRecovery.h"
-#include "protect/JournalFile.h"
+#include "protect/key/DerivedKey.h"
 
 namespace {
 
