@@ -8,6 +8,7 @@
 
 #include "DpiAwareness.h"
 #include "MainForm.h"
+#include "OneLineField.h"
 #include "WideText.h"
 #include "Win32Resources.h"
 
@@ -144,6 +145,7 @@ void Win32MainWindow::createControls() {
     // The frame holds its controls: their commands and colours are the window's business.
     ::SetWindowSubclass(control(ControlId::Frame4), frameProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     ::SendMessageW(control(ControlId::txtKeyHex), EM_SETLIMITTEXT, 0, 0);  // as much as the system allows
+    keepOnOneLine(control(ControlId::cmbPath));
 }
 
 void Win32MainWindow::resizeToClientArea() {

@@ -139,11 +139,12 @@ click() {
   click_at "$(line_of "$1")"
 }
 
-# Puts the text on the clipboard, waiting until the clipboard gives it back.
+# Puts the text on the clipboard, waiting until the clipboard gives it back exactly, a line break at its end
+# included.
 to_clipboard() {
   printf "%s" "$1" | xclip -selection clipboard -i 2> /dev/null
   local limit=$((SECONDS + 30))
-  until [ "$(xclip -selection clipboard -o 2> /dev/null)" = "$1" ]; do
+  until xclip -selection clipboard -o 2> /dev/null | cmp -s - <(printf "%s" "$1"); do
     [ $SECONDS -lt $limit ] || fail "the clipboard did not take the text"
     sleep 0.1
   done
@@ -549,6 +550,51 @@ case_crash() {
     fail "a crash dump was written"
 }
 
+# A path pasted with line breaks, or typed with one: the path box is one line, so every break goes and the
+# commands change the file that the path names without them. The system's one-line box alone would keep
+# the text before the first line feed, and the other breaks in the text; the text before a break here names
+# another file, which must stay as it was.
+case_pasted_line_breaks() {
+  local key folder="$work/data/pasted" file path stem
+  key=$(key_text cyrillic-exact)
+  mkdir -p "$folder"
+  file="$folder/nwind.mdb"
+  cp "$data/nwind.mdb" "$file" && cp "$data/nwind.mdb" "$folder/nwind"
+  path=$(windows_path "$file") stem=$(windows_path "$folder/nwind")
+  local lf=$'\n' cr=$'\r' vt=$'\v' ff=$'\f' nel=$'\xc2\x85' ls=$'\xe2\x80\xa8' ps=$'\xe2\x80\xa9'
+  start_window
+  paste_into txtKeyHex "$key"
+  # the keys that paste, the clipboard's text
+  local cases=(
+    "ctrl+v" "$path$lf"
+    "ctrl+v" "$path$cr$lf"
+    "ctrl+v" "$cr$lf$path"
+    "ctrl+v" "$stem$lf.mdb"
+    "ctrl+v" "$stem$vt$ff.mdb"
+    "ctrl+v" "$stem$nel.mdb$ls"
+    "shift+Insert" "$ps$stem$lf.mdb"
+  )
+  local i
+  for ((i = 0; i < ${#cases[@]}; i += 2)); do
+    to_clipboard "${cases[i + 1]}"
+    click cmbPath
+    xdotool key --clearmodifiers ctrl+End ctrl+shift+Home "${cases[i]}"
+    wait_for_text cmbPath "$path"
+    [ "$(items "$(control_field cmbPath id)" | head -1)" = "$(as_read "$path")" ] ||
+      fail "the path pasted as $(printf '%q' "${cases[i + 1]}") is not the newest entry"
+    press_and_expect_done cmdEncode
+    same_bytes "$file" "$data/nwind.mdb" && fail "the file pasted as $(printf '%q' "${cases[i + 1]}") did not change"
+    press_and_expect_done CmdDecode
+    same_bytes "$file" "$data/nwind.mdb" || fail "the file pasted as $(printf '%q' "${cases[i + 1]}") is not given back"
+    same_bytes "$folder/nwind" "$data/nwind.mdb" || fail "the file named before a break changed"
+  done
+  # Typed: a line separator at the end of the path, then its last letter.
+  paste_into cmbPath "${path%b}"
+  xdotool key --clearmodifiers End U2028 b
+  wait_for_text cmbPath "$path"
+  close_window
+}
+
 case_recent_list() {
   local a="$work/data/a.mdb" b="$work/data/b.mdb"
   cp "$data/nwind.mdb" "$a" && cp "$data/nwind.mdb" "$b"
@@ -594,6 +640,7 @@ case "$case_name" in
   questions) case_questions ;;
   refusals) case_refusals ;;
   recent-list) case_recent_list ;;
+  pasted-line-breaks) case_pasted_line_breaks ;;
   installed) case_installed ;;
   crash) case_crash ;;
   *) echo "no such case: $case_name" >&2; exit 2 ;;
