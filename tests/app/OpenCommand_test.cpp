@@ -16,7 +16,6 @@ namespace kestravon {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::string_literals;
 
 std::u16string textOf(const fs::path& path) { return fromUtf8(path.string()); }
 
@@ -52,20 +51,8 @@ protected:
 
 TEST_F(OpenCommandTest, TheFirstDialogIsTheDatabaseDialogInTheExecutablesFolder) {
     openAndCancel();
-    const OpenFileRecord expected{
-        .lStructSize = 76,
-        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb\0Все файлы (*.*)\0*.*\0\0"s,
-        .nFilterIndex = 1,
-        .lpstrFile = std::u16string(260, u'\0'),
-        .nMaxFile = 260,
-        .lpstrFileTitle = std::u16string(260, u'\0'),
-        .nMaxFileTitle = 260,
-        .lpstrInitialDir = textOf(executableFolder.path()),
-        .lpstrTitle = u"Укажите, где расположен файл БД",
-        .Flags = 6152,
-    };
     ASSERT_EQ(dialog.shown().size(), 1u);
-    EXPECT_EQ(dialog.last(), expected);
+    EXPECT_EQ(dialog.last(), test::databaseDialogRecord(textOf(executableFolder.path())));
 }
 
 TEST_F(OpenCommandTest, CancellingSaysSoAndLeavesThePathBoxAlone) {

@@ -9,7 +9,6 @@ namespace kestravon {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::string_literals;
 
 class OpenCommandFormTest : public test::FormFixture {
 protected:
@@ -32,20 +31,8 @@ protected:
 
 TEST_F(OpenCommandFormTest, TheFirstDialogIsTheDatabaseDialogInTheExecutablesFolder) {
     openAndCancel();
-    const OpenFileRecord expected{
-        .lStructSize = 76,
-        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb\0Все файлы (*.*)\0*.*\0\0"s,
-        .nFilterIndex = 1,
-        .lpstrFile = std::u16string(260, u'\0'),
-        .nMaxFile = 260,
-        .lpstrFileTitle = std::u16string(260, u'\0'),
-        .nMaxFileTitle = 260,
-        .lpstrInitialDir = program.path().u16string(),
-        .lpstrTitle = u"Укажите, где расположен файл БД",
-        .Flags = 6152,
-    };
     ASSERT_EQ(dialog.shown().size(), 1u);
-    EXPECT_EQ(dialog.last(), expected);
+    EXPECT_EQ(dialog.last(), test::databaseDialogRecord(program.path().u16string()));
 }
 
 TEST_F(OpenCommandFormTest, CancellingSaysSoAndLeavesThePathBoxAndTheListAlone) {

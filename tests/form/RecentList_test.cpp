@@ -6,7 +6,7 @@
 #endif
 
 #include "FormFixture.h"
-#include "settings/cInifile.h"
+#include "StoredRecentList.h"
 
 namespace kestravon {
 namespace {
@@ -22,19 +22,7 @@ protected:
         return path.u16string();
     }
 
-    // The ten entries as set.ini gives them back; "(none)" where a key is missing.
-    Paths stored() const {
-        cInifile ini;
-        ini.Path(setIni.u16string());
-        ini.Section(u"List");
-        ini.Default(u"(none)");
-        Paths values;
-        for (char16_t key = u'0'; key <= u'9'; ++key) {
-            ini.Key(std::u16string(1, key));
-            values.push_back(ini.Value());
-        }
-        return values;
-    }
+    Paths stored() const { return test::storedRecentList(setIni); }
 
     static Paths newestFirst(Paths paths) {
         paths.resize(10);

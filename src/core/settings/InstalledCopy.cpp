@@ -25,14 +25,12 @@ bool isAnyOf(const std::string& folder, const std::vector<std::string>& folders)
                        [&](const std::string& other) { return other == folder || sameFile(other, folder); });
 }
 
-// The folder itself and each folder above it, up to the one below the root (a drive's root, "C:" or "/").
+// The folder itself and each folder above it, up to the root ("C:\" or "/"), whose folder is itself.
 std::vector<std::string> folderAndThoseAbove(std::string folder) {
     std::vector<std::string> folders;
-    while (!folder.empty() && !folder.ends_with(':')) {
+    while (!folder.empty() && folder != "." && (folders.empty() || folder != folders.back())) {
         folders.push_back(folder);
-        const std::size_t name = fileNameOffset(folder);
-        if (name <= 1) break;
-        folder.resize(name - 1);
+        folder = folderOf(folder);
     }
     return folders;
 }
