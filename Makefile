@@ -1,4 +1,4 @@
-# make run            installs what is missing, builds and starts the window.
+# make run            installs what is missing, builds the window and starts it (on a display).
 # make test           installs what is missing, builds and runs every test.
 # make test-sanitize  the same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # make fuzz           builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60).
@@ -37,7 +37,10 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_c
 	bench-windows \
 	format format-check
 
-run: build
+# Only the window is built for it; it needs a display (DISPLAY or WAYLAND_DISPLAY), and says so without one.
+run: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kestravon
 	$(BUILD_DIR)/src/app/kestravon
 
 test: build

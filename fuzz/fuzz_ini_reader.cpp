@@ -184,19 +184,20 @@ std::optional<std::u16string> plainValue(const std::vector<PlainLine>& lines, st
     return std::nullopt;
 }
 
+// Every key line with a value, a repeated name each time it stands.
 std::optional<Names> plainKeys(const std::vector<PlainLine>& lines, std::u16string_view section) {
     const auto found = plainSection(lines, section);
     if (!found) return std::nullopt;
     Names names;
     for (const PlainLine& line : *found) {
-        if (line.kind == PlainLine::Key && line.value) addOnce(names, line.name);
+        if (line.kind == PlainLine::Key && line.value) names.emplace_back(line.name);
     }
     return names;
 }
 
+// Every header's name once, the empty name never.
 Names plainSections(const std::vector<PlainLine>& lines) {
     Names names;
-    if (!plainKeys(lines, u"")->empty()) names.emplace_back();
     for (const PlainLine& line : lines) {
         if (line.kind == PlainLine::Header && !line.name.empty()) addOnce(names, line.name);
     }
@@ -267,8 +268,10 @@ bool holdsBreakOrNul(std::u16string_view name) {
 }
 
 void checkListedNames(const IniDocument& document, const std::vector<PlainLine>& plain, std::uint32_t smallSize) {
-    const Names sections = copied(document.sectionNames());
+    Names sections = copied(document.sectionNames());
     KESTRAVON_FUZZ_CHECK(sections == plainSections(plain));
+    // The keys before the first header are a section that no listing names, but read all the same.
+    sections.insert(sections.begin(), u"");
     for (std::size_t s = 0; s < std::min(sections.size(), kNamesChecked); ++s) {
         const std::u16string& section = sections[s];
         KESTRAVON_FUZZ_CHECK(!hasSurroundingBlanks(section) && !holdsBreakOrNul(section));
@@ -294,7 +297,9 @@ struct KnownValue {
 
 std::vector<KnownValue> someValues(const IniDocument& document) {
     std::vector<KnownValue> values;
-    const Names sections = copied(document.sectionNames());
+    // The keys before the first header too, which no listing of sections names.
+    Names sections = copied(document.sectionNames());
+    sections.insert(sections.begin(), u"");
     for (std::size_t s = 0; s < std::min(sections.size(), kNamesChecked); ++s) {
         const Names keys = copied(*document.keyNames(sections[s]));
         for (std::size_t k = 0; k < std::min(keys.size(), kNamesChecked); ++k) {

@@ -34,10 +34,12 @@ packages=(
   # The tests of files on a file system without permissions: exFAT through FUSE, on a loop device.
   exfatprogs
   exfat-fuse
-  # mount serves its folder through FUSE; its tests read the mounted databases with mdbtools.
+  # mount serves its folder through FUSE; its tests read the mounted databases with mdbtools and copy
+  # backups over them with rsync, as users do.
   libfuse3-dev
   fuse3
   mdbtools
+  rsync
   # The Debian packages: debhelper builds them, and their tests read them with lintian, man and bash.
   debhelper
   lintian

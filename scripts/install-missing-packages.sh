@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # install-missing-packages.sh PACKAGE...: installs those of the named Debian packages that are not
-# installed yet, with apt-get, and nothing else.
+# installed yet, with apt-get, and nothing else. While another installation holds the package manager's
+# lock, it waits for that one to end (KESTRAVON_APT_WAIT seconds at most, 900 by default), saying so.
 set -euo pipefail
 
 missing=()
@@ -18,5 +19,27 @@ if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# apt-get ARGUMENT...: apt-get, tried again every few seconds while the lock it needs is another's.
+apt_get() {
+  local waited=0 limit=${KESTRAVON_APT_WAIT:-900} errors holder
+  errors=$(mktemp)
+  trap 'rm -f "$errors"' RETURN
+  while true; do
+    if "${as_root[@]}" apt-get "$@" 2> >(tee "$errors" >&2); then return 0; fi
+    wait  # for tee, so that the errors are all in the file
+    holder=$(grep -o 'Could not get lock .*' "$errors" | head -n 1 || true)
+    if [[ -z $holder ]]; then return 1; fi
+    if ((waited >= limit)); then
+      echo "Another package installation still holds the package manager's lock after ${limit} s;" \
+        "let it end, then run this again." >&2
+      return 1
+    fi
+    echo "Waiting for another package installation to end (${holder}); ${waited} of at most ${limit} s." >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

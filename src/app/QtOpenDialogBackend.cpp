@@ -5,9 +5,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QScreen>
+#include <QSplitter>
 #include <QStringList>
+#include <QTreeView>
 
 #include "QtText.h"
+#include "RussianFileDetails.h"
 #include "modOpenFile.h"
 
 namespace kestravon {
@@ -61,8 +68,42 @@ void setFileTypes(QFileDialog& dialog, const OpenFileRecord& record) {
     dialog.selectNameFilter(filters[selected]);
 }
 
+// Widens the dialog, as far as the screen allows, so that its places and the columns of its list show whole.
+void fitToItsColumns(QFileDialog& dialog, QTreeView& view) {
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    int wanted = view.header()->length() - view.viewport()->width();
+    if (places != nullptr && splitter != nullptr && splitter->sizes().size() == 2) {
+        const int placesWanted = places->sizeHintForColumn(0) + places->frameWidth() * 2 + 4;
+        const QList<int> sizes = splitter->sizes();
+        if (placesWanted > sizes[0]) {
+            wanted += placesWanted - sizes[0];
+            splitter->setSizes({placesWanted, sizes[1]});
+        }
+    }
+    if (wanted <= 0) return;
+    const QScreen* screen = dialog.screen();
+    const int widest = screen != nullptr ? screen->availableGeometry().width() : dialog.width() + wanted;
+    dialog.resize(std::min(dialog.width() + wanted, widest), dialog.height());
+}
+
+// Russian sizes, dates and folder types, in columns wide enough for them once the folder is read.
+void showRussianDetails(QFileDialog& dialog) {
+    dialog.setProxyModel(new RussianFileDetails(&dialog));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (files == nullptr || view == nullptr) return;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [&dialog, view] {
+        for (int column = 1; column < view->model()->columnCount(view->rootIndex()); ++column) {
+            view->resizeColumnToContents(column);
+        }
+        fitToItsColumns(dialog, *view);
+    });
+}
+
 void describe(QFileDialog& dialog, const OpenFileRecord& record) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    showRussianDetails(dialog);
     dialog.setFileMode(record.Flags & OpenFileFlag::FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (record.lpstrTitle) dialog.setWindowTitle(textOf(*record.lpstrTitle));
     if (record.lpstrInitialDir) dialog.setDirectory(textOf(*record.lpstrInitialDir));

@@ -36,29 +36,29 @@ Arguments Arguments::parse(const std::vector<std::string>& arguments, const std:
         const std::string name = argument.substr(0, equals);
         const OptionSpec* option = findOption(options, name);
         if (option == nullptr) {
-            throw UsageError(say(kUnknownOption, {quotedText(name)}));
+            throw UsageError(say(kUnknownOption, {quoted(name)}));
         }
         if (parsed.has(name)) {
-            throw UsageError(say({"параметр {} указан дважды", "the option {} is given twice"}, {quotedText(name)}));
+            throw UsageError(say({"параметр {} указан дважды", "the option {} is given twice"}, {quoted(name)}));
         }
 
         std::string value;
         if (equals != std::string::npos) {
             if (!option->takesValue) {
                 throw UsageError(
-                    say({"у параметра {} не бывает значения", "the option {} takes no value"}, {quotedText(name)}));
+                    say({"у параметра {} не бывает значения", "the option {} takes no value"}, {quoted(name)}));
             }
             value = argument.substr(equals + 1);
         } else if (option->takesValue) {
             if (i + 1 == arguments.size()) {
                 throw UsageError(
-                    say({"после параметра {} нет значения", "the option {} lacks its value"}, {quotedText(name)}));
+                    say({"после параметра {} нет значения", "the option {} lacks its value"}, {quoted(name)}));
             }
             value = arguments[++i];
         }
         if (option->takesValue && value.empty()) {
             throw UsageError(
-                say({"значение параметра {} пусто", "the value of the option {} is empty"}, {quotedText(name)}));
+                say({"значение параметра {} пусто", "the value of the option {} is empty"}, {quoted(name)}));
         }
         parsed.given_[name] = value;
     }

@@ -101,21 +101,21 @@ void warnOfJournal(const std::string& path) {
                     "Завершите или отмените ту команду: kestravon-cli recover {}\n",
                     "Beside the file lies the journal of an interrupted command {}: the file's head may be written "
                     "in part. Finish or undo that command: kestravon-cli recover {}\n"},
-                   {quotedText(*journal), path}));
+                   {quoted(*journal), path}));
 }
 
 ExitStatus answerWithoutKey(const std::string& path, const ReadHead& head) {
     if (const auto format = plainAccessFormat(head.read())) {
         printAnswer(say({"Файл {} похож на незашифрованную базу данных Access: {}.\n",
                          "The file {} looks like a plain Access database: {}.\n"},
-                        {quotedText(path), formatName(*format)}));
+                        {quoted(path), formatName(*format)}));
         return ExitStatus::Success;
     }
     printAnswer(say({"Файл {} не похож на незашифрованную базу данных Access: возможно, он зашифрован или это не файл "
                      "Access.\n",
                      "The file {} does not look like a plain Access database: it may be protected, or it is not an "
                      "Access file.\n"},
-                    {quotedText(path)}));
+                    {quoted(path)}));
     return ExitStatus::Refused;
 }
 
@@ -127,14 +127,14 @@ ExitStatus answerWithKey(const std::string& path, const ReadHead& head, const De
             say({"Ключ подходит: после расшифровки этим ключом файл {} будет похож на базу данных Access: {}.\n",
                  "The key fits: unprotected with this key, the file {} will look like an Access database: "
                  "{}.\n"},
-                {quotedText(path), formatName(*format)}));
+                {quoted(path), formatName(*format)}));
         return ExitStatus::Success;
     }
     std::string answer = say({"Ключ не подходит: после расшифровки этим ключом файл {} не будет похож на базу данных "
                               "Access.",
                               "The key does not fit: unprotected with this key, the file {} will not look like an "
                               "Access database."},
-                             {quotedText(path)});
+                             {quoted(path)});
     if (const auto format = plainAccessFormat(head.read())) {
         answer += say({" Сам файл уже похож на незашифрованную базу данных Access: {}.",
                        " The file itself looks like a plain Access database already: {}."},

@@ -18,7 +18,8 @@ ExitStatus exitStatusOf(HeadCommandError::Kind kind) {
         case Kind::TooShortToRekey:
         case Kind::RunInProgress:
         case Kind::InterruptedRun:
-        case Kind::UnusableRunMarker: return ExitStatus::Refused;
+        case Kind::UnusableRunMarker:
+        case Kind::ReplacedDatabase: return ExitStatus::Refused;
         case Kind::MissingKey:
         case Kind::KeyText:
         case Kind::RekeyKey:

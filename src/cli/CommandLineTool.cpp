@@ -7,6 +7,7 @@
 
 #include "CommandDefinition.h"
 #include "Console.h"
+#include "HelpLayout.h"
 #include "KeyFile.h"
 #include "ToolLanguage.h"
 #include "text/QuotedText.h"
@@ -21,7 +22,7 @@ constexpr Phrase kToolDescription{
     R"(kestravon-cli — защита баз данных Microsoft Access (.mdb, .accdb): шифрует первые 65 536 байт
 файла алгоритмом RC4 длинным ключом и расшифровывает их тем же ключом, как окно программы.
 
-Использование: kestravon-cli КОМАНДА [ПАРАМЕТРЫ] [ФАЙЛЫ]
+Использование: kestravon-cli КОМАНДА [ПАРАМЕТРЫ] [АРГУМЕНТЫ]
 
 Команды:
 )",
@@ -29,7 +30,7 @@ constexpr Phrase kToolDescription{
 65,536 bytes of the file with RC4 under a long key and deciphers them with the same key, as the
 program's window does.
 
-Usage: kestravon-cli COMMAND [OPTIONS] [FILES]
+Usage: kestravon-cli COMMAND [OPTIONS] [ARGUMENTS]
 
 Commands:
 )"};
@@ -51,7 +52,8 @@ genkey --store (--key-store ИМЯ). Хранилище ключей — слу�
 свою работу, ничего не сообщает; свой результат (ключ genkey, имена keys) она выводит и тогда,
 а ошибки, предупреждения и вопросы выводятся всегда.
 
-  kestravon-cli КОМАНДА --help   справка по команде
+  kestravon-cli КОМАНДА --help   справка по команде: её параметры и аргументы (файл БД, файлы)
+  kestravon-cli help [КОМАНДА]   то же, что kestravon-cli [КОМАНДА] --help
   kestravon-cli -V, --version    версия программы (и kestravon-cli КОМАНДА --version)
 
 Коды завершения:
@@ -89,7 +91,8 @@ Messages are in Russian when the locale of messages is Russian (LC_ALL, else LC_
 else LANG starts with "ru"; on Windows, a Russian language of the user interface), and in
 English otherwise.
 
-  kestravon-cli COMMAND --help   help on a command
+  kestravon-cli COMMAND --help   help on a command: its options and arguments (the database, files)
+  kestravon-cli help [COMMAND]   the same as kestravon-cli [COMMAND] --help
   kestravon-cli -V, --version    the program's version (and kestravon-cli COMMAND --version)
 
 Exit statuses:
@@ -157,14 +160,15 @@ std::size_t ownOperandCount(const CommandDefinition& command, const Arguments& a
     const auto beforeDashes = arguments.operandsBeforeDashes();
     if (!beforeDashes) {
         if (given < command.operands.size()) return given;
-        throw UsageError(say({"не указана {}: она идёт после «--»", "no {} is given: it follows «--»"},
+        throw UsageError(say({"не указана {}: она идёт после «--»", "no {} is given: it follows \"--\""},
                              {command.programCommandLine}));
     }
     if (*beforeDashes == given) {
-        throw UsageError(say({"после «--» не указана {}", "no {} is given after «--»"}, {command.programCommandLine}));
+        throw UsageError(
+            say({"после «--» не указана {}", "no {} is given after \"--\""}, {command.programCommandLine}));
     }
     if (arguments.operands()[*beforeDashes].empty()) {
-        throw UsageError(say({"имя программы после «--» пусто", "the program's name after «--» is empty"}));
+        throw UsageError(say({"имя программы после «--» пусто", "the program's name after \"--\" is empty"}));
     }
     return *beforeDashes;
 }
@@ -176,8 +180,7 @@ void checkOperands(const CommandDefinition& command, const Arguments& arguments)
         throw UsageError(say({"не указан {}", "no {} is given"}, {command.operands[own]}));
     }
     if (own > command.operands.size()) {
-        throw UsageError(
-            say({"лишний аргумент {}", "an extra argument {}"}, {quotedText(given[command.operands.size()])}));
+        throw UsageError(say({"лишний аргумент {}", "an extra argument {}"}, {quoted(given[command.operands.size()])}));
     }
     for (std::size_t i = 0; i < own; ++i) {
         if (given[i].empty()) throw UsageError(say({"{} пуст", "{} is empty"}, {command.operands[i]}));
@@ -194,7 +197,7 @@ std::vector<OptionSpec> optionsWithCommonOnes(const CommandDefinition& command) 
 int runCommand(const CommandDefinition& command, const std::vector<std::string>& arguments) {
     const std::string where = std::string(kToolName) + " " + command.name;
     if (asksFor(arguments, kHelpOptions)) {
-        printOutput(helpWithCommonOptions(command.help));
+        printOutput(laidOutHelp(helpWithCommonOptions(command.help)));
         return exitCodeOf(ExitStatus::Success);
     }
     if (asksFor(arguments, kVersionOptions)) {
@@ -236,7 +239,7 @@ int runTool(const std::vector<std::string>& arguments) {
     const std::string& first = arguments.front();
     if (asksFor({first}, kHelpOptions) || first == "help") {
         if (first == "help" && arguments.size() > 1) return runCommandLine({arguments[1], "--help"});
-        printOutput(toolHelp(commands));
+        printOutput(laidOutHelp(toolHelp(commands)));
         return exitCodeOf(ExitStatus::Success);
     }
     if (asksFor({first}, kVersionOptions)) {
@@ -248,7 +251,7 @@ int runTool(const std::vector<std::string>& arguments) {
     if (command == commands.end()) {
         const Phrase what =
             first.rfind('-', 0) == 0 ? kUnknownOption : Phrase{"неизвестная команда {}", "an unknown command {}"};
-        return usageFailure(kToolName, say(what, {quotedText(first)}), helpCommand);
+        return usageFailure(kToolName, say(what, {quoted(first)}), helpCommand);
     }
     try {
         return runCommand(*command, {arguments.begin() + 1, arguments.end()});

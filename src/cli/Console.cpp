@@ -18,7 +18,7 @@ void printReport(std::string_view text) {
     if (quiet) return;
     if (const int failure = writeReport(text); failure != 0) {
         printError(say({"Сообщение «{}» не удалось вывести на стандартный вывод ({}), но команда выполнена.\n",
-                        "The message «{}» could not be printed on standard output ({}), but the command is done.\n"},
+                        "The message \"{}\" could not be printed on standard output ({}), but the command is done.\n"},
                        {text.substr(0, text.find('\n')), systemReasonText(failure, toolLanguage())}));
     }
 }

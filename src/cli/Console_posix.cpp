@@ -61,7 +61,10 @@ extern "C" void restoreTerminalAndDie(int signalNumber) {
 class HiddenInput {
 public:
     explicit HiddenInput(const Terminal& terminal) : terminal_(terminal) {
-        if (::tcgetattr(terminal.input, &savedTerminal) != 0) return;
+        if (::tcgetattr(terminal.input, &savedTerminal) != 0) {
+            failure_ = errno;
+            return;
+        }
         hiddenTerminal = terminal.input;
         struct sigaction action {};
         action.sa_handler = restoreTerminalAndDie;
@@ -69,22 +72,32 @@ public:
             ::sigaction(kInterruptions[i], &action, &previous_[i]);
         termios silent = savedTerminal;
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        active_ = ::tcsetattr(terminal.input, TCSANOW, &silent) == 0;
+        if (::tcsetattr(terminal.input, TCSANOW, &silent) != 0) {
+            failure_ = errno;
+            restoreHandlers();
+        }
     }
     HiddenInput(const HiddenInput&) = delete;
     HiddenInput& operator=(const HiddenInput&) = delete;
     ~HiddenInput() {
-        if (!active_) return;
+        if (failure_ != 0) return;
         ::tcsetattr(terminal_.input, TCSANOW, &savedTerminal);
-        for (std::size_t i = 0; i < std::size(kInterruptions); ++i)
-            ::sigaction(kInterruptions[i], &previous_[i], nullptr);
+        restoreHandlers();
         // The line break the user typed was not shown either.
         writeAll(terminal_.prompt, "\n");
     }
 
+    // 0 once the terminal shows nothing typed, else why it still would.
+    int failure() const { return failure_; }
+
 private:
+    void restoreHandlers() {
+        for (std::size_t i = 0; i < std::size(kInterruptions); ++i)
+            ::sigaction(kInterruptions[i], &previous_[i], nullptr);
+    }
+
     Terminal terminal_;
-    bool active_ = false;
+    int failure_ = 0;
     struct sigaction previous_[std::size(kInterruptions)]{};
 };
 
@@ -99,8 +112,10 @@ std::optional<char> readByteFrom(int descriptor) {
     }
 }
 
+// A key is never asked for where the terminal would show it.
 std::optional<std::string> readHiddenLineFrom(const Terminal& terminal, std::string_view prompt) {
     const HiddenInput hidden(terminal);
+    if (hidden.failure() != 0) throw std::system_error(hidden.failure(), std::generic_category(), "terminal echo");
     writeAll(terminal.prompt, prompt);
     return readLineKeepingBreak([&] { return readByteFrom(terminal.input); });
 }

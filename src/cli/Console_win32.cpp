@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "Console.h"
 #include "ConsoleInput.h"
@@ -136,10 +137,16 @@ class HiddenInput {
 public:
     HiddenInput() {
         const HANDLE handle = answeringTerminal().input;
-        if (!::GetConsoleMode(handle, &savedMode)) return;
+        if (!::GetConsoleMode(handle, &savedMode)) {
+            failure_ = errnoFromWindowsError(::GetLastError());
+            return;
+        }
         ::SetConsoleCtrlHandler(restoreConsoleMode, TRUE);
         active_ = ::SetConsoleMode(handle, savedMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != 0;
-        if (!active_) ::SetConsoleCtrlHandler(restoreConsoleMode, FALSE);
+        if (!active_) {
+            failure_ = errnoFromWindowsError(::GetLastError());
+            ::SetConsoleCtrlHandler(restoreConsoleMode, FALSE);
+        }
     }
     HiddenInput(const HiddenInput&) = delete;
     HiddenInput& operator=(const HiddenInput&) = delete;
@@ -151,8 +158,12 @@ public:
         writePrompt("\n");
     }
 
+    // 0 once the console shows nothing typed, else why it still would.
+    int failure() const { return failure_; }
+
 private:
     bool active_ = false;
+    int failure_ = 0;
 };
 
 }  // namespace
@@ -196,7 +207,9 @@ std::optional<char> readTerminalByte() { return typed().nextByte(); }
 
 std::optional<std::string> readHiddenLine(std::string_view prompt) {
     if (!haveTerminal()) return std::nullopt;
+    // A key is never asked for where the console would show it.
     const HiddenInput hidden;
+    if (hidden.failure() != 0) throw std::system_error(hidden.failure(), std::generic_category(), "console echo");
     writePrompt(prompt);
     return readLineKeepingBreak(readTerminalByte);
 }

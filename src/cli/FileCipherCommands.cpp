@@ -12,6 +12,7 @@
 #include "ToolLanguage.h"
 #include "cipher/FileCiphering.h"
 #include "platform/Utf8.h"
+#include "protect/HeldDatabase.h"
 #include "protect/key/DerivedKey.h"
 #include "text/QuotedText.h"
 
@@ -99,7 +100,7 @@ void requireUtf8Path(const std::string& path) {
     if (firstMalformedUtf8Byte(path)) {
         throw UsageError(say({"путь {} не в кодировке UTF-8, а шифр принимает только такие пути",
                               "the path {} is not UTF-8, and the cipher takes such paths only"},
-                             {quotedText(path)}));
+                             {quoted(path)}));
     }
 }
 
@@ -160,13 +161,16 @@ constexpr Phrase kNoStandardOutputText{
 ExitStatus runFileCipher(CipherDirection direction, const Arguments& arguments) {
     const std::string& inFile = arguments.operands()[0];
     const std::string& outFile = arguments.operands()[1];
-    const FileCipherJob job{.direction = direction,
-                            .inFile = inFile,
-                            .outFile = outFile,
-                            .base64 = arguments.has("--base64"),
-                            .overwrite = arguments.has("--overwrite"),
-                            .inputIsStandardInput = inFile == kStandardStream,
-                            .outputIsStandardOutput = outFile == kStandardStream};
+    const FileCipherJob job{
+        .direction = direction,
+        .inFile = inFile,
+        .outFile = outFile,
+        .base64 = arguments.has("--base64"),
+        .onlyBase64Text = true,
+        .overwrite = arguments.has("--overwrite"),
+        .inputIsStandardInput = inFile == kStandardStream,
+        .outputIsStandardOutput = outFile == kStandardStream,
+        .outputInUse = [](const std::string& path) { return holderOf(path) != DatabaseHolder::None; }};
     requireUtf8Path(job.inFile);
     requireUtf8Path(job.outFile);
     refuseKeyAndInputFromStandardInput(job, arguments);

@@ -14,7 +14,7 @@ namespace {
 // How the texts name the folder of an output path.
 std::string folderText(const std::string& path) {
     if (fileNameOffset(path) == 0) return say({"текущая папка", "the current folder"});
-    return quotedText(folderOf(path));
+    return quoted(folderOf(path));
 }
 
 bool readsTheInput(const FileError& failure, const FileCipherJob& job) {
@@ -30,7 +30,7 @@ std::string inputCause(const FileError& failure, const FileCipherJob& job) {
         return say({"стандартный ввод не удалось прочитать ({})", "standard input could not be read ({})"},
                    {systemReasonText(code, toolLanguage())});
     }
-    const std::string in = quotedText(job.inFile);
+    const std::string in = quoted(job.inFile);
     if (code == EACCES || code == EPERM) {
         return say({"нет прав на чтение входного файла {}", "there is no permission to read the input file {}"}, {in});
     }
@@ -55,14 +55,14 @@ std::string creationCause(int code, const FileCipherJob& job) {
         case EROFS:
             return say({"папка {} на диске, доступном только для чтения", "the folder {} is on a read-only disk"},
                        {folderText(out)});
-        case EISDIR: return say({"{} — папка, а не файл", "{} is a folder, not a file"}, {quotedText(out)});
+        case EISDIR: return say({"{} — папка, а не файл", "{} is a folder, not a file"}, {quoted(out)});
         case EINVAL:
             return say({"{} — не обычный файл (устройство, канал или сокет), такой программа не заменяет",
                         "{} is not an ordinary file (but a device, a pipe or a socket), which the program does not "
                         "replace"},
-                       {quotedText(out)});
+                       {quoted(out)});
         case ENAMETOOLONG:
-            return say({"имя файла {} слишком длинное", "the name of the file {} is too long"}, {quotedText(out)});
+            return say({"имя файла {} слишком длинное", "the name of the file {} is too long"}, {quoted(out)});
         default:
             return say({"в папке {} не удалось создать файл ({})", "a file could not be made in the folder {} ({})"},
                        {folderText(out), systemReasonText(code, toolLanguage())});
@@ -75,7 +75,7 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
         return say({"стандартный вывод не удалось записать ({})", "standard output could not be written ({})"},
                    {systemReasonText(code, toolLanguage())});
     }
-    const std::string out = quotedText(job.outFile);
+    const std::string out = quoted(job.outFile);
     if (code == ENOSPC) return say({"на диске нет места для файла {}", "the disk has no room for the file {}"}, {out});
 #ifdef EDQUOT
     if (code == EDQUOT) {
@@ -115,27 +115,45 @@ std::string outputCause(const FileError& failure, const FileCipherJob& job) {
 
 std::string inputNamed(const FileCipherJob& job) {
     if (job.inputIsStandardInput) return say({"стандартный ввод", "standard input"});
-    return say({"файл {}", "the file {}"}, {quotedText(job.inFile)});
+    return say({"файл {}", "the file {}"}, {quoted(job.inFile)});
+}
+
+// The input as the subject of what it is.
+std::string inputAsSubject(const FileCipherJob& job) {
+    if (job.inputIsStandardInput) return say({"стандартный ввод", "standard input"});
+    return say({"входной файл {}", "the input file {}"}, {quoted(job.inFile)});
 }
 
 // Where the input is read, as a message places what it holds.
 std::string inputPlace(const FileCipherJob& job) {
     if (job.inputIsStandardInput) return say({"на стандартном вводе", "standard input"});
-    return say({"во входном файле {}", "the input file {}"}, {quotedText(job.inFile)});
+    return say({"во входном файле {}", "the input file {}"}, {quoted(job.inFile)});
+}
+
+std::string hexadecimalByte(std::uint8_t byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {'0', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+}
+
+std::string notBase64Text(const FileCipherJob& job, const FileCipherError& failure) {
+    return say(
+        {"{} не является текстом Base64: байт {} по смещению {} — не знак алфавита Base64, не «=» и не часть перевода "
+         "строки CR LF",
+         "{} is not Base64 text: the byte {} at offset {} is neither a character of the Base64 alphabet nor "
+         "\"=\" nor part of a line break CR LF"},
+        {inputAsSubject(job), hexadecimalByte(failure.byte()), std::to_string(failure.offset())});
 }
 
 std::string outputNamed(const FileCipherJob& job) {
     if (job.outputIsStandardOutput) return say({"на стандартный вывод", "to standard output"});
-    return say({"в {}", "into {}"}, {quotedText(job.outFile)});
+    return say({"в {}", "into {}"}, {quoted(job.outFile)});
 }
 
 std::string whatBecameOfTheOutput(const FileCipherJob& job, FileCipherError::Output output) {
     using Output = FileCipherError::Output;
     switch (output) {
-        case Output::Unchanged:
-            return say({"Файл {} не изменён.", "The file {} is unchanged."}, {quotedText(job.outFile)});
-        case Output::NotCreated:
-            return say({"Файл {} не создан.", "The file {} was not made."}, {quotedText(job.outFile)});
+        case Output::Unchanged: return say({"Файл {} не изменён.", "The file {} is unchanged."}, {quoted(job.outFile)});
+        case Output::NotCreated: return say({"Файл {} не создан.", "The file {} was not made."}, {quoted(job.outFile)});
         case Output::NothingStreamed:
             return say({"На стандартный вывод ничего не выведено.", "Nothing was written to standard output."});
         case Output::PartStreamed:
@@ -161,10 +179,10 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
     using Kind = FileCipherError::Kind;
     switch (failure.kind()) {
         case Kind::InputMissing:
-            return say({"Входной файл {} не найден.\n", "The input file {} is not found.\n"}, {quotedText(job.inFile)});
+            return say({"Входной файл {} не найден.\n", "The input file {} is not found.\n"}, {quoted(job.inFile)});
         case Kind::InputNotOrdinaryFile:
             return say({"Входной файл {} — не обычный файл.\n", "The input file {} is not an ordinary file.\n"},
-                       {quotedText(job.inFile)});
+                       {quoted(job.inFile)});
         case Kind::InputEmpty:
             if (job.inputIsStandardInput) {
                 return say({"На стандартном вводе ничего нет: шифровать нечего.\n",
@@ -173,29 +191,39 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
             return say({"Входной файл {} пуст: шифровать нечего.\n",
                         "The input file {} is empty: there is nothing to "
                         "cipher.\n"},
-                       {quotedText(job.inFile)});
+                       {quoted(job.inFile)});
         case Kind::OutputIsFolder:
-            return say({"{} — папка, а не файл.\n", "{} is a folder, not a file.\n"}, {quotedText(job.outFile)});
+            return say({"{} — папка, а не файл.\n", "{} is a folder, not a file.\n"}, {quoted(job.outFile)});
         case Kind::OutputNotOrdinaryFile:
             return say({"{} — не обычный файл, а устройство, канал или сокет: такой программа не заменяет, даже с "
                         "--overwrite.\n",
                         "{} is not an ordinary file but a device, a pipe or a socket: the program does not replace "
                         "such a file, not even with --overwrite.\n"},
-                       {quotedText(job.outFile)});
+                       {quoted(job.outFile)});
         case Kind::OutputExists:
             return say({"Файл {} уже существует и не изменён. Чтобы заменить его, добавьте параметр --overwrite.\n",
                         "The file {} exists already and is unchanged. To replace it, add the option --overwrite.\n"},
-                       {quotedText(job.outFile)});
+                       {quoted(job.outFile)});
+        case Kind::OutputInUse:
+            return say({"Файл {} — база данных, с которой сейчас идёт работа (через kestravon-cli mount или run либо "
+                        "в приложении с библиотекой Kestravon): после замены эта работа ушла бы в файл, которого "
+                        "больше нет. Файл не изменён; замените его, когда работа закончится.\n",
+                        "The file {} is a database that is being worked with now (through kestravon-cli mount or "
+                        "run, or in an application with the Kestravon library): once it was replaced, that work "
+                        "would go into a file that is no longer there. The file is unchanged; replace it once the "
+                        "work is done.\n"},
+                       {quoted(job.outFile)});
         case Kind::InputChanged:
             return notWrittenText(job, failure,
                                   say({"входной файл {} стал короче, пока его читали: его меняет другая программа. "
                                        "Дождитесь, пока она закончит, и повторите команду",
                                        "the input file {} grew shorter while it was read: another program changes "
                                        "it. Wait until it is done and run the command again"},
-                                      {quotedText(job.inFile)}));
+                                      {quoted(job.inFile)}));
         case Kind::NoBase64Text:
             return notWrittenText(job, failure,
                                   say({"{} нет текста Base64", "{} holds no Base64 text"}, {inputPlace(job)}));
+        case Kind::NotBase64Text: return notWrittenText(job, failure, notBase64Text(job, failure));
         case Kind::FileAccess: {
             const FileError& cause = *failure.cause();
             return notWrittenText(job, failure,
@@ -209,7 +237,9 @@ std::string failureText(const FileCipherJob& job, const FileCipherError& failure
 
 ExitStatus reportFileCipherFailure(const FileCipherJob& job, const FileCipherError& failure) {
     printError(failureText(job, failure));
-    return failure.kind() == FileCipherError::Kind::OutputExists ? ExitStatus::Refused : ExitStatus::Failure;
+    const FileCipherError::Kind kind = failure.kind();
+    const bool refused = kind == FileCipherError::Kind::OutputExists || kind == FileCipherError::Kind::OutputInUse;
+    return refused ? ExitStatus::Refused : ExitStatus::Failure;
 }
 
 }  // namespace kestravon::cli

@@ -49,7 +49,8 @@ constexpr Phrase kHelp{R"(Использование: kestravon-cli genkey [-o �
 )",
                        R"(Usage: kestravon-cli genkey [-o FILE] [--store LABEL]
 
-Makes a new key of 1,024 hexadecimal digits, as the window's generate button does, from the
+Makes a new key of 1,024 hexadecimal digits, as the window's button "сгенерировать"
+(generate) does, from the
 system's cryptographic random number generator. Without options the key is printed on
 standard output; with -o it is written to a new FILE that only its owner may read. With
 --store the key is kept under LABEL in the system's key store (the Secret Service on Linux:
@@ -95,7 +96,7 @@ ExitStatus refuseExisting(const std::string& path) {
     printError(say({"Файл {} уже существует, а ключ записывается только в новый файл, чтобы не затереть другой ключ.",
                     "The file {} exists already, and a key is written to a new file only, so that no other key is "
                     "overwritten."},
-                   {quotedText(path)}) +
+                   {quoted(path)}) +
                say(kNotWritten) + "\n");
     return ExitStatus::Refused;
 }
@@ -161,7 +162,7 @@ void reportKeyFile(const std::string& path, unsigned permissions) {
     if ((permissions & 077) == 0) {
         printReport(say({"Ключ записан в файл {}; читать его может только владелец.\n",
                          "The key is written to the file {}; only its owner may read it.\n"},
-                        {quotedText(path)}));
+                        {quoted(path)}));
         return;
     }
     // FAT and exFAT give every file the same permissions, whatever the program asks for.
@@ -170,8 +171,8 @@ void reportKeyFile(const std::string& path, unsigned permissions) {
                     "удалите.\n",
                     "The file system keeps no permissions: the file {} has the permissions {} instead of 0600, and "
                     "other users can read the key too. Keep the key where permissions hold, and remove this file.\n"},
-                   {quotedText(path), octal(permissions)}));
-    printReport(say({"Ключ записан в файл {}.\n", "The key is written to the file {}.\n"}, {quotedText(path)}));
+                   {quoted(path), octal(permissions)}));
+    printReport(say({"Ключ записан в файл {}.\n", "The key is written to the file {}.\n"}, {quoted(path)}));
 }
 
 // Without -o and --store the key is the output itself: one that did not reach its reader in full must not
@@ -217,10 +218,10 @@ ExitStatus storeNewKey(const std::string& label, std::u16string_view keyText, co
         std::string outcome = say(kNotWritten);
         if (path) {
             outcome = removeKeyFile(*path)
-                          ? outcome + say({" Файл {} удалён.", " The file {} is removed."}, {quotedText(*path)})
+                          ? outcome + say({" Файл {} удалён.", " The file {} is removed."}, {quoted(*path)})
                           : say({" Ключ не сохранён в хранилище, а файл {} с ним удалить не удалось.",
                                  " The key is not kept in the store, and the file {} with it could not be removed."},
-                                {quotedText(*path)});
+                                {quoted(*path)});
         }
         return reportKeyStoreFailure(failure, label, outcome);
     }
@@ -255,7 +256,7 @@ ExitStatus runGenKey(const Arguments& arguments) {
         }
         printReport(say({"Ключ сохранён в хранилище ключей под именем {}.\n",
                          "The key is kept in the key store under the label {}.\n"},
-                        {quotedText(*label)}));
+                        {quoted(*label)}));
     }
     if (path) reportKeyFile(*path, written.permissions);
     return ExitStatus::Success;

@@ -39,8 +39,8 @@ Exit statuses:
 )"};
 
 constexpr Phrase kCommonHelp{R"(
-Ключ читается из файла ключа (UTF-8; метка порядка байтов и перевод строки после ключа
-не мешают), с --key-file - со стандартного ввода, или, с --key-store, берётся из хранилища
+Ключ читается из файла ключа (UTF-8 или, после метки порядка байтов, UTF-16, как Блокнот
+Windows сохраняет «Юникод»; метка порядка байтов и перевод строки после ключа не мешают), с --key-file - со стандартного ввода, или, с --key-store, берётся из хранилища
 ключей системы (его туда сохраняет genkey --store); в командной строке его не передают.
 
 Перед записью команда задаёт вопросы, если файл или ключ необычны. Вопросы задаются на
@@ -55,8 +55,8 @@ protect зашифровывает снова и сообщает об этом,
 Параметры:
 )",
                              R"(
-The key is read from a key file (UTF-8; a byte-order mark and a line break after the key
-do no harm), with --key-file - from standard input, or, with --key-store, taken from the
+The key is read from a key file (UTF-8, or UTF-16 after its byte-order mark, as Windows
+Notepad saves "Unicode"; a byte-order mark and a line break after the key do no harm), with --key-file - from standard input, or, with --key-store, taken from the
 system's key store (genkey --store keeps it there); it is never given on the command line.
 
 Before writing, the command asks questions if the file or the key is unusual. They are
@@ -146,8 +146,8 @@ constexpr Phrase kRekeyHelp{R"(Использование: kestravon-cli rekey (
 ключ. Вопрос задаётся на терминале (y/N, по умолчанию «нет»), даже когда ключ приходит на
 стандартный ввод: тогда на управляющем терминале; без терминала команда без --yes отказывается.
 
-Каждый ключ читается из файла ключа (UTF-8; метка порядка байтов и перевод строки после ключа
-не мешают; это может быть и канал: FIFO, /dev/stdin, <(…)) или берётся из хранилища ключей
+Каждый ключ читается из файла ключа (UTF-8 или, после метки порядка байтов, UTF-16, как Блокнот
+Windows сохраняет «Юникод»; метка порядка байтов и перевод строки после ключа не мешают; это может быть и канал: FIFO, /dev/stdin, <(…)) или берётся из хранилища ключей
 системы (его туда сохраняет genkey --store); «-» вместо файла читает ключ со стандартного
 ввода, но только один из двух, а с /dev/tty (в Windows CONIN$) ключ набирают на терминале.
 
@@ -191,8 +191,8 @@ asks whether to change the key. The question is asked on the terminal (y/N, "no"
 default), even when the key comes on standard input: then on the controlling terminal;
 without a terminal a command without --yes refuses.
 
-Each key is read from a key file (UTF-8; a byte-order mark and a line break after the key do
-no harm; a pipe too: a FIFO, /dev/stdin, <(…)) or taken from the system's key store
+Each key is read from a key file (UTF-8, or UTF-16 after its byte-order mark, as Windows
+Notepad saves "Unicode"; a byte-order mark and a line break after the key do no harm; a pipe too: a FIFO, /dev/stdin, <(…)) or taken from the system's key store
 (genkey --store keeps it there); "-" instead of a file reads the key from standard input,
 but only one of the two, and with /dev/tty (on Windows CONIN$) the key is typed on the
 terminal.
@@ -249,7 +249,7 @@ CommandDefinition protectCommand() {
                             "protect the head of a database file (its first 65,536 bytes) with a key"}),
             .help = helpFor("protect", {"Зашифровывает первые 65 536 байт файла БД на месте, как кнопка «шифровать».",
                                         "Protects the first 65,536 bytes of the database file in place, as the "
-                                        "window's protect button does."}),
+                                        "window's button \"шифровать\" (protect) does."}),
             .options = headOptions(),
             .operands = {say(kDatabaseOperand)},
             .run = runProtect};
@@ -262,7 +262,7 @@ CommandDefinition unprotectCommand() {
             .help = helpFor("unprotect",
                             {"Расшифровывает первые 65 536 байт файла БД на месте, как кнопка «расшифровать».",
                              "Unprotects the first 65,536 bytes of the database file in place, as the window's "
-                             "unprotect button does."}),
+                             "button \"расшифровать\" (unprotect) does."}),
             .options = headOptions(),
             .operands = {say(kDatabaseOperand)},
             .run = runUnprotect};

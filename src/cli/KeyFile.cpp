@@ -19,13 +19,17 @@ namespace kestravon::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Windows Notepad saves "Unicode" text as UTF-16 little-endian after this mark, "Unicode big endian" after
+// the other.
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
 bool fromStandardInput(const std::string& source) { return source == kStandardInputName; }
 
 // Where the key stands, for the messages: "в файле ключа «…»" or "на стандартном вводе".
 std::string placeOf(const std::string& source) {
     if (fromStandardInput(source)) return say({"на стандартном вводе", "standard input holds"});
-    return say({"в файле ключа {}", "the key file {} holds"}, {quotedText(source)});
+    return say({"в файле ключа {}", "the key file {} holds"}, {quoted(source)});
 }
 
 std::string tooLongText(const std::string& source) {
@@ -44,15 +48,21 @@ std::string bytesUpToTheLimit(InputStream& source) {
     }
 }
 
-std::string typedOnTerminal(const std::string& path, const std::string& prompt) {
+// A key typed on the terminal named by path (as the user gave it), which read() asks for.
+template <typename Read>
+std::string typedOn(const std::string& path, Read read) {
     try {
-        return readHiddenLineOn(path, prompt).value_or(std::string());
+        return read().value_or(std::string());
     } catch (const std::system_error& failure) {
         throw KeyFileError(say({"Ключ не прочитан: на терминале {} его не набрать ({}).",
                                 "The key was not read: it cannot be typed on the terminal {} ({})."},
-                               {quotedText(path), systemReasonText(failure.code().value(), toolLanguage())}) +
+                               {quoted(path), systemReasonText(failure.code().value(), toolLanguage())}) +
                            say(kCommandNotRun));
     }
+}
+
+std::string typedOnTerminal(const std::string& path, const std::string& prompt) {
+    return typedOn(path, [&] { return readHiddenLineOn(path, prompt); });
 }
 
 // A file, a FIFO or pipe (/dev/stdin, <(…)), a device: read to its end. A terminal: typed on it, unseen.
@@ -60,6 +70,13 @@ std::string keyFileBytes(const std::string& path, const std::string& prompt) {
     try {
         InputStream source = InputStream::open(path);
         if (source.kind() == InputStream::Kind::Terminal) return typedOnTerminal(path, prompt);
+        if (source.othersMayRead()) {
+            printError(say({"Внимание: файл ключа {} могут читать и другие пользователи. Оставьте чтение только "
+                            "владельцу: chmod go-rwx.\n",
+                            "Warning: other users may read the key file {} too. Leave reading it to its owner: "
+                            "chmod go-rwx.\n"},
+                           {quoted(path)}));
+        }
         return bytesUpToTheLimit(source);
     } catch (const FileError& failure) {
         if (failure.operation() == FileOperation::Open && failure.errorCode() == EINVAL) {
@@ -67,7 +84,7 @@ std::string keyFileBytes(const std::string& path, const std::string& prompt) {
                                     "(а, например, диск или сокет), и ключ из него не читается.",
                                     "The key was not read: {} is neither a file nor a pipe, a terminal or a "
                                     "character device (but a disk or a socket, say), and no key is read from it."},
-                                   {quotedText(path)}) +
+                                   {quoted(path)}) +
                                say(kCommandNotRun));
         }
         throw KeyFileError(say({"Ключ не прочитан. ", "The key was not read. "}) +
@@ -76,7 +93,7 @@ std::string keyFileBytes(const std::string& path, const std::string& prompt) {
 }
 
 std::string standardInputBytes(const std::string& prompt) {
-    if (inputIsTerminal()) return readHiddenLine(prompt).value_or(std::string());
+    if (inputIsTerminal()) return typedOn("-", [&] { return readHiddenLine(prompt); });
     InputStream input = InputStream::standardInput();
     try {
         return bytesUpToTheLimit(input);
@@ -88,21 +105,55 @@ std::string standardInputBytes(const std::string& prompt) {
     }
 }
 
+// The text's 16-bit units after its mark, exactly as they were saved, in one string of their length.
+std::u16string utf16Units(std::string_view bytes, bool bigEndian, const std::string& source) {
+    if (bytes.size() % 2 != 0) {
+        throw KeyFileError(say({"Ключ не прочитан: текст {} в кодировке UTF-16 обрывается на половине символа "
+                                "(в нём нечётное число байтов). Сохраните файл ключа в кодировке UTF-8.",
+                                "The key was not read: {} UTF-16 text that ends in half a character (an odd number "
+                                "of bytes). Save the key file as UTF-8."},
+                               {placeOf(source)}) +
+                           say(kCommandNotRun));
+    }
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        const auto first = static_cast<unsigned char>(bytes[2 * at]);
+        const auto second = static_cast<unsigned char>(bytes[2 * at + 1]);
+        units[at] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return units;
+}
+
+std::u16string utf8Text(std::string_view bytes, const std::string& source) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    if (const auto bad = firstMalformedUtf8Byte(bytes)) {
+        throw KeyFileError(say({"Ключ не прочитан: текст {} не в кодировке UTF-8 (байт {}). Сохраните файл ключа в "
+                                "кодировке UTF-8 (или UTF-16 с меткой порядка байтов).",
+                                "The key was not read: {} text that is not UTF-8 (byte {}). Save the key file as "
+                                "UTF-8 (or as UTF-16 with a byte-order mark)."},
+                               {placeOf(source), std::to_string(*bad + 1)}) +
+                           say(kCommandNotRun));
+    }
+    return fromUtf8(bytes);
+}
+
+// UTF-16 after its byte-order mark (as Notepad saves "Unicode"), else UTF-8 with or without its mark.
+std::u16string keyTextOf(std::string_view bytes, const std::string& source) {
+    if (bytes.starts_with(kUtf16LittleEndianMark)) {
+        return utf16Units(bytes.substr(kUtf16LittleEndianMark.size()), false, source);
+    }
+    if (bytes.starts_with(kUtf16BigEndianMark))
+        return utf16Units(bytes.substr(kUtf16BigEndianMark.size()), true, source);
+    return utf8Text(bytes, source);
+}
+
 }  // namespace
 
 std::u16string readKeyText(const std::string& source, const Phrase& prompt) {
     const std::string shownPrompt = say(prompt);
     const SecretUtf8 read(fromStandardInput(source) ? standardInputBytes(shownPrompt)
                                                     : keyFileBytes(source, shownPrompt));
-    std::string_view bytes = read.view();
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    if (const auto bad = firstMalformedUtf8Byte(bytes)) {
-        throw KeyFileError(say({"Ключ не прочитан: текст {} не в кодировке UTF-8 (байт {}).",
-                                "The key was not read: {} text that is not UTF-8 (byte {})."},
-                               {placeOf(source), std::to_string(*bad + 1)}) +
-                           say(kCommandNotRun));
-    }
-    std::u16string keyText = fromUtf8(bytes);
+    std::u16string keyText = keyTextOf(read.view(), source);
     refuseTextGivingNoKey(keyText, placeOf(source));
     return keyText;
 }

@@ -4,8 +4,9 @@
 // such as /dev/stdin or a shell's <(…), a character device), read to its end; one that is a terminal
 // (/dev/tty) has the key typed on it unseen.
 //
-// The file is UTF-8 text; a UTF-8 byte-order mark at its start is dropped, and everything else reaches
-// the key conversion unchanged, as the window's key box passes on its text: a key of 1,024 digits
+// The file is UTF-8 text, or UTF-16 text after its byte-order mark (FF FE little-endian, FE FF big-endian,
+// as Windows Notepad saves "Unicode"); a UTF-8 byte-order mark at its start is dropped, and everything else
+// reaches the key conversion unchanged, as the window's key box passes on its text: a key of 1,024 digits
 // followed by one line break (LF or CR LF) converts exactly as without it.
 #include <cstddef>
 #include <stdexcept>

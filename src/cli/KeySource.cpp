@@ -13,7 +13,7 @@ SecretText storedKey(const std::string& label) {
         SecretText keyText = loadStoredKey(label);
         refuseTextGivingNoKey(
             keyText.view(),
-            say({"в хранилище ключей под именем {}", "the key stored under the label {} holds"}, {quotedText(label)}));
+            say({"в хранилище ключей под именем {}", "the key stored under the label {} holds"}, {quoted(label)}));
         return keyText;
     } catch (const KeyStoreError& failure) {
         throw KeyFileError(keyStoreFailureText(failure, label, say(kCommandNotRun)));

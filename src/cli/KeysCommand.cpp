@@ -83,7 +83,7 @@ std::string deletionQuestion(const std::string& label) {
     return say({"Удалить ключ {} из хранилища ключей? Его не вернуть, а без него не расшифровать файлы, защищённые им.",
                 "Delete the key {} from the key store? It cannot come back, and without it the files protected with "
                 "it cannot be unprotected."},
-               {quotedText(label)});
+               {quoted(label)});
 }
 
 ExitStatus deleteLabel(const std::string& label, bool answerYes) {
@@ -101,8 +101,8 @@ ExitStatus deleteLabel(const std::string& label, bool answerYes) {
         printError(keyStoreFailureText(failure, label, say(kNotDeleted)) + "\n");
         return keyStoreFailureStatus(failure);
     }
-    printReport(say({"Ключ {} удалён из хранилища ключей.\n", "The key {} is deleted from the key store.\n"},
-                    {quotedText(label)}));
+    printReport(
+        say({"Ключ {} удалён из хранилища ключей.\n", "The key {} is deleted from the key store.\n"}, {quoted(label)}));
     return ExitStatus::Success;
 }
 

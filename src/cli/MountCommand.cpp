@@ -8,9 +8,11 @@
 #include "KeySource.h"
 #include "TerminalQuestions.h"
 #include "ToolLanguage.h"
+#include "mount/KeyFilesBeside.h"
 #include "mount/MountPreparation.h"
 #include "mount/MountedFolderRules.h"
 #include "platform/FolderMount.h"
+#include "platform/ServingMount.h"
 #include "protect/CommandText.h"
 #include "protect/key/DerivedKey.h"
 #include "text/QuotedText.h"
@@ -133,13 +135,13 @@ std::optional<ExitStatus> mountPointRefusal(const std::string& mountPoint) {
     switch (pathKind(mountPoint)) {
         case PathKind::Folder: return std::nullopt;
         case PathKind::Missing:
-            printError(say({"Папка {} не найдена.", "The folder {} is not found."}, {quotedText(mountPoint)}) +
+            printError(say({"Папка {} не найдена.", "The folder {} is not found."}, {quoted(mountPoint)}) +
                        say(kNotMounted));
             break;
         case PathKind::OrdinaryFile:
         case PathKind::Special:
         case PathKind::Other:
-            printError(say({"{} — не папка.", "{} is not a folder."}, {quotedText(mountPoint)}) + say(kNotMounted));
+            printError(say({"{} — не папка.", "{} is not a folder."}, {quoted(mountPoint)}) + say(kNotMounted));
             break;
     }
     return ExitStatus::Failure;
@@ -153,7 +155,7 @@ std::string mountedText(const std::string& path, const std::string& mountPoint, 
                         bool foreground) {
     return say({"Файл БД {} подключён: расшифрованным он виден как {}. Отключить: fusermount3 -u {}",
                 "The database file {} is mounted: it shows unprotected as {}. To unmount: fusermount3 -u {}"},
-               {quotedText(path), quotedText(servedPath(mountPoint, name)), mountPoint}) +
+               {quoted(path), quoted(servedPath(mountPoint, name)), mountPoint}) +
            (foreground ? say({" или Ctrl+C", " or Ctrl+C"}) : "") + "\n";
 }
 
@@ -163,6 +165,7 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
     try {
         serveFolder({.realFolder = prepared.folder,
                      .mountPoint = mountPoint,
+                     .source = mountSourceFor(prepared.databaseFile),
                      .foreground = foreground,
                      .servedFile = *prepared.database,
                      .rules = rules,
@@ -179,19 +182,38 @@ ExitStatus serve(MountPreparation& prepared, const std::string& path, const std:
             printError(say({"Папка {} перестала работать: {}. Всё, что в неё записано до этого, уже в файле БД.\n",
                             "The folder {} stopped working: {}. Everything written to it before is in the database "
                             "file already.\n"},
-                           {quotedText(mountPoint), failure.what()}));
+                           {quoted(mountPoint), failure.what()}));
         } else {
             printError(say({"Не удалось подключить файл БД к папке {}: {}. Файл БД не изменён.\n",
                             "Could not mount the database file at the folder {}: {}. The database file is "
                             "unchanged.\n"},
-                           {quotedText(mountPoint), failure.what()}));
+                           {quoted(mountPoint), failure.what()}));
         }
         return ExitStatus::Failure;
     }
     if (foreground && !beingQuiet()) {
-        printOutput(say({"Папка {} отключена.\n", "The folder {} is unmounted.\n"}, {quotedText(mountPoint)}));
+        printOutput(say({"Папка {} отключена.\n", "The folder {} is unmounted.\n"}, {quoted(mountPoint)}));
     }
     return ExitStatus::Success;
+}
+
+// The mounted folder shows every plain file beside the database, a key file too, to every program that
+// works in it.
+void warnOfKeyFilesBeside(const std::string& folder, const std::optional<std::string>& keyFile) {
+    std::vector<std::string> keyFiles;
+    try {
+        keyFiles = keyFilesBeside(folder, keyFile);
+    } catch (const FileError&) {
+        return;  // the folder cannot be listed: serving it will say so
+    }
+    if (keyFiles.empty()) return;
+    std::string names;
+    for (const std::string& name : keyFiles) names += (names.empty() ? "" : ", ") + quoted(name);
+    printError(say({"Внимание: рядом с файлом БД лежит ключ ({}), и в подключённой папке его прочитает любая "
+                    "программа, которая в ней работает. Храните ключ в другой папке.\n",
+                    "Warning: a key lies beside the database file ({}), and in the mounted folder any program "
+                    "that works in it reads it. Keep the key in another folder.\n"},
+                   {names}));
 }
 
 ExitStatus runMount(const Arguments& arguments) {
@@ -225,6 +247,7 @@ ExitStatus runMount(const Arguments& arguments) {
         printError(recoveryReportText(*prepared->recovery, path, toolLanguage()) + "\n");
         return ExitStatus::SettledInstead;
     }
+    warnOfKeyFilesBeside(prepared->folder, arguments.value("--key-file"));
     return serve(*prepared, path, mountPoint, arguments.has("-f"));
 }
 

@@ -62,7 +62,7 @@ ExitStatus runRecover(const Arguments& arguments) {
         printReport(
             say({"Рядом с файлом {} нет журнала прерванной команды: восстанавливать нечего.\n",
                  "Beside the file {} lies no journal of an interrupted command: there is nothing to restore.\n"},
-                {quotedText(path)}));
+                {quoted(path)}));
     }
     return ExitStatus::Success;
 }

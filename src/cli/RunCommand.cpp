@@ -10,6 +10,7 @@
 #include "ToolLanguage.h"
 #include "platform/ChildProgram.h"
 #include "protect/CommandText.h"
+#include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
 #include "protect/FailureText.h"
 #include "protect/key/DerivedKey.h"
@@ -29,9 +30,10 @@ constexpr Phrase kHelp{R"(Использование: kestravon-cli run (--key-f
 Сама команда ничего не выводит, пока всё идёт как надо.
 
 Пока программа работает, рядом с файлом БД лежит служебный файл метки
-(ФАЙЛ_БД.kestravon-run), и другие команды Kestravon файл не трогают. Сигналы SIGINT,
-SIGTERM и SIGHUP (в Windows Ctrl+C и закрытие консоли) команда передаёт программе,
-дожидается её завершения и снова зашифровывает файл. Если же саму команду остановить
+(ФАЙЛ_БД.kestravon-run), и другие команды Kestravon файл не трогают. Сигналы, которые
+завершили бы команду (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM и другие; в Windows
+Ctrl+C и закрытие консоли), команда передаёт программе, дожидается её завершения и снова
+зашифровывает файл. Если же саму команду остановить
 насильно (kill -9, сбой компьютера), файл останется расшифрованным, а метка — рядом с ним:
 следующая команда с ключом (protect, run, check с ключом) сначала снова зашифрует его
 и скажет об этом, а recover, check без ключа, unprotect и окно программы скажут, что файл
@@ -54,8 +56,9 @@ itself prints nothing while all goes well.
 
 While the program works, the marker file (DATABASE.kestravon-run) lies beside the database
 file, and other commands of Kestravon leave the file be. The command passes the signals
-SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C and closing the console) to the program, waits
-for it to end and protects the file again. If the command itself is stopped by force
+that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM and others; on Windows
+Ctrl+C and closing the console) to the program, waits for it to end and protects the file
+again. If the command itself is stopped by force
 (kill -9, a crash of the computer), the file stays unprotected with the marker beside it:
 the next command with the key (protect, run, check with a key) first protects it again and
 says so, and recover, check without a key, unprotect and the program's window say that the
@@ -119,7 +122,7 @@ not tell them from the same statuses of the program.
 )"};
 
 std::string startFailureText(const ProgramStartError& failure) {
-    const std::string program = quotedText(failure.program());
+    const std::string program = quoted(failure.program());
     switch (failure.errorCode()) {
         case ENOENT: return say({"Программа {} не найдена.", "The program {} is not found."}, {program});
         case EISDIR: return say({"{} — папка, а не программа.", "{} is a folder, not a program."}, {program});
@@ -141,10 +144,20 @@ ExitStatus statusOf(const ProgramStartError& failure) {
     return failure.errorCode() == ENOENT ? ExitStatus::ProgramNotFound : ExitStatus::ProgramNotRunnable;
 }
 
-// The tool protects the file with the very key that unprotected it, so the key's question is answered.
-class SameKey final : public HeadCommandQuestions {
+// The answers at the run's end, when nobody is asked any more: the tool protects the file with the very key
+// that unprotected it, so the key's question is answered; a file that the program put in the database's
+// place and that does not look like it (protect's questions about the file) is protected only on the
+// answer given at the start, --yes.
+class EndOfRunAnswers final : public HeadCommandQuestions {
 public:
-    bool confirm(const HeadQuestion&) override { return true; }
+    explicit EndOfRunAnswers(bool answeredYes) : answeredYes_(answeredYes) {}
+
+    bool confirm(const HeadQuestion& question) override {
+        return question.kind == HeadQuestion::Kind::ProtectAfterRunWithUnconfirmedKey || answeredYes_;
+    }
+
+private:
+    bool answeredYes_;
 };
 
 std::string stillPlainText(const std::string& path) {
@@ -154,21 +167,43 @@ std::string stillPlainText(const std::string& path) {
                 "The database file {} stayed unprotected on the disk, the marker of the work with it lies beside it. "
                 "Once the cause is mended, protect it with the same key: kestravon-cli protect (or kestravon-cli run "
                 "again, which protects it first)."},
-               {quotedText(path)});
+               {quoted(path)});
+}
+
+std::string notTakenForTheDatabaseText(const DatabaseRun& run) {
+    return say({"После работы программы под именем файла БД {} лежит другой файл, и он не похож на базу данных Access, "
+                "которую расшифровала команда (или он короче 65 536 байт). Без ответа --yes, данного при запуске "
+                "команды, он не зашифрован, а служебный файл метки {} остался рядом. Проверьте, что это за файл; "
+                "если файл БД лежит где-то ещё, он не зашифрован: зашифруйте его тем же ключом (kestravon-cli "
+                "protect) и удалите метку.\n",
+                "After the program's work another file lies under the name of the database file {}, and it does "
+                "not look like the Access database that the command unprotected (or it is shorter than 65,536 "
+                "bytes). Without the answer --yes given when the command started it was not protected, and the "
+                "marker file {} stays beside it. Check what that file is; if the database file lies somewhere "
+                "else, it is not protected: protect it with the same key (kestravon-cli protect) and remove the "
+                "marker.\n"},
+               {quoted(run.databaseFile()), quoted(runMarkerPathFor(run.databaseFile()))});
 }
 
 // Nothing once the database is protected again; else the status that says it is not.
-std::optional<ExitStatus> protectAgain(DatabaseRun& run, const DerivedKey& key) {
-    SameKey sameKey;
+std::optional<ExitStatus> protectAgain(DatabaseRun& run, const DerivedKey& key, bool answeredYes) {
+    EndOfRunAnswers answers(answeredYes);
     try {
-        if (run.finish(key, sameKey) != DatabaseRun::Ending::DatabaseGone) return std::nullopt;
+        const DatabaseRun::Ending ending = run.finish(key, answers);
+        if (ending == DatabaseRun::Ending::Protected) return std::nullopt;
+        if (ending == DatabaseRun::Ending::Declined) {
+            printError(notTakenForTheDatabaseText(run));
+            return ExitStatus::NotProtectedAgain;
+        }
         printError(say({"После работы программы файла БД {} больше нет: программа удалила или переименовала его, и "
                         "метка работы с ним удалена. Если файл лежит где-то ещё, он не зашифрован: зашифруйте его тем "
                         "же ключом (kestravon-cli protect).\n",
                         "After the program's work the database file {} is gone: the program deleted or renamed it, "
                         "and the marker of the work with it is removed. If the file lies somewhere else, it is not "
                         "protected: protect it with the same key (kestravon-cli protect).\n"},
-                       {quotedText(run.path())}));
+                       {quoted(run.path())}));
+    } catch (const ReplacedDatabaseError& failure) {
+        printError(headCommandFailureText(failure, toolLanguage()) + "\n");
     } catch (const HeadCommandError& failure) {
         printError(headCommandFailureText(failure, toolLanguage()) + "\n" + stillPlainText(run.path()) + "\n");
     } catch (const std::exception& failure) {
@@ -184,7 +219,7 @@ void printWhatWasSettled(const DatabaseRun::Beginning& beginning, const std::str
 
 // With the database plain for it: the program's run, and the database protected again after it.
 ExitStatus runProgramOnPlainFile(DatabaseRun& run, const std::string& program,
-                                 const std::vector<std::string>& commandLine, const DerivedKey& key,
+                                 const std::vector<std::string>& commandLine, const DerivedKey& key, bool answeredYes,
                                  DeferredInterruptions& interruptions) {
     std::optional<ExitStatus> status;
     try {
@@ -205,7 +240,7 @@ ExitStatus runProgramOnPlainFile(DatabaseRun& run, const std::string& program,
                    say({" Программа не запускалась.\n", " The program did not start.\n"}));
         status = ExitStatus::Failure;
     }
-    if (const auto notProtected = protectAgain(run, key)) return *notProtected;
+    if (const auto notProtected = protectAgain(run, key, answeredYes)) return *notProtected;
     return *status;
 }
 
@@ -240,7 +275,7 @@ ExitStatus runRun(const Arguments& arguments) {
         case DatabaseRun::Beginning::Outcome::Recovered: return ExitStatus::SettledInstead;
         case DatabaseRun::Beginning::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
     }
-    return runProgramOnPlainFile(*beginning->run, program, commandLine, *key, interruptions);
+    return runProgramOnPlainFile(*beginning->run, program, commandLine, *key, arguments.has("--yes"), interruptions);
 }
 
 std::vector<OptionSpec> runOptions() {

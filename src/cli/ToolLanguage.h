@@ -7,6 +7,7 @@
 
 #include "platform/MessagesLanguage.h"
 #include "text/Phrase.h"
+#include "text/QuotedText.h"
 
 namespace kestravon::cli {
 
@@ -17,5 +18,8 @@ inline std::string say(const Phrase& phrase) { return phrase.in(toolLanguage());
 inline std::string say(const Phrase& phrase, std::initializer_list<std::string_view> values) {
     return phrase.in(toolLanguage(), values);
 }
+
+// A path or another text of the user's, quoted as the tool's language quotes (text/QuotedText.h).
+inline std::string quoted(std::string_view text) { return quotedText(text, toolLanguage()); }
 
 }  // namespace kestravon::cli

@@ -64,9 +64,10 @@ void MainForm::cmdOpen_Click() {
     if (strLastFolder.empty()) strLastFolder = firstDialogFolder_;
     if (!MatchesNormalFile(strLastFolder)) strLastFolder = firstDialogFolder_;
 
+    // The first pair's text names .mdb alone, as it always has, and its pattern shows .accdb files too.
     std::u16string FileName;
     if (!ShowOpenDialog(openDialog_, FileName, nullptr, nullptr, std::nullopt,
-                        u"Файлы БД MS Access (*.mdb)|*.mdb|Все файлы (*.*)|*.*", 1, strLastFolder,
+                        u"Файлы БД MS Access (*.mdb)|*.mdb;*.accdb|Все файлы (*.*)|*.*", 1, strLastFolder,
                         u"Укажите, где расположен файл БД")) {
         prompter_.tell(u"Не выбрано ни одного файла", Prompter::Icon::Information);
         return;

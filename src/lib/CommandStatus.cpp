@@ -63,7 +63,8 @@ kestravon_file_state settledFileState(const CommandFileError& failure) {
         case Kind::RunInProgress:
         case Kind::InterruptedRun:
         case Kind::UnusableRunMarker:
-        case Kind::RunMarkerCreate: break;  // none of these leaves a settled file
+        case Kind::RunMarkerCreate:
+        case Kind::ReplacedDatabase: break;  // none of these leaves a settled file
     }
     return KESTRAVON_FILE_UNCHANGED;
 }

@@ -11,6 +11,7 @@
 #include "kestravon.h"
 #include "platform/File.h"
 #include "platform/ReplacementFile.h"
+#include "protect/HeldDatabase.h"
 #include "protect/InterruptedRun.h"
 #include "protect/JournalFile.h"
 #include "protect/ProtectedHead.h"
@@ -33,6 +34,12 @@ void refuseUnlessSafeToWrite(const std::string& input, const std::string& output
     if (sameFile(input, output)) throw Refusal(KESTRAVON_ERROR_SAME_FILE);
     // A symbolic link that leads nowhere exists too: replacing it would lose the link.
     if (!overwrite && entryExists(output)) throw Refusal(KESTRAVON_ERROR_OUTPUT_EXISTS);
+    // A database that a mount or a run works with now is never replaced, not even with KESTRAVON_OVERWRITE.
+    switch (holderOf(output)) {
+        case DatabaseHolder::None: return;
+        case DatabaseHolder::Command: throw Refusal(KESTRAVON_ERROR_DATABASE_LOCKED);
+        case DatabaseHolder::Run: throw Refusal(KESTRAVON_ERROR_RUN_IN_PROGRESS);
+    }
 }
 
 // A journal beside the input means that a command on it stopped while writing the head: a copy of that head

@@ -38,7 +38,8 @@ kestravon_status statusOf(const HeadCommandError& failure, const FailureDetails&
         case Kind::WeakNewKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_WEAK_NEW_KEY, details);
         case Kind::SameKey: return forKey(KESTRAVON_NEW_KEY, KESTRAVON_ERROR_SAME_KEY, details);
         case Kind::NoDatabasePath: return KESTRAVON_ERROR_INVALID_ARGUMENT;
-        case Kind::MissingDatabase: return KESTRAVON_ERROR_INPUT_MISSING;
+        case Kind::MissingDatabase:
+        case Kind::ReplacedDatabase: return KESTRAVON_ERROR_INPUT_MISSING;
         case Kind::DatabaseInUse: return KESTRAVON_ERROR_DATABASE_OPEN;
         case Kind::DatabaseLocked: return KESTRAVON_ERROR_DATABASE_LOCKED;
         case Kind::RunInProgress: return KESTRAVON_ERROR_RUN_IN_PROGRESS;

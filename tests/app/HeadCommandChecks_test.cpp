@@ -188,7 +188,8 @@ TEST_F(HeadCommandChecksWindowTest, CountsInMessagesAgreeWithTheirNouns) {
     }
 }
 
-// Windows refuses to write a read-only file even to an administrator; so does the window here, also to root.
+// Windows refuses to write a read-only file even to an administrator; so does the window here, also to root,
+// saying that the file is read-only and how to allow writing.
 TEST_F(HeadCommandChecksWindowTest, AFileThatNobodyMayWriteIsRefusedAlsoToTheSuperuser) {
     const std::string path = copyOf("nwind.mdb");
     const Bytes before = test::readBytes(path);
@@ -196,7 +197,8 @@ TEST_F(HeadCommandChecksWindowTest, AFileThatNobodyMayWriteIsRefusedAlsoToTheSup
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (const char* button : {"cmdEncode", "CmdDecode"}) {
         click(path, strongKey(), button, {true});
-        const std::string refusal = "Не удалось открыть файл «" + path + "»: нет прав доступа.";
+        const std::string refusal =
+            "Файл «" + path + "» доступен только для чтения: его права доступа никому не разрешают запись";
         expectOnly({{Icon::Critical, QString::fromStdString(refusal)}});
         EXPECT_EQ(test::readBytes(path), before);
         EXPECT_FALSE(test::anyJournalBeside(path));

@@ -8,8 +8,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+#include <map>
 
 #include "QtText.h"
 #include "RealFileDialog.h"
@@ -60,7 +64,7 @@ protected:
     bool showDatabaseDialog(std::u16string& FileName, std::u16string* FileTitle = nullptr,
                             std::int32_t FilterIndex = 1) {
         return ShowOpenDialog(backend, FileName, FileTitle, nullptr, std::nullopt,
-                              u"Файлы БД MS Access (*.mdb)|*.mdb|Все файлы (*.*)|*.*", FilterIndex,
+                              u"Файлы БД MS Access (*.mdb)|*.mdb;*.accdb|Все файлы (*.*)|*.*", FilterIndex,
                               fromUtf8(folder.path().string()), u"Укажите, где расположен файл БД");
     }
 
@@ -114,6 +118,79 @@ TEST_F(QtOpenDialogBackendTest, TheDialogsOwnTextsAreRussian) {
     EXPECT_EQ(texts, (QStringList{"Перейти к:", "&Имя файла:", "Типы файлов:", "&Открыть", "Отмена"}));
 }
 
+// Under a locale that is not Russian (the window's tests run in English) the dialog still shows a folder's
+// type, a file's size and the dates as Russian does, in columns wide enough for them.
+TEST_F(QtOpenDialogBackendTest, SizesDatesAndTypesAreRussianAndWhole) {
+    const test::RussianQtTexts russian;
+    ASSERT_TRUE(russian.installed()) << "Qt's Russian translations (qt6-translations-l10n) are missing";
+    fs::create_directory(folder / "архив");
+    test::writeBytes(folder / "small.mdb", test::patternBytes(512));
+    test::writeBytes(folder / "large.mdb", test::patternBytes(5000));
+    const QLocale inRussian(QLocale::Russian, QLocale::Russia);
+    std::map<std::string, std::vector<std::string>> rows;  // by name: size, type, date
+    QStringList cut;
+    whenTheDialogShows([&](QFileDialog& dialog) {
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        // Until the folder is read and the columns are laid out.
+        const bool ready = QTest::qWaitFor([&] {
+            const QModelIndex root = view->rootIndex();
+            if (view->model()->rowCount(root) != 3) return false;
+            for (int row = 0; row < 3; ++row) {
+                if (view->model()->index(row, 3, root).data().toString().isEmpty()) return false;
+            }
+            return view->header()->sectionSize(2) >= view->fontMetrics().horizontalAdvance(QStringLiteral("Папка"));
+        });
+        EXPECT_TRUE(ready);
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            std::vector<std::string> columns;
+            for (int column = 1; column < 4; ++column) {
+                const QString text = view->model()->index(row, column, root).data().toString();
+                columns.push_back(text.toStdString());
+                if (view->fontMetrics().horizontalAdvance(text) > view->header()->sectionSize(column)) cut << text;
+            }
+            rows[view->model()->index(row, 0, root).data().toString().toStdString()] = columns;
+        }
+        // The list shows every column whole, within the dialog.
+        EXPECT_LE(view->header()->length(), view->viewport()->width());
+        dialog.reject();
+    });
+    std::u16string FileName;
+    showDatabaseDialog(FileName, nullptr, 2);
+    const auto dateOf = [&](const char* name) {
+        return inRussian
+            .toString(QFileInfo(fromFileSystemPath((folder / name).string())).lastModified(), QLocale::ShortFormat)
+            .toStdString();
+    };
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows["архив"][1], "Папка");
+    EXPECT_EQ(rows["архив"][2], dateOf("архив"));
+    EXPECT_EQ(rows["small.mdb"][0], "512 байт");
+    EXPECT_EQ(rows["large.mdb"][0], "4,9 КБ");
+    EXPECT_EQ(rows["large.mdb"][2], dateOf("large.mdb"));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
+}
+
+// The first file type, whose text names .mdb, lists the Access databases of either kind, and nothing else.
+TEST_F(QtOpenDialogBackendTest, TheDatabaseFileTypeListsMdbAndAccdbFiles) {
+    for (const char* name : {"old.mdb", "new.accdb", "notes.txt"}) test::writeBytes(folder / name, {1});
+    QStringList listed;
+    whenTheDialogShows([&](QFileDialog& dialog) {
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }));
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        }
+        dialog.reject();
+    });
+    std::u16string FileName;
+    showDatabaseDialog(FileName);
+    listed.sort();
+    EXPECT_EQ(listed.join(u' ').toStdString(), "new.accdb old.mdb");
+}
+
 TEST_F(QtOpenDialogBackendTest, TheFilterIndexSelectsItsPairAndAnIndexOutOfRangeTheFirst) {
     const struct {
         std::int32_t index;
@@ -140,7 +217,7 @@ TEST_F(QtOpenDialogBackendTest, AllFilesMeansEveryFileNotOnlyNamesWithADot) {
     std::u16string FileName;
     showDatabaseDialog(FileName);
     ASSERT_EQ(filters.size(), 2);
-    EXPECT_TRUE(filters[0].endsWith(QStringLiteral("(*.mdb)"))) << filters[0].toStdString();
+    EXPECT_TRUE(filters[0].endsWith(QStringLiteral("(*.mdb *.accdb)"))) << filters[0].toStdString();
     EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << filters[1].toStdString();
 }
 

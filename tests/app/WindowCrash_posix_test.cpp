@@ -15,11 +15,13 @@ namespace {
 TEST(WindowCrash, TheWindowIsNotDumpableAndACrashLeavesNoCoreFile) {
     const auto user = userForCrashes();
     if (!user) GTEST_SKIP() << "no second user could be created to run the window as";
+    const ReachableProgram program(KESTRAVON_WINDOW);
+    if (program.path().empty()) GTEST_SKIP() << program.whyNot();
     TemporaryFolder folder;
     std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
     // The window's settings go to the user's configuration folder, here the scratch folder.
     ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-    CrashingProgram window(*user, folder.path(), KESTRAVON_WINDOW, {}, false);
+    CrashingProgram window(*user, folder.path(), program.path().string(), {}, false);
 
     EXPECT_TRUE(window.becomesNotDumpable()) << "the window is dumpable";
     const int status = window.crash(SIGABRT);

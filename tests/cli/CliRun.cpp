@@ -17,6 +17,8 @@ std::string otherKeyText() { return toUtf8(keyVector("ascii-units").keyText); }
 std::string writeKeyFile(const TemporaryFolder& folder, const std::string& bytes, const char* name) {
     const auto path = folder / name;
     writeBytes(path, Bytes(bytes.begin(), bytes.end()));
+    // As genkey -o writes a key file: for its owner alone, else the tool warns that others may read it.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     return path.string();
 }
 
@@ -43,6 +45,16 @@ ProcessResult expectRefused(const std::vector<std::string>& arguments, int exitC
     EXPECT_EQ(readBytes(database), before);
     EXPECT_FALSE(anyJournalBeside(database));
     return result;
+}
+
+std::string flowing(const std::string& help) {
+    std::string text;
+    for (const char character : help) {
+        const bool space = character == ' ' || character == '\n';
+        if (space && (text.empty() || text.back() == ' ')) continue;
+        text += space ? ' ' : character;
+    }
+    return text;
 }
 
 }  // namespace kestravon::test

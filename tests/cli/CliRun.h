@@ -40,7 +40,7 @@ std::string weakKeyText();
 // Another strong key, which does not unprotect what the first one protected.
 std::string otherKeyText();
 
-// Writes a key file of exactly these bytes and gives its path.
+// Writes a key file of exactly these bytes, readable by its owner alone, and gives its path.
 std::string writeKeyFile(const TemporaryFolder& folder, const std::string& bytes, const char* name = "key.txt");
 
 // A copy of the fixture as a protect command with the strong key leaves it when interrupted after writing
@@ -56,5 +56,8 @@ ProcessResult expectRefused(const std::vector<std::string>& arguments, int exitC
                             const std::string& input = {});
 
 bool contains(const std::string& text, const std::string& part);
+// A help's text as one line: every run of spaces and line breaks one space, as the help's filling to the
+// terminal's width leaves the words.
+std::string flowing(const std::string& help);
 
 }  // namespace kestravon::test

@@ -114,6 +114,51 @@ TEST_F(CliFileCipherTest, RefusesWhatCannotBeDoneAndLeavesBothFilesAsTheyWere) {
     }
 }
 
+// A file that is plainly not Base64 (a database, prose, text whose line breaks lost their CR) is refused
+// at its first byte that Base64 text does not hold, with nothing written; the class's decoder would have
+// made bytes of it all the same.
+TEST_F(CliFileCipherTest, DecryptingAFileThatIsNotBase64IsRefusedAtItsFirstStrangeByte) {
+    ASSERT_EQ(runCli({"encrypt-file", "--base64", "--key-file", key, input, output}).exitCode, kSuccess);
+    const Bytes text = readBytes(output);
+    Bytes unixLines;
+    for (const std::uint8_t byte : text) {
+        if (byte != '\r') unixLines.push_back(byte);
+    }
+    Bytes crAtTheEnd = Bytes{'T', 'W', 'F', 'u', '\r'};
+    const std::string prose = "Orders for March, by region\n";
+    const std::string fresh = (folder / "fresh.bin").string();
+    const struct {
+        std::string name;
+        Bytes content;
+        std::string offset;
+        std::string byte;
+    } cases[] = {
+        {"database.mdb", original, "0", "0x00"},
+        {"prose.txt", Bytes(prose.begin(), prose.end()), "6", "0x20"},
+        {"unix-lines.b64", unixLines, "76", "0x0A"},
+        {"cr-at-the-end.b64", crAtTheEnd, "4", "0x0D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        writeBytes(path, c.content);
+        const ProcessResult result = runCli({"decrypt-file", "--base64", "--key-file", key, path, fresh});
+        EXPECT_EQ(result.exitCode, kFailure) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "не является текстом Base64: байт " + c.byte + " по смещению " + c.offset +
+                                                " — не знак алфавита Base64"))
+            << printed(result);
+        EXPECT_TRUE(contains(result.errors, "не создан")) << printed(result);
+        EXPECT_EQ(result.output, "");
+        EXPECT_FALSE(std::filesystem::exists(fresh));
+    }
+    // From standard input into standard output: nothing is written there.
+    const ProcessResult piped = runCli({"decrypt-file", "--base64", "--key-file", key, "-", "-"}, prose);
+    EXPECT_EQ(piped.exitCode, kFailure) << printed(piped);
+    EXPECT_TRUE(contains(piped.errors, "стандартный ввод не является текстом Base64: байт 0x20 по смещению 6"))
+        << printed(piped);
+    EXPECT_EQ(piped.output, "");
+}
+
 TEST_F(CliFileCipherTest, ShowsProgressOnATerminalForALargeFileOnly) {
     if (!kHasPseudoTerminal) GTEST_SKIP() << kNoPseudoTerminal;
     const std::string large = (folder / "large.bin").string();
@@ -148,7 +193,7 @@ TEST_F(CliFileCipherTest, HelpForBothCommands) {
         EXPECT_EQ(result.exitCode, kSuccess);
         for (const char* part : {"--base64", "--overwrite", "--yes", "--key-file", "«-» вместо ВХОДНОГО_ФАЙЛА",
                                  "уже не вернуть", "Коды завершения:"}) {
-            EXPECT_TRUE(contains(result.output, part)) << command << ": " << part;
+            EXPECT_TRUE(contains(flowing(result.output), part)) << command << ": " << part;
         }
         EXPECT_TRUE(contains(runCli({"--help"}).output, std::string("  ") + command + " "));
     }

@@ -94,6 +94,15 @@ TEST_F(CliHeadCommandsTest, AKeyFileReadsAsTheKeyBoxReadsItsText) {
     std::string lowerCase = strongKeyText();
     for (char& c : lowerCase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string bom = "\xEF\xBB\xBF";
+    // As Windows Notepad saves "Unicode" and "Unicode big endian": UTF-16 after its byte-order mark.
+    const auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : ascii) {
+            bytes.push_back(bigEndian ? '\0' : c);
+            bytes.push_back(bigEndian ? c : '\0');
+        }
+        return bytes;
+    };
     const struct {
         std::string bytes;
         bool converts;
@@ -106,6 +115,9 @@ TEST_F(CliHeadCommandsTest, AKeyFileReadsAsTheKeyBoxReadsItsText) {
         {strongKeyText() + "\r\n\r\n", false},  // 1,028 units: all are read, and CR is no digit
         {std::string(" ").append(strongKeyText()), false},
         {bom + bom + strongKeyText(), false},  // a second mark is text
+        {utf16(strongKeyText() + "\r\n", false), true},
+        {utf16(strongKeyText(), true), true},
+        {utf16(std::string(" ").append(strongKeyText()), false), false},  // the text exactly as saved, its space too
     };
     for (const auto& c : cases) {
         const std::string database = folder.copyOf("DateTestDatabase.mdb").string();
@@ -136,7 +148,14 @@ TEST_F(CliHeadCommandsTest, AKeyThatCannotBeReadOrIsNoKeyChangesNothing) {
         {writeKeyFile(folder, "A", "one.key"), "", "всего 1 символ,"},
         {writeKeyFile(folder, "\xEF\xBB\xBF", "mark.key"), "", "Ключа нет"},
         {writeKeyFile(folder, strongKeyText().substr(0, 10) + "\xC0\xAF", "latin1.key"), "",
-         "не в кодировке UTF-8 (байт 11)"},
+         "не в кодировке UTF-8 (байт 11). Сохраните файл ключа в кодировке UTF-8"},
+        {writeKeyFile(folder,
+                      "\xFF\xFE"
+                      "A\0B\0C",
+                      "odd.key"),
+         "",
+         "в кодировке UTF-16 обрывается на половине символа (в нём нечётное число байтов). Сохраните файл ключа в "
+         "кодировке UTF-8."},
         {writeKeyFile(folder, std::string(1024 * 1024 + 1, 'A'), "large.key"), "", "больше 1024 КБ"},
         {"-", "", "Ключа нет: на стандартном вводе"},
         {"-", std::string(1024 * 1024 + 1, 'A'), "на стандартном вводе больше 1024 КБ"},
@@ -173,7 +192,10 @@ TEST_F(CliHeadCommandsTest, TheSafetyChecksRefuseAndChangeNothing) {
 
     // Read-only to everybody, the superuser included, as on Windows.
     std::filesystem::permissions(database, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    expectRefused({"protect", "--key-file", key, "--yes", database}, kFailure, "нет прав доступа");
+    const ProcessResult readOnly =
+        expectRefused({"protect", "--key-file", key, "--yes", database}, kFailure, "доступен только для чтения");
+    EXPECT_TRUE(contains(readOnly.errors, "права доступа никому не разрешают запись")) << printed(readOnly);
+    EXPECT_TRUE(contains(readOnly.errors, "chmod u+w")) << printed(readOnly);
     std::filesystem::permissions(database, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 
     const std::string missing = (folder / "missing.mdb").string();

@@ -115,6 +115,26 @@ TEST_F(CliKeySourcesTest, AKeyFromAFifoAPipeOrAProcessSubstitutionProtectsAsAKey
     }
 }
 
+// A key file that its group or everyone may read is used, with a warning that shows also with -q; one for
+// its owner alone, and a pipe, give none.
+TEST_F(CliKeySourcesTest, AKeyFileThatOthersMayReadIsWarnedAbout) {
+    namespace fs = std::filesystem;
+    const std::string warning = "Внимание: файл ключа «" + keyFile + "» могут читать и другие пользователи";
+    for (const fs::perms readers : {fs::perms::group_read, fs::perms::others_read}) {
+        fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write | readers);
+        const ProcessResult result = runCli({"check", "-q", "--key-file", keyFile, database});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);  // a plain file: the key does not fit it
+        EXPECT_TRUE(contains(result.errors, warning)) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "chmod go-rwx")) << printed(result);
+    }
+    fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write);
+    for (const ProcessResult& result : {runCli({"protect", "--key-file", keyFile, database}),
+                                        runCli({"unprotect", "--key-file", "/dev/stdin", database}, key)}) {
+        EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+        EXPECT_FALSE(contains(result.errors, "Внимание")) << printed(result);
+    }
+}
+
 TEST_F(CliKeySourcesTest, ASourceThatNeverEndsOrGivesTooMuchIsStoppedByTheLimit) {
     expectRefused("/dev/zero", "в файле ключа «/dev/zero» больше 1024 КБ");
     const std::string flooded = fifo();

@@ -13,6 +13,15 @@
 #include "CliRun.h"
 #include "HeadCommandRun.h"
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 namespace kestravon::test {
 namespace {
 
@@ -383,9 +392,47 @@ TEST_F(KeyStoreTest, ALockedKeyringIsReportedWithoutAskingForItsPassword) {
     }
     EXPECT_EQ(readBytes(database), original);
     EXPECT_FALSE(std::filesystem::exists(keyFile));
-    // The labels stay readable while the keys are locked away.
-    EXPECT_TRUE(isListed(stored));
-    EXPECT_FALSE(isListed(another));
+    // A list that a locked keyring may leave short is no list.
+    const ProcessResult listed = runCli({"keys"});
+    EXPECT_EQ(listed.exitCode, kFailure) << printed(listed);
+    EXPECT_TRUE(contains(listed.errors, "Связка ключей в хранилище заблокирована")) << printed(listed);
+    EXPECT_TRUE(listed.output.empty()) << printed(listed);
+}
+
+// Starts the tests' keyring service anew, as logging in again does: the keyring stays locked on the disk,
+// and the service shows nothing of its keys, not even their labels, until it is unlocked.
+void restartKeyringLocked() {
+    const auto keyring = findProgram("gnome-keyring-daemon");
+    ASSERT_TRUE(keyring);
+    const ProcessResult restarted = runProcess(*keyring, {"--replace", "--daemonize", "--components=secrets"});
+    ASSERT_EQ(restarted.exitCode, kSuccess) << printed(restarted);
+    const auto dbusSend = findProgram("dbus-send");
+    ASSERT_TRUE(dbusSend);
+    // The new service takes the name only after it has returned; a call to the name waits for it.
+    callSecretService(*dbusSend, {"org.freedesktop.DBus.Properties.Get", "string:org.freedesktop.Secret.Service",
+                                  "string:Collections"});
+}
+
+TEST_F(KeyStoreTest, AKeyringLockedFromTheServicesStartIsLockedInEveryCommandNeverEmpty) {
+    const std::string stored = label("locked on the disk");
+    storeNewKey(stored);
+    restartKeyringLocked();
+    const std::string database = folder.copyOf("nwind.mdb").string();
+    const Bytes original = readBytes(database);
+    const std::string keyFile = (folder / "new.key").string();
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"keys"},
+                                                    {"protect", "--key-store", stored, database},
+                                                    {"check", "--key-store", stored, database},
+                                                    {"keys", "--delete", stored, "--yes"},
+                                                    {"genkey", "--store", label("another"), "-o", keyFile}}) {
+        const ProcessResult result = runCli(command);
+        EXPECT_EQ(result.exitCode, kFailure) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "Связка ключей в хранилище заблокирована")) << printed(result);
+        EXPECT_FALSE(contains(result.errors, "нет ключа под именем")) << printed(result);
+        EXPECT_TRUE(result.output.empty()) << printed(result);
+    }
+    EXPECT_EQ(readBytes(database), original);
+    EXPECT_FALSE(std::filesystem::exists(keyFile));
 }
 
 // Sets an environment variable for the tool that the test runs, until the object goes.
@@ -410,9 +457,12 @@ private:
     std::optional<std::string> previous_;
 };
 
-// Without a Secret Service, every command that needs one fails with the reason, and nothing is written
-// anywhere in its place: neither a key file nor anything in the user's home.
-void expectEveryCommandFailsWithoutAService(const std::vector<std::string>& runner, const std::string& home) {
+constexpr const char* kNoService = "Хранилище ключей недоступно: служба Secret Service";
+
+// Without a Secret Service that answers, every command that needs one fails with the reason (`says`), and
+// nothing is written anywhere in its place: neither a key file nor anything in the user's home.
+void expectEveryCommandFailsWithoutAService(const std::vector<std::string>& runner, const std::string& home,
+                                            const std::string& says = kNoService) {
     TemporaryFolder folder;
     const std::string database = folder.copyOf("nwind.mdb").string();
     const Bytes original = readBytes(database);
@@ -428,7 +478,7 @@ void expectEveryCommandFailsWithoutAService(const std::vector<std::string>& runn
         arguments.insert(arguments.end(), command.begin(), command.end());
         const ProcessResult result = runProcess(runner.front(), arguments);
         EXPECT_EQ(result.exitCode, kFailure) << printed(result);
-        EXPECT_TRUE(contains(result.errors, "Хранилище ключей недоступно: служба Secret Service")) << printed(result);
+        EXPECT_TRUE(contains(result.errors, says)) << printed(result);
         EXPECT_TRUE(result.output.empty()) << printed(result);
         EXPECT_FALSE(showsAKey(result.errors)) << printed(result);
     }
@@ -445,6 +495,42 @@ struct EmptyHome {
     ScopedVariable config{"XDG_CONFIG_HOME", (home / "config").string()};
     ScopedVariable runtime{"XDG_RUNTIME_DIR", (home / "run").string()};
 };
+
+// A session bus that takes the connection and never says a word: the system queues the connection, and
+// nobody ever reads from it.
+class SilentBus {
+public:
+    SilentBus() {
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = (folder_ / "bus").string();
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(socket_, 16) != 0) {
+            ADD_FAILURE() << "cannot listen on " << path << ": " << std::strerror(errno);
+        }
+        address_ = "unix:path=" + path;
+    }
+    SilentBus(const SilentBus&) = delete;
+    SilentBus& operator=(const SilentBus&) = delete;
+    ~SilentBus() { ::close(socket_); }
+
+    const std::string& address() const { return address_; }
+
+private:
+    TemporaryFolder folder_;
+    int socket_ = -1;
+    std::string address_;
+};
+
+TEST(KeyStoreWithoutService, ABusThatNeverAnswersFailsWithinTheTimeLimitAndChangesNothing) {
+    EmptyHome empty;
+    const SilentBus silent;
+    const ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", silent.address());
+    expectEveryCommandFailsWithoutAService({KESTRAVON_CLI}, empty.home.path().string(),
+                                           "Хранилище ключей не ответило за 5 секунд");
+}
 
 TEST(KeyStoreWithoutService, NoSessionBus) {
     EmptyHome empty;

@@ -85,13 +85,25 @@ std::set<std::string> listedOptions(const std::string& help) {
     return options;
 }
 
+// A terminal of 80 columns shows each line of a help whole, in either language (a character a column).
+void expectNoLineWiderThan80(const std::string& help) {
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t columns = 0;
+        for (const char byte : line) columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_LE(columns, 80u) << line;
+    }
+}
+
 TEST(Language, BothHelpsListTheSameCommandsAndOptionsAndTheEnglishOneIsEnglish) {
     const ProcessResult russian = runCliIn(kRussian, {"--help"});
     const ProcessResult english = runCliIn(kEnglish, {"--help"});
     ASSERT_EQ(russian.exitCode, kSuccess) << printed(russian);
     ASSERT_EQ(english.exitCode, kSuccess) << printed(english);
-    EXPECT_FALSE(holdsCyrillic(english.output)) << english.output;
-    EXPECT_TRUE(contains(english.output, "Usage: kestravon-cli COMMAND")) << english.output;
+    EXPECT_FALSE(holdsCyrillicOutsideQuotes(english.output)) << english.output;
+    EXPECT_TRUE(contains(english.output, "Usage: kestravon-cli COMMAND [OPTIONS] [ARGUMENTS]\n")) << english.output;
+    EXPECT_TRUE(contains(english.output, "\n  kestravon-cli help [COMMAND]  ")) << english.output;
+    EXPECT_TRUE(contains(russian.output, "\n  kestravon-cli help [КОМАНДА]  ")) << russian.output;
     EXPECT_TRUE(contains(russian.output, "Использование: kestravon-cli КОМАНДА")) << russian.output;
     const std::vector<std::string> commands = listedCommands(russian.output);
     EXPECT_EQ(commands.size(), 11u) << russian.output;
@@ -100,7 +112,7 @@ TEST(Language, BothHelpsListTheSameCommandsAndOptionsAndTheEnglishOneIsEnglish) 
         const ProcessResult russianHelp = runCliIn(kRussian, {command, "--help"});
         const ProcessResult englishHelp = runCliIn(kEnglish, {command, "--help"});
         EXPECT_EQ(englishHelp.exitCode, kSuccess) << printed(englishHelp);
-        EXPECT_FALSE(holdsCyrillic(englishHelp.output)) << englishHelp.output;
+        EXPECT_FALSE(holdsCyrillicOutsideQuotes(englishHelp.output)) << englishHelp.output;
         EXPECT_TRUE(contains(englishHelp.output, "Usage: kestravon-cli " + command)) << englishHelp.output;
         EXPECT_TRUE(contains(englishHelp.output, "Exit statuses:")) << command;
         EXPECT_TRUE(contains(englishHelp.output, "\n  -q, --quiet ")) << command;
@@ -108,7 +120,12 @@ TEST(Language, BothHelpsListTheSameCommandsAndOptionsAndTheEnglishOneIsEnglish) 
         const std::set<std::string> options = listedOptions(russianHelp.output);
         EXPECT_TRUE(options.count("--help") == 1 && options.count("--quiet") == 1) << russianHelp.output;
         EXPECT_EQ(listedOptions(englishHelp.output), options) << command << "\n" << englishHelp.output;
+        EXPECT_EQ(runCliIn(kEnglish, {"help", command}).output, englishHelp.output) << command;
+        expectNoLineWiderThan80(englishHelp.output);
+        expectNoLineWiderThan80(russianHelp.output);
     }
+    expectNoLineWiderThan80(english.output);
+    expectNoLineWiderThan80(russian.output);
 }
 
 // What the tool says of a command line it cannot take, of a failure, a refusal and a result, in English
@@ -149,6 +166,10 @@ TEST(Language, EveryKindOfMessageIsInTheLanguageOfTheLocale) {
          "add the option --overwrite",
          "добавьте параметр --overwrite"},
         {{"unprotect", "--key-file", key, database}, kRefused, "Unprotect it all the same?", "Всё равно расшифровать?"},
+        {{"decrypt-file", "--base64", "--key-file", key, database, missing},
+         kFailure,
+         "is not Base64 text: the byte 0x00 at offset 0 is neither a character of the Base64 alphabet nor \"=\"",
+         "не является текстом Base64: байт 0x00 по смещению 0 — не знак алфавита Base64, не «=»"},
     };
     for (const auto& c : cases) {
         const ProcessResult english = runCliIn(kEnglish, c.arguments);
@@ -159,8 +180,14 @@ TEST(Language, EveryKindOfMessageIsInTheLanguageOfTheLocale) {
         EXPECT_EQ(russian.exitCode, c.exitCode) << printed(russian);
         EXPECT_TRUE(contains(englishSaid, c.english)) << englishSaid;
         EXPECT_TRUE(contains(russianSaid, c.russian)) << russianSaid;
-        EXPECT_FALSE(holdsCyrillic(englishSaid)) << englishSaid;
+        EXPECT_FALSE(holdsCyrillicOutsideQuotes(englishSaid)) << englishSaid;
+        EXPECT_FALSE(holdsGuillemets(englishSaid)) << englishSaid;  // English quotes with quotation marks
     }
+    // A path in each language's quotation marks.
+    const ProcessResult english = runCliIn(kEnglish, {"protect", "--key-file", key, missing});
+    EXPECT_TRUE(contains(english.errors, "The database file \"" + missing + "\" is not found.")) << printed(english);
+    const ProcessResult russian = runCliIn(kRussian, {"protect", "--key-file", key, missing});
+    EXPECT_TRUE(contains(russian.errors, "«" + missing + "»")) << printed(russian);
 }
 
 // Protecting and unprotecting with English messages changes the file exactly as with Russian ones.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <set>
@@ -339,7 +341,9 @@ TEST_F(CliMountTest, TheMountedDatabaseIsLockedAgainstEveryOtherCommand) {
     for (const char* command : {"protect", "unprotect"}) {
         const ProcessResult result = runCli({command, "--key-file", key, "--yes", database});
         EXPECT_EQ(result.exitCode, kRefused) << command << ": " << printed(result);
-        EXPECT_TRUE(contains(result.errors, "заблокирован")) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "подключён командой kestravon-cli mount к папке «" + mountPoint + "»"))
+            << printed(result);
+        EXPECT_TRUE(contains(result.errors, "Отключите папку (fusermount3 -u " + mountPoint + ")")) << printed(result);
         EXPECT_EQ(readBytes(database), protectedBytes) << command;
         EXPECT_FALSE(anyJournalBeside(database));
     }
@@ -355,6 +359,44 @@ TEST_F(CliMountTest, TheMountedDatabaseIsLockedAgainstEveryOtherCommand) {
     const ProcessResult unprotected = runCli({"unprotect", "--key-file", key, database});
     EXPECT_EQ(unprotected.exitCode, kSuccess) << printed(unprotected);
     EXPECT_EQ(readBytes(database), readBytes(testDataPath("nwind.mdb")));
+}
+
+// The mount names the database it serves whatever its name holds (a comma, a space, a backslash, another
+// alphabet), so that the refusal finds the folder; a database reached through a link too.
+TEST_F(CliMountTest, ACommandRefusedByAMountNamesItsFolderWhateverTheDatabaseIsCalled) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const std::string oddName = (data / "база, копия \\ 1.mdb").string();
+    std::filesystem::rename(database, oddName);
+    const std::string link = (folder / "link.mdb").string();
+    std::filesystem::create_symlink(oddName, link);
+    expectMounted(mount(oddName));
+    for (const std::string& name : {oddName, link}) {
+        const ProcessResult result = runCli({"unprotect", "--key-file", key, "--yes", name});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "к папке «" + mountPoint + "»")) << printed(result);
+    }
+    unmount(oddName);
+}
+
+// The mounted folder shows a key file that lies beside the database to every program in it: the mount
+// warns, naming it, whether it is the key the mount was given or another key lying there.
+TEST_F(CliMountTest, AKeyFileBesideTheDatabaseIsWarnedAbout) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const ProcessResult alone = mount(database);
+    expectMounted(alone);
+    EXPECT_FALSE(contains(alone.errors, "Внимание")) << printed(alone);
+    unmount(database);
+
+    const auto textOf = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    writeBytes(data / "stock.key", textOf(strongKeyText() + "\r\n"));
+    writeBytes(data / "notes.txt", textOf("not a key, though it is short\n"));
+    const std::string besideKey = (data / "given").string();
+    writeBytes(besideKey, textOf(strongKeyText()));
+    const ProcessResult beside = runCli({"mount", "--key-file", besideKey, database, mountPoint});
+    expectMounted(beside);
+    EXPECT_TRUE(contains(beside.errors, "Внимание: рядом с файлом БД лежит ключ («given», «stock.key»)"))
+        << printed(beside);
+    unmount(database);
 }
 
 TEST_F(CliMountTest, RefusesAWrongKeyUnlessToldYes) {
@@ -418,6 +460,9 @@ TEST_F(CliMountTest, OtherFilesPassThroughToTheDatabasesFolderAndNoWhereElse) {
     EXPECT_FALSE(std::filesystem::exists(data / "copy.tmp"));
     std::filesystem::remove(served("nwind.ldb"));
     EXPECT_EQ(readBytes(served("beside.txt")), patternBytes(100, 1));
+    // Written anew, a shorter content leaves nothing of the longer one.
+    writeBytes(served("beside.txt"), patternBytes(10, 3));
+    EXPECT_EQ(readBytes(data / "beside.txt"), patternBytes(10, 3));
 
     const auto refusedWith = [](int result) { return result == 0 ? 0 : errno; };
     EXPECT_EQ(refusedWith(::unlink(served("nwind.mdb").c_str())), EPERM);
@@ -432,14 +477,107 @@ TEST_F(CliMountTest, OtherFilesPassThroughToTheDatabasesFolderAndNoWhereElse) {
     EXPECT_EQ(refusedWith(::open(served("link").c_str(), O_WRONLY | O_CREAT, 0600)), EPERM);
     EXPECT_EQ(refusedWith(::open(served("sub").c_str(), O_WRONLY | O_CREAT, 0600)), EPERM);
     EXPECT_EQ(refusedWith(::rename(served("beside.txt").c_str(), served("link").c_str())), EPERM);
-    const std::string journal = std::filesystem::path(journalPathFor(database)).filename().string();
-    EXPECT_EQ(refusedWith(::open(served(journal).c_str(), O_WRONLY | O_CREAT, 0600)), EPERM);
+    // Nothing that a later command would take for a file of its own beside the database, in any case.
+    for (const std::string& name :
+         {std::filesystem::path(journalPathFor(database)).filename().string(), std::string("nwind.mdb.kestravon-run"),
+          std::string("NWIND.MDB.KESTRAVON-RUN"), std::string("nwind.mdb.kestravon-run-unfinished"),
+          std::string("Nwind.Mdb.Kestravon-Journal-Unfinished"), std::string("nwind.mdb.kestravon-0123456789ABCDEF")}) {
+        EXPECT_EQ(refusedWith(::open(served(name).c_str(), O_WRONLY | O_CREAT, 0600)), EPERM) << name;
+        EXPECT_EQ(refusedWith(::rename(served("beside.txt").c_str(), served(name).c_str())), EPERM) << name;
+    }
 
     unmount(database);
     EXPECT_EQ(readBytes(outside / "secret"), patternBytes(10));
     EXPECT_TRUE(std::filesystem::is_symlink(data / "link"));
     EXPECT_FALSE(anyJournalBeside(database));
     EXPECT_EQ(namesIn(data.string()), (std::set<std::string>{"nwind.mdb", "beside.txt", "link", "sub"}));
+}
+
+// A backup with holes, as a sparse copy reads it: pieces inside the head and beyond, zeros between.
+void writeSparseBackup(const std::filesystem::path& path) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(descriptor, 0);
+    for (const auto& [offset, size] : {std::pair{0, 4096}, {40000, 100}, {300000, 5000}}) {
+        const Bytes piece = patternBytes(static_cast<std::size_t>(size), static_cast<std::uint8_t>(offset % 7));
+        ASSERT_EQ(::pwrite(descriptor, piece.data(), piece.size(), offset), size);
+    }
+    ASSERT_EQ(::ftruncate(descriptor, 1000000), 0);
+    ::close(descriptor);
+}
+
+// Whatever a program writes over the database through the mount, the real file holds it afterwards, byte
+// for byte as the same program leaves a plain file, with its head protected: a copy truncates on opening
+// (cp, cp --sparse=always over holes), rsync --inplace truncates at its end, dd conv=notrunc keeps the
+// tail, and an opening with O_TRUNC keeps only what is written after it.
+TEST_F(CliMountTest, WhatIsWrittenOverTheDatabaseIsWhatTheRealFileHoldsAsAPlainFileWould) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const Bytes protectedBytes = readBytes(database);
+    const std::string smaller = utf8Path(folder / "smaller.mdb");
+    std::filesystem::copy_file(testDataPath("DateTestDatabase.mdb"), smaller);
+    const std::string sparse = utf8Path(folder / "sparse.mdb");
+    writeSparseBackup(sparse);
+    const std::string reference = utf8Path(folder / "reference.mdb");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> writers = {
+        {"cp", {"/bin/cp", smaller}},
+        {"cp --sparse=always", {"/bin/cp", "--sparse=always", sparse}},
+        {"rsync --inplace", {"/usr/bin/rsync", "--inplace", smaller}},
+        {"dd conv=notrunc", {"/bin/dd", "if=" + smaller, "conv=notrunc", "status=none"}},
+        {"O_TRUNC and 11 bytes", {}}};
+    for (const auto& [name, command] : writers) {
+        SCOPED_TRACE(name);
+        const auto writeOver = [&command](const std::string& target) {
+            if (command.empty()) {
+                const int descriptor = openServed(target, O_WRONLY | O_TRUNC);
+                ASSERT_GE(descriptor, 0) << std::strerror(errno);
+                ASSERT_EQ(::write(descriptor, "eleven byte", 11), 11);
+                ASSERT_EQ(::close(descriptor), 0);
+                return;
+            }
+            std::vector<std::string> arguments(command.begin() + 1, command.end());
+            arguments.push_back(command.front() == "/bin/dd" ? "of=" + target : target);
+            const ProcessResult written = runProcess(command.front(), arguments);
+            ASSERT_EQ(written.exitCode, 0) << printed(written);
+        };
+        writeBytes(reference, readBytes(testDataPath("nwind.mdb")));
+        writeOver(reference);
+        writeBytes(database, protectedBytes);
+        expectMounted(mount(database));
+        writeOver(served("nwind.mdb"));
+        EXPECT_EQ(readBytes(served("nwind.mdb")), readBytes(reference));
+        unmount(database);
+        const Bytes expected = readBytes(reference);
+        const Bytes real = readBytes(database);
+        EXPECT_EQ(deciphered(real), expected);
+        // The head on the disk is not the plain one.
+        const std::size_t head = std::min(real.size(), kProtectedHeadSize);
+        EXPECT_FALSE(std::equal(real.begin(), real.begin() + static_cast<std::ptrdiff_t>(head), expected.begin()));
+    }
+}
+
+// encrypt-file and decrypt-file would replace the mounted database with a file that no write through the
+// mount ever reaches.
+TEST_F(CliMountTest, AWholeFileCommandDoesNotReplaceTheMountedDatabase) {
+    const std::string database = protectedCopyOf("nwind.mdb");
+    const Bytes protectedBytes = readBytes(database);
+    const std::string other = utf8Path(folder / "other.bin");
+    writeBytes(other, patternBytes(70000, 4));
+    expectMounted(mount(database));
+    for (const char* command : {"encrypt-file", "decrypt-file"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult result = runCli({command, "--overwrite", "--key-file", key, other, database});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "с которой сейчас идёт работа")) << printed(result);
+        EXPECT_EQ(readBytes(database), protectedBytes);
+    }
+    // The mount still writes into the database.
+    Bytes expected = readBytes(testDataPath("nwind.mdb"));
+    const Bytes written = patternBytes(50, 5);
+    const int descriptor = openServed(served("nwind.mdb"));
+    ASSERT_EQ(::pwrite(descriptor, written.data(), written.size(), 1000), 50);
+    ::close(descriptor);
+    std::copy(written.begin(), written.end(), expected.begin() + 1000);
+    unmount(database);
+    EXPECT_EQ(readBytes(database), protectedByTheTool(expected));
 }
 
 // A name that is a symbolic link serves the file it leads to under the link's name, and the files beside

@@ -441,6 +441,8 @@ TEST_F(CliOutputsTest, WithoutStandardOutputTheDatabaseReceivesNoMessage) {
 TEST_F(CliOutputsTest, ACrashWhileTheKeyIsInMemoryLeavesNoCoreFile) {
     const auto user = userForCrashes();
     if (!user) GTEST_SKIP() << "no second user could be created to run the crashing tool as";
+    const ReachableProgram program(KESTRAVON_CLI);
+    if (program.path().empty()) GTEST_SKIP() << program.whyNot();
     const std::string weakKey = writeKeyFile(folder, weakKeyText(), "weak.key");
     const std::filesystem::path crashFolder = folder / "crash";
     const std::filesystem::path controlFolder = folder / "control";
@@ -451,7 +453,7 @@ TEST_F(CliOutputsTest, ACrashWhileTheKeyIsInMemoryLeavesNoCoreFile) {
     std::filesystem::permissions(input, std::filesystem::perms::all);
     std::filesystem::permissions(weakKey, std::filesystem::perms::all);
 
-    CrashingProgram tool(*user, crashFolder, KESTRAVON_CLI, {"protect", "--key-file", weakKey, input}, true);
+    CrashingProgram tool(*user, crashFolder, program.path().string(), {"protect", "--key-file", weakKey, input}, true);
     ASSERT_TRUE(contains(tool.waitForScreen("[y/N] "), "[y/N] ")) << tool.waitForScreen("[y/N] ");
     EXPECT_TRUE(tool.becomesNotDumpable()) << "the tool holding the key is dumpable";
     const int status = tool.crash(SIGABRT);

@@ -13,6 +13,11 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <csignal>
+
+#include "SecondUser.h"
+#endif
+#ifdef __linux__
+#include "SystemCallFaults.h"
 #endif
 
 namespace kestravon::test {
@@ -191,12 +196,49 @@ TEST_F(CliRunTest, TheToolsInterruptionsArePassedOnAndTheFileIsProtectedAfterThe
     }
 }
 
-TEST_F(CliRunTest, CtrlCOnTheTerminalReachesTheProgramOnce) {
-    const TerminalResult result = runCliOnTerminal(
-        {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "catch", "print=ready", "wait-signal"},
-        {{"ready", "\x03"}});
-    EXPECT_EQ(result.exitCode, SIGINT * 10 + 1) << result.screen;
-    expectProtectedAgain(protectedPlain());
+// Every signal that would end the tool and that it can catch, from SIGQUIT to the real-time ones.
+TEST_F(CliRunTest, NoSignalThatWouldEndTheToolEndsItBeforeTheFileIsProtectedAgain) {
+    for (const auto& [name, signal] : {std::pair{"QUIT", SIGQUIT},
+                                       {"USR1", SIGUSR1},
+                                       {"USR2", SIGUSR2},
+                                       {"ALRM", SIGALRM},
+                                       {"VTALRM", SIGVTALRM},
+                                       {"PROF", SIGPROF},
+                                       {"XCPU", SIGXCPU},
+                                       {"XFSZ", SIGXFSZ},
+                                       {"PWR", SIGPWR},
+                                       {"STKFLT", SIGSTKFLT},
+                                       {"RTMIN", SIGRTMIN},
+                                       {"RTMAX", SIGRTMAX}}) {
+        SCOPED_TRACE(name);
+        writeBytes(database, protectedPlain());
+        const ProcessResult ended =
+            run({writeStep(database, {4000, name}), std::string("signal-parent=") + name, "await=" + ran});
+        EXPECT_EQ(ended.exitCode, 128 + signal) << printed(ended);
+        expectProtectedAgain(protectedWith({{4000, name}}));
+    }
+}
+
+#ifdef __linux__
+// A pipe to the program whose end never comes (its close failed and left it open) keeps the tool
+// waiting for nothing once the program has ended.
+TEST_F(CliRunTest, APipeThatCannotBeClosedKeepsNoToolWaitingAfterTheProgram) {
+    const SystemCallFailure pipesStayOpen("close-pipe");
+    const ProcessResult result = run({writeStep(database, {2500, "written"}), "exit=7"});
+    EXPECT_EQ(result.exitCode, 7) << printed(result);
+    expectProtectedAgain(protectedWith({{2500, "written"}}));
+}
+#endif
+
+TEST_F(CliRunTest, CtrlCAndCtrlBackslashOnTheTerminalReachTheProgramOnce) {
+    for (const auto& [typed, signal] : {std::pair{"\x03", SIGINT}, {"\x1c", SIGQUIT}}) {
+        const TerminalResult result =
+            runCliOnTerminal({"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "catch",
+                              "print=ready", "wait-signal"},
+                             {{"ready", typed}});
+        EXPECT_EQ(result.exitCode, signal * 10 + 1) << result.screen;
+        expectProtectedAgain(protectedPlain());
+    }
 }
 
 TEST_F(CliRunTest, AProgramThatPutsAnotherFileInTheDatabasesPlaceHasThatOneProtected) {
@@ -207,6 +249,110 @@ TEST_F(CliRunTest, AProgramThatPutsAnotherFileInTheDatabasesPlaceHasThatOneProte
                                          database, copy});
     EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
     expectProtectedAgain(protectedWith({{3000, "compacted"}}));
+}
+
+// encrypt-file and decrypt-file, run by the program while the run keeps the database plain, would replace it
+// with a file that the run then never protects.
+TEST_F(CliRunTest, AWholeFileCommandDoesNotReplaceTheDatabaseOfARun) {
+    const std::string other = (folder / "other.bin").string();
+    writeBytes(other, patternBytes(70000, 4));
+    for (const char* command : {"encrypt-file", "decrypt-file"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult result = runCli({"run", "--key-file", key, database, "--", "/bin/sh", "-c",
+                                             "exec \"$0\" \"$1\" --overwrite --key-file \"$2\" \"$3\" \"$4\"",
+                                             KESTRAVON_CLI, command, key, other, database});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, "с которой сейчас идёт работа")) << printed(result);
+        expectProtectedAgain(protectedPlain());
+    }
+}
+
+// What a program leaves under the database's name and the run must not protect through or take for it:
+// nothing is enciphered, the marker stays, and the tool says so (status 125).
+void expectLeftUntouched(const ProcessResult& result, const std::string& says, const std::string& database,
+                         const std::string& other, const Bytes& otherBytes) {
+    EXPECT_EQ(result.exitCode, 125) << printed(result);
+    EXPECT_TRUE(contains(result.errors, says)) << printed(result) << "\nlacks: " << says;
+    EXPECT_EQ(readBytes(other), otherBytes) << printed(result);
+    EXPECT_TRUE(std::filesystem::exists(runMarkerPathFor(database))) << printed(result);
+}
+
+// Within one user: the program's link, or a file that does not look like the database, never leads the
+// final protect astray.
+TEST_F(CliRunTest, AFileThatTheProgramPutInTheDatabasesPlaceIsProtectedOnlyIfItMayBe) {
+    const std::string elsewhere = (folder / "elsewhere.mdb").string();
+    const Bytes text = {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'};
+    const std::string replacement = database + ".new";
+    const std::string putTextInPlace = "printf 'just text\\n' > \"$1\" && mv -f \"$1\" \"$0\"";
+    {
+        SCOPED_TRACE("a symbolic link");
+        writeBytes(elsewhere, plain);
+        const ProcessResult result =
+            runCli({"run", "--key-file", key, "--yes", database, "--", "/bin/ln", "-sfn", elsewhere, database});
+        expectLeftUntouched(result, "символическая ссылка", database, elsewhere, plain);
+        EXPECT_TRUE(std::filesystem::is_symlink(database));
+    }
+    std::filesystem::remove(database);
+    std::filesystem::remove(runMarkerPathFor(database));
+    {
+        SCOPED_TRACE("a text file without --yes");
+        writeBytes(database, protectedPlain());
+        const ProcessResult result =
+            runCli({"run", "--key-file", key, database, "--", "/bin/sh", "-c", putTextInPlace, database, replacement});
+        expectLeftUntouched(result, "не похож на базу данных Access", database, database, text);
+    }
+    std::filesystem::remove(runMarkerPathFor(database));
+    {
+        SCOPED_TRACE("a text file with --yes");
+        writeBytes(database, protectedPlain());
+        const ProcessResult result = runCli({"run", "--key-file", key, "--yes", database, "--", "/bin/sh", "-c",
+                                             putTextInPlace, database, replacement});
+        EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+        expectProtectedAgain(completedResult(text, HeadDirection::Protect));
+    }
+}
+
+// As root, on a database in a folder that another user may write: the program, run as that user, puts
+// a link to root's own file there, or a file of its own.
+TEST_F(CliRunTest, AnotherUsersProgramCannotTurnTheFinalProtectAgainstTheDatabasesOwner) {
+    std::string whyNot;
+    const auto user = secondUser(whyNot);
+    if (!user) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0711), 0);
+    const std::string shared = (folder / "shared").string();
+    const std::string rootOnly = (folder / "rootonly").string();
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir(rootOnly.c_str(), 0700), 0);
+    const std::string victim = rootOnly + "/victim";
+    const std::string sharedDatabase = shared + "/db.mdb";
+    const std::string asTheUser = "--reuid=" + std::to_string(user->uid);
+    const std::string inTheGroup = "--regid=" + std::to_string(user->gid);
+    struct Case {
+        const char* name;
+        const char* says;
+        std::string script;  // run by the other user, $0 the database, $1 root's file, $2 a name beside
+    };
+    for (const Case& c :
+         {Case{"a link to root's file", "символическая ссылка", "ln -sfn \"$1\" \"$0\""},
+          Case{"a file of its own", "файл другого пользователя", "cp \"$0\" \"$2\" && mv -f \"$2\" \"$0\""}}) {
+        SCOPED_TRACE(c.name);
+        for (const Bytes& victimBytes : {plain, Bytes{'t', 'e', 'x', 't'}}) {
+            writeBytes(victim, victimBytes);
+            ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+            writeBytes(sharedDatabase, protectedPlain());
+            ASSERT_EQ(::chmod(sharedDatabase.c_str(), 0644), 0);
+            const ProcessResult result = runCli({"run", "--key-file", key, "--yes", sharedDatabase, "--",
+                                                 "/usr/bin/setpriv", asTheUser, inTheGroup, "--clear-groups", "/bin/sh",
+                                                 "-c", c.script, sharedDatabase, victim, shared + "/copy"});
+            expectLeftUntouched(result, c.says, sharedDatabase, victim, victimBytes);
+            if (std::string(c.name) == "a file of its own") {
+                EXPECT_EQ(readBytes(sharedDatabase), plain);
+            }
+            std::filesystem::remove(sharedDatabase);
+            std::filesystem::remove(runMarkerPathFor(sharedDatabase));
+        }
+    }
 }
 
 TEST_F(CliRunTest, AProgramThatRemovesTheDatabaseIsToldOf) {

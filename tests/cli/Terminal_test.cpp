@@ -4,6 +4,9 @@
 
 #include "CliRun.h"
 #include "HeadCommandRun.h"
+#ifdef __linux__
+#include "SystemCallFaults.h"
+#endif
 
 namespace kestravon::test {
 namespace {
@@ -108,6 +111,24 @@ TEST_F(CliTerminalTest, AKeyFileThatIsTheTerminalHasTheKeyTypedUnseen) {
         std::filesystem::remove(database);
     }
 }
+
+#ifdef __linux__
+// A terminal whose echo cannot be turned off would show the key as it is typed: it is never asked for there.
+TEST_F(CliTerminalTest, AKeyIsNotAskedForWhereTheTerminalWouldShowIt) {
+    for (const char* keyFile : {"-", "/dev/tty"}) {
+        const std::string database = folder.copyOf("DateTestDatabase.mdb").string();
+        TerminalResult result;
+        {
+            const SystemCallFailure echoStaysOn("tcsetattr");
+            result = runCliOnTerminal({"protect", "--key-file", keyFile, database}, {{"не набрать", ""}});
+        }
+        EXPECT_EQ(result.exitCode, kFailure) << keyFile << "\n" << result.screen;
+        EXPECT_FALSE(contains(result.screen, "Введите ключ")) << result.screen;
+        EXPECT_EQ(readBytes(database), plain) << keyFile;
+        std::filesystem::remove(database);
+    }
+}
+#endif
 
 TEST_F(CliTerminalTest, QuietStillAsksAndShowsNoSuccess) {
     const std::string database = protectedCopy();

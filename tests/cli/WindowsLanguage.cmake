@@ -4,7 +4,8 @@
 #
 #   cmake -DRUNNER=run-under-wine -DCLI=kestravon-cli.exe -DLOCALE=en_US.UTF-8 -DLANGUAGE=English -P WindowsLanguage.cmake
 
-# Every Russian word has one of these vowels; no English text of the tool has any of them.
+# Every Russian word has one of these vowels; no English text of the tool has any of them outside
+# quotation marks.
 set(russian_vowels а е ё и о у ы э ю я А Е Ё И О У Ы Э Ю Я)
 
 function(run_tool output)
@@ -15,8 +16,13 @@ endfunction()
 
 function(expect_language text what)
   set(russian FALSE)
+  # English names the window's buttons by their Russian captions, in quotation marks.
+  set(unquoted "${text}")
+  if(LANGUAGE STREQUAL "English")
+    string(REGEX REPLACE "\"[^\"]*\"" "" unquoted "${text}")
+  endif()
   foreach(vowel IN LISTS russian_vowels)
-    string(FIND "${text}" "${vowel}" at)
+    string(FIND "${unquoted}" "${vowel}" at)
     if(NOT at EQUAL -1)
       set(russian TRUE)
     endif()

@@ -11,13 +11,15 @@
 //     print=TEXT             write TEXT and a line break to standard output
 //     exit=N                 exit with status N
 //   POSIX systems only:
-//     catch                  from now on, note SIGINT, SIGTERM and SIGHUP instead of ending
+//     catch                  from now on, note SIGINT, SIGTERM, SIGHUP and SIGQUIT instead of ending
 //     wait-signal            wait for a noted signal (at most a minute, else exit 13), then a moment more
 //                            for others, and exit with 10 times its number plus how many came
-//     signal-parent=NAME     send SIGINT, SIGTERM or SIGHUP to the program that started this one
+//     signal-parent=NAME     send the signal (INT, TERM, HUP, QUIT, USR1, ..., RTMIN, RTMAX: its name
+//                            without SIG) to the program that started this one
 //     kill-parent            kill the program that started this one with SIGKILL
 //     detach                 close standard input, output and error
 //     raise=NAME             end by the signal, as an uncaught one ends a program
+//   A signal that would write a core file ends it without one.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -93,8 +96,13 @@ extern "C" void noteSignal(int signalNumber) {
 }
 
 int signalNamed(const std::string& name) {
-    if (name == "INT") return SIGINT;
-    if (name == "HUP") return SIGHUP;
+    const std::pair<const char*, int> named[] = {
+        {"INT", SIGINT},   {"HUP", SIGHUP},       {"QUIT", SIGQUIT},   {"USR1", SIGUSR1},  {"USR2", SIGUSR2},
+        {"ALRM", SIGALRM}, {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},   {"XCPU", SIGXCPU},  {"XFSZ", SIGXFSZ},
+        {"PWR", SIGPWR},   {"STKFLT", SIGSTKFLT}, {"RTMIN", SIGRTMIN}, {"RTMAX", SIGRTMAX}};
+    for (const auto& [text, number] : named) {
+        if (name == text) return number;
+    }
     return SIGTERM;
 }
 
@@ -108,7 +116,7 @@ bool lockAsDatabasePrograms(const std::string& file) {
 }
 
 void catchSignals() {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::signal(signalNumber, noteSignal);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signalNumber, noteSignal);
 }
 
 int waitForSignal() {
@@ -138,6 +146,9 @@ bool hasPrefix(const std::string& text, const char* prefix, std::string& rest) {
 int main(int argc, char** argv) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // a line break is one byte, as elsewhere
+#else
+    const rlimit noCoreFile{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCoreFile);
 #endif
     for (int i = 1; i < argc; ++i) {
         const std::string step = argv[i];

@@ -42,7 +42,7 @@ OpenFileRecord databaseDialogRecord(std::u16string initialFolder) {
     using namespace std::string_literals;
     return {
         .lStructSize = 76,
-        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb\0Все файлы (*.*)\0*.*\0\0"s,
+        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb;*.accdb\0Все файлы (*.*)\0*.*\0\0"s,
         .nFilterIndex = 1,
         .lpstrFile = std::u16string(260, u'\0'),
         .nMaxFile = 260,

@@ -128,7 +128,7 @@ TEST_F(HeadCommandsFormTest, RefusalsSayWhyAndLeaveTheFileAlone) {
         {path, u"7F", u"всего 2 символа,"},
         {path, badDigit, u"в позиции 11 стоит «X»"},
         {missing, strongKey(), u"не найден"},
-        {readOnly, strongKey(), u"нет прав доступа"},
+        {readOnly, strongKey(), u"доступен только для чтения"},
         {files.path(), strongKey(), u"это папка, а не файл"},
         {u"", strongKey(), u"Не указан путь"},
     };

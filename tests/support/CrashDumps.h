@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
+
 namespace kestravon::test {
 
 // Who a crashing program runs as: not root, so that /proc tells whether it is dumpable.
@@ -22,6 +24,23 @@ std::optional<RunAs> userForCrashes();
 // The second user of the tests, whose name begins with "kv" and the branch's name.
 extern const char* const kSecondUser;
 bool haveSecondUser();
+
+// A copy of a built program that every user can start: the checkout may lie where only its owner can
+// enter (a home folder of mode 0700), so the second user is given the program in a folder of its own.
+// The programs run this way need nothing beside themselves (they link no library of the build tree).
+class ReachableProgram {
+public:
+    explicit ReachableProgram(const std::filesystem::path& program);
+
+    // The copy, or empty when no folder that every user can enter could be had (whyNot() says why).
+    const std::filesystem::path& path() const { return path_; }
+    const std::string& whyNot() const { return whyNot_; }
+
+private:
+    TemporaryFolder folder_;
+    std::filesystem::path path_;
+    std::string whyNot_;
+};
 
 // A program started as the user in the folder, with core files allowed; on a new pseudo-terminal when
 // asked (then terminal() reads what it shows).

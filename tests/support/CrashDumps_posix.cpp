@@ -36,6 +36,32 @@ std::optional<RunAs> userForCrashes() {
     return RunAs{entry->pw_uid, entry->pw_gid};
 }
 
+namespace {
+
+// The first folder on the way to the path that users other than its owner cannot pass, or nothing.
+std::optional<std::filesystem::path> folderOthersCannotEnter(const std::filesystem::path& path) {
+    for (std::filesystem::path folder = path.parent_path();; folder = folder.parent_path()) {
+        struct stat status {};
+        if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return folder;
+        if (folder == folder.root_path()) return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ReachableProgram::ReachableProgram(const std::filesystem::path& program) {
+    namespace fs = std::filesystem;
+    const fs::path copy = folder_ / program.filename().string();
+    fs::copy_file(program, copy);
+    fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    if (const auto closed = folderOthersCannotEnter(copy)) {
+        whyNot_ = "other users cannot enter " + closed->string() + ", where the temporary folders lie";
+        return;
+    }
+    path_ = copy;
+}
+
 CrashingProgram::CrashingProgram(const RunAs& user, const std::filesystem::path& folder, const std::string& program,
                                  const std::vector<std::string>& arguments, bool onTerminal)
     : user_(user), program_(program) {

@@ -487,7 +487,7 @@ case_refusals() {
   done <<REFUSALS
 $file||Ключ не задан.
 $work/data/missing.mdb|$key|не найден
-$readonly|$key|нет прав доступа
+$readonly|$key|доступен только для чтения
 REFUSALS
   same_bytes "$file" "$data/nwind.mdb" && same_bytes "$readonly" "$data/nwind.mdb" || fail "a refused command changed a file"
   [ ! -e "$work/data/missing.mdb" ] || fail "a missing file was made"

@@ -10,6 +10,7 @@
 #include "cipher/Base64InputError.h"
 #include "cipher/Base64LineEncoder.h"
 #include "cipher/Base64StreamDecoder.h"
+#include "cipher/Base64TextCheck.h"
 #include "platform/File.h"
 #include "platform/InputStream.h"
 #include "platform/OutputStream.h"
@@ -167,6 +168,8 @@ public:
             throw FileCipherError(failure, output_);
         } catch (const Base64InputError&) {
             throw failure(Kind::NoBase64Text, job_.inFile);
+        } catch (const NotBase64TextError& notText) {
+            throw FileCipherError(output_, job_.inFile, notText.offset(), notText.byte());
         }
     }
 
@@ -184,6 +187,9 @@ private:
         // A symbolic link that leads nowhere is an output that exists too: replacing it would lose the link.
         const bool outputExists = entryExists(job_.outFile);
         if (outputExists && !job_.overwrite) throw failure(Kind::OutputExists, job_.outFile);
+        if (outputExists && job_.outputInUse && job_.outputInUse(job_.outFile)) {
+            throw failure(Kind::OutputInUse, job_.outFile);
+        }
         return outputExists ? Output::Unchanged : Output::NotCreated;
     }
 
@@ -261,14 +267,18 @@ private:
             keystream_.apply(bytes);
             output.write(bytes);
         };
+        std::optional<Base64TextCheck> textCheck;
+        if (job_.base64 && job_.onlyBase64Text) textCheck.emplace();
         forEachBlock(input, [&](std::span<std::uint8_t> block) {
             if (decoder) {
                 const std::span<const std::uint8_t> text = block;
+                if (textCheck) textCheck->check(text);
                 writeDeciphered(std::span(decoded).first(decoder->decode(text, decoded.data())));
             } else {
                 writeDeciphered(block);
             }
         });
+        if (textCheck) textCheck->finish();
         if (decoder) writeDeciphered(std::span(decoded).first(decoder->finish(decoded.data())));
     }
 

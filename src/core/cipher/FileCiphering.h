@@ -23,12 +23,18 @@ struct FileCipherJob {
     CipherDirection direction = CipherDirection::Encipher;
     std::string inFile;  // paths as the file layer takes them; the two may name the same file
     std::string outFile;
-    bool base64 = false;     // enciphering writes Base64 text, deciphering reads it (its bytes in code page 1251)
+    bool base64 = false;  // enciphering writes Base64 text, deciphering reads it (its bytes in code page 1251)
+    // Deciphering Base64 refuses an input with a byte that Base64 text does not hold (NotBase64Text), where
+    // the class's decoder would give such a byte the value 0 and go on.
+    bool onlyBase64Text = false;
     bool overwrite = false;  // an output that exists may be replaced
     // Read standard input instead of inFile, write standard output instead of outFile; the path then only
     // names the stream in what the caller tells.
     bool inputIsStandardInput = false;
     bool outputIsStandardOutput = false;
+    // Whether an existing output is a database that a command works with now (a mount, a run), which is
+    // never replaced, not even with overwrite; the front end knows such databases.
+    std::function<bool(const std::string& path)> outputInUse;
 };
 
 // Told after each block how many bytes of the input are done, of how many; only for an input whose length

@@ -7,7 +7,7 @@
 namespace kestravon {
 
 std::string mountQuestionText(const MountQuestion& question, Language language) {
-    const std::string file = quotedText(question.databasePath);
+    const std::string file = quotedText(question.databasePath, language);
     switch (question.kind) {
         case MountQuestion::Kind::PlainFile:
             return Phrase{

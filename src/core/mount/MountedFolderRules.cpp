@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/File.h"
 #include "protect/CompanionFiles.h"
 
 namespace kestravon {
@@ -24,14 +23,10 @@ bool isSingleName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-std::string lastName(const std::string& path) { return path.substr(fileNameOffset(path)); }
-
 }  // namespace
 
-MountedFolderRules::MountedFolderRules(std::string databaseName, const std::string& databaseFile)
-    : databaseName_(std::move(databaseName)),
-      journalName_(lastName(journalPathFor(databaseFile))),
-      unfinishedJournalName_(lastName(unfinishedJournalPathFor(databaseFile))) {}
+MountedFolderRules::MountedFolderRules(std::string databaseName, std::string databaseFile)
+    : databaseName_(std::move(databaseName)), databaseFile_(std::move(databaseFile)) {}
 
 NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view name) const {
     if (!isSingleName(name)) return absent(operation, EINVAL);
@@ -40,7 +35,7 @@ NameUse MountedFolderRules::useOf(FolderOperation operation, std::string_view na
                                  operation == FolderOperation::RenameTo;
         return takesItAway ? refused(EPERM) : kServed;
     }
-    if (name == journalName_ || name == unfinishedJournalName_) return absent(operation, EPERM);
+    if (isCompanionName(name, databaseFile_)) return absent(operation, EPERM);
     return kPassThrough;
 }
 

@@ -29,9 +29,11 @@ private:
 // it, with ".exe" added when it has no extension). Throws ProgramStartError.
 std::string findProgram(const std::string& name);
 
-// From construction to destruction, the interruptions that would end this program (SIGINT, SIGTERM and
-// SIGHUP; on Windows Ctrl+C, Ctrl+Break and the console closing) do not: each is noted, and while
-// runProgram waits, passed on to the program. One that the system already gives the program as well (a
+// From construction to destruction, the interruptions that would end this program (every signal that it
+// can catch and whose default action ends it, from SIGINT, SIGTERM, SIGHUP and SIGQUIT to SIGUSR1,
+// SIGALRM and the real-time ones, but not those that report a fault of its own such as SIGSEGV; on
+// Windows Ctrl+C, Ctrl+Break and the console closing) do not: each is noted, and while runProgram
+// waits, passed on to the program. One that the system already gives the program as well (a
 // Ctrl+C typed on the terminal the program shares) is not given twice. A signal ignored from the start
 // (nohup, a background job) stays ignored, here and in the program. On Windows, the console closing
 // or the user logging off lets this program end only once the object goes, within the few seconds the

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cwctype>
+#include <system_error>
 
 #include "platform/WindowsError.h"
 #include "platform/WindowsPath.h"
@@ -136,8 +137,11 @@ std::string findProgram(const std::string& name) {
 DeferredInterruptions::DeferredInterruptions() {
     firstSignal = 0;
     if (noLongerDeferred == nullptr) noLongerDeferred = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ::ResetEvent(noLongerDeferred);
-    ::SetConsoleCtrlHandler(noteInterruption, TRUE);
+    // Without them an interruption would end this program with the database plain.
+    if (noLongerDeferred == nullptr || !::ResetEvent(noLongerDeferred) ||
+        !::SetConsoleCtrlHandler(noteInterruption, TRUE)) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "console control handler");
+    }
 }
 
 DeferredInterruptions::~DeferredInterruptions() {

@@ -145,8 +145,9 @@ bool entryExists(const std::string& path);
 // links): where the file's neighbours lie. Any other path comes back as it is. Passes the hook as an
 // Inspect; throws FileError when a link cannot be followed.
 std::string realFileOf(const std::string& path);
-// The path from the root, a relative one taken from the current folder as it is now; the path as it is
-// when the current folder cannot be told.
+// The path from the root, a relative one taken from the current folder as it is now. Throws FileError
+// (Inspect) when the current folder cannot be told: a relative path kept instead would name another file
+// once the program changes its folder.
 std::string absolutePathOf(const std::string& path);
 // Whether a file made by File::createNewHeld is still held, here or by any other process; false for a
 // file that is not there. Passes the hook as a Lock; throws FileError as File::open does, for a path

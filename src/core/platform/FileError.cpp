@@ -1,6 +1,8 @@
 #include "platform/FileError.h"
 
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace kestravon {
 
@@ -9,5 +11,11 @@ FileError::FileError(FileOperation operation, std::string path, int errorCode)
       operation_(operation),
       path_(std::move(path)),
       errorCode_(errorCode) {}
+
+FileError FileError::readOnlyFile(FileOperation operation, std::string path) {
+    FileError failure(operation, std::move(path), EACCES);
+    failure.readOnlyFile_ = true;
+    return failure;
+}
 
 }  // namespace kestravon

@@ -27,15 +27,20 @@ enum class FileOperation {
 class FileError : public std::runtime_error {
 public:
     FileError(FileOperation operation, std::string path, int errorCode);
+    // Writing refused (EACCES) because the file is read-only: its permission bits let nobody write it (on
+    // Windows its read-only attribute), which stops the superuser and an administrator too.
+    static FileError readOnlyFile(FileOperation operation, std::string path);
 
     FileOperation operation() const { return operation_; }
     const std::string& path() const { return path_; }
     int errorCode() const { return errorCode_; }
+    bool isReadOnlyFile() const { return readOnlyFile_; }
 
 private:
     FileOperation operation_;
     std::string path_;
     int errorCode_;
+    bool readOnlyFile_ = false;
 };
 
 }  // namespace kestravon

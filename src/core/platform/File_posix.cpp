@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/BlockingDescriptor_posix.h"
 #include "platform/FileCallHook.h"
 #include "platform/FileError.h"
 
@@ -20,14 +21,27 @@ namespace {
 
 constexpr int kAbsent = -1;
 
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Whether the path names an ordinary file that nobody may write.
+bool isReadOnlyFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & kAnyWrite) == 0;
+}
+
 // Opening without blocking keeps a FIFO or device from stalling the program before it is refused.
 // kAbsent when nothing stands under the path, which many callers expect and which therefore throws
 // nothing; every other failure throws.
 int openOrdinaryIfPresent(const std::string& path, int flags) {
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
     const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        if (errno == ENOENT) return kAbsent;
-        fail(FileOperation::Open, path);
+        const int errorCode = errno;
+        if (errorCode == ENOENT) return kAbsent;
+        if (errorCode == EACCES && writing && isReadOnlyFile(path)) {
+            throw FileError::readOnlyFile(FileOperation::Open, path);
+        }
+        throw FileError(FileOperation::Open, path, errorCode);
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
@@ -41,12 +55,14 @@ int openOrdinaryIfPresent(const std::string& path, int flags) {
     }
     // A file that nobody may write is read-only also for the superuser, whom permission bits do not stop,
     // as Windows refuses a read-only file even to an administrator.
-    constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-    if ((flags & O_ACCMODE) != O_RDONLY && (status.st_mode & kAnyWrite) == 0) {
+    if (writing && (status.st_mode & kAnyWrite) == 0) {
         ::close(descriptor);
-        throw FileError(FileOperation::Open, path, EACCES);
+        throw FileError::readOnlyFile(FileOperation::Open, path);
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (const int errorCode = makeBlocking(descriptor); errorCode != 0) {
+        ::close(descriptor);
+        throw FileError(FileOperation::Open, path, errorCode);
+    }
     return descriptor;
 }
 
@@ -83,7 +99,9 @@ bool cannotKeepAttributes(int errorCode) {
 // file does not drop it; where the system lacks such locks, it belongs to the process.
 bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
-    const bool readOnly = (::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    const int accessMode = accessModeOf(descriptor);
+    if (accessMode < 0) fail(FileOperation::Lock, path);
+    const bool readOnly = accessMode == O_RDONLY;
     struct flock wholeFile {};
     wholeFile.l_type = readOnly ? F_RDLCK : F_WRLCK;
     wholeFile.l_whence = SEEK_SET;
@@ -358,7 +376,7 @@ std::string realFileOf(const std::string& path) {
 std::string absolutePathOf(const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
-    if (!current) return path;
+    if (!current) fail(FileOperation::Inspect, path);
     return std::string(current.get()) + "/" + path;
 }
 

@@ -59,6 +59,13 @@ HANDLE openOrdinary(const std::string& path, DWORD access, File::Links links) {
         if (error == ERROR_ACCESS_DENIED && pathKind(path) == PathKind::Folder) {
             throw FileError(FileOperation::Open, path, EISDIR);
         }
+        // And a read-only file that is to be written with it too.
+        if (error == ERROR_ACCESS_DENIED && (access & GENERIC_WRITE) != 0) {
+            const DWORD attributes = ::GetFileAttributesW(windowsPath(path).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+                throw FileError::readOnlyFile(FileOperation::Open, path);
+            }
+        }
         throw FileError(FileOperation::Open, path, errnoFromWindowsError(error));
     }
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
@@ -71,7 +78,7 @@ HANDLE openOrdinary(const std::string& path, DWORD access, File::Links links) {
     if ((access & GENERIC_WRITE) != 0 && ::GetFileInformationByHandle(handle, &information) &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
         ::CloseHandle(handle);
-        throw FileError(FileOperation::Open, path, EACCES);
+        throw FileError::readOnlyFile(FileOperation::Open, path);
     }
     if (links == File::Links::Refuse && isReparsePoint(handle)) {
         ::CloseHandle(handle);
@@ -332,7 +339,7 @@ std::string absolutePathOf(const std::string& path) {
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return path;
+        if (length == 0) failWithLastWindowsError(FileOperation::Inspect, path);
         if (length < full.size()) return utf8FromWindows(full.substr(0, length));
         full.resize(length);
     }

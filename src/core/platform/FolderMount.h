@@ -20,6 +20,7 @@ inline constexpr bool kFolderMountAvailable = false;
 struct FolderMountRequest {
     std::string realFolder;
     std::string mountPoint;   // an existing folder
+    std::string source;       // what the mount names as its source (ServingMount.h: mountSourceFor)
     bool foreground = false;  // else the process goes to the background once the folder is mounted
     ServedFile& servedFile;
     const FolderRules& rules;

@@ -139,24 +139,27 @@ int setHandle(fuse_file_info* info, int descriptor) {
     return 0;
 }
 
+// An opening with O_TRUNC empties the file first, as the system does for a file of its own: libfuse
+// leaves that to the open call (atomic_o_trunc), so the served file is truncated through its owner, which
+// keeps its head protected, and a pass-through file opened with the flag.
+int openServedFile(fuse_file_info* info) {
+    return guarded([&] {
+        if ((info->flags & O_TRUNC) != 0) server().served.truncate(0);
+        info->fh = kServedHandle;
+        return 0;
+    });
+}
+
 int openFile(const char* path, fuse_file_info* info) {
     return withName(
-        path, FolderOperation::Look,
-        [&](const std::string&) {
-            info->fh = kServedHandle;
-            return 0;
-        },
+        path, FolderOperation::Look, [&](const std::string&) { return openServedFile(info); },
         [&](const std::string& name) { return setHandle(info, server().folder.open(name, info->flags)); });
 }
 
 int createFile(const char* path, mode_t mode, fuse_file_info* info) {
     return withName(
         path, FolderOperation::Create,
-        [&](const std::string&) {
-            if ((info->flags & O_EXCL) != 0) return -EEXIST;
-            info->fh = kServedHandle;
-            return 0;
-        },
+        [&](const std::string&) { return (info->flags & O_EXCL) != 0 ? -EEXIST : openServedFile(info); },
         [&](const std::string& name) {
             return setHandle(info, server().folder.create(name, info->flags, mode & 0777));
         });
@@ -407,7 +410,9 @@ void serveFolder(const FolderMountRequest& request) {
     const std::string mountPoint = absolutePath(request.mountPoint);
     LibfuseMessages messages;
     // The kernel checks the permissions of the real files, so that a read-only file stays read-only.
-    FuseArguments arguments({"kestravon-cli", "-o", "default_permissions,fsname=kestravon,subtype=kestravon"});
+    // The source names the database, so that the commands it refuses can say where it is mounted.
+    FuseArguments arguments(
+        {"kestravon-cli", "-o", "default_permissions,fsname=" + request.source + ",subtype=kestravon"});
     const fuse_operations table = operations();
     FuseFileSystem fileSystem(fuse_new(arguments.get(), &table, sizeof table, &served));
     if (!fileSystem) throw FolderMountError(messages.text());

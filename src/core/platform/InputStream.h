@@ -32,6 +32,9 @@ public:
 
     Kind kind() const { return kind_; }
     const std::string& path() const { return path_; }  // "-" for standard input
+    // Whether an ordinary file's permission bits let users other than its owner read it (its group or
+    // everyone). Never on Windows, whose files have no such bits, nor for what is not an ordinary file.
+    bool othersMayRead() const;
 
     // The next bytes, as many as have come up to the span's size; 0 at the end. Throws FileError.
     std::size_t readSome(std::span<std::uint8_t> bytes);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/BlockingDescriptor_posix.h"
 #include "platform/FileCallHook.h"
 #include "platform/FileError.h"
 
@@ -41,11 +42,16 @@ InputStream InputStream::open(const std::string& path) {
     if (S_ISDIR(status.st_mode)) failClosing(descriptor, path, EISDIR);
     const auto kind = streamKindOf(descriptor);
     if (!kind) failClosing(descriptor, path, EINVAL);
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (const int errorCode = makeBlocking(descriptor); errorCode != 0) failClosing(descriptor, path, errorCode);
     return InputStream(descriptor, true, *kind, path);
 }
 
 void InputStream::release(Handle handle) noexcept { ::close(handle); }
+
+bool InputStream::othersMayRead() const {
+    struct stat status {};
+    return kind_ == Kind::OrdinaryFile && ::fstat(handle_, &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
 
 std::size_t InputStream::readSome(std::span<std::uint8_t> bytes) {
     passFileCallHook(FileOperation::Read, path_);

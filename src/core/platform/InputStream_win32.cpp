@@ -58,4 +58,6 @@ std::size_t InputStream::readSome(std::span<std::uint8_t> bytes) {
     throw FileError(FileOperation::Read, path_, errnoFromWindowsError(error));
 }
 
+bool InputStream::othersMayRead() const { return false; }
+
 }  // namespace kestravon

@@ -4,7 +4,10 @@
 #include <libsecret/secret.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/KeyStore.h"
 #include "platform/Utf8.h"
@@ -47,19 +50,57 @@ std::string takeMessage(GError* error) {
     return message;
 }
 
-[[noreturn]] void failWith(GError* error) {
-    const bool locked = error != nullptr && error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED;
-    throw KeyStoreError(locked ? Cause::Locked : Cause::Failed, takeMessage(error));
-}
+// The time limit of one request: every call of the request takes the cancellable, which a watcher
+// cancels once the limit has passed, so that a session bus or a service that never answers cannot keep
+// the command waiting for good.
+class Deadline {
+public:
+    Deadline() : watcher_([this] { watch(); }) {}
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    ~Deadline() {
+        {
+            const std::lock_guard guard(mutex_);
+            finished_ = true;
+        }
+        finishing_.notify_all();
+        watcher_.join();
+        g_object_unref(cancellable_);
+    }
 
-// The service for one request. Letting go of libsecret's shared connection afterwards leaves nothing
-// of it in the process.
+    GCancellable* cancellable() const { return cancellable_; }
+    bool passed() const { return g_cancellable_is_cancelled(cancellable_) != FALSE; }
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        if (!finishing_.wait_for(lock, kKeyStoreTimeLimit, [this] { return finished_; })) {
+            g_cancellable_cancel(cancellable_);
+        }
+    }
+
+    GCancellable* cancellable_ = g_cancellable_new();
+    std::mutex mutex_;
+    std::condition_variable finishing_;
+    bool finished_ = false;
+    std::thread watcher_;
+};
+
+// The service for one request, within the time limit. Letting go of libsecret's shared connection
+// afterwards leaves nothing of it in the process.
 class Connection {
 public:
     Connection() {
         GError* error = nullptr;
-        service_ = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-        if (service_ == nullptr) throw KeyStoreError(Cause::Unavailable, takeMessage(error));
+        // The collections come with the service, so that a locked one is known before a search's answer
+        // is believed.
+        service_ = secret_service_get_sync(
+            static_cast<SecretServiceFlags>(SECRET_SERVICE_OPEN_SESSION | SECRET_SERVICE_LOAD_COLLECTIONS),
+            cancellable(), &error);
+        if (service_ == nullptr) {
+            if (deadline_.passed()) failWith(error);
+            throw KeyStoreError(Cause::Unavailable, takeMessage(error));
+        }
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -69,8 +110,31 @@ public:
     }
 
     SecretService* service() const { return service_; }
+    GCancellable* cancellable() const { return deadline_.cancellable(); }
+
+    [[noreturn]] void failWith(GError* error) const {
+        if (deadline_.passed()) {
+            g_clear_error(&error);
+            throw KeyStoreError(Cause::TimedOut, {});
+        }
+        const bool locked = error != nullptr && error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED;
+        throw KeyStoreError(locked ? Cause::Locked : Cause::Failed, takeMessage(error));
+    }
+
+    // Whether a collection is locked: a locked keyring need not show its items' attributes to a search,
+    // so that none of its keys would be found.
+    bool anyCollectionLocked() const {
+        GList* collections = secret_service_get_collections(service_);
+        bool locked = false;
+        for (GList* entry = collections; entry != nullptr; entry = entry->next) {
+            locked = locked || secret_collection_get_locked(static_cast<SecretCollection*>(entry->data)) != FALSE;
+        }
+        g_list_free_full(collections, g_object_unref);
+        return locked;
+    }
 
 private:
+    Deadline deadline_;
     SecretService* service_ = nullptr;
 };
 
@@ -88,11 +152,14 @@ Attributes attributesFor(const char* label) {
 Items findItems(const Connection& store, const char* label, SecretSearchFlags flags) {
     const Attributes attributes = attributesFor(label);
     GError* error = nullptr;
-    GList* found =
-        secret_service_search_sync(store.service(), &kKeySchema, attributes.get(),
-                                   static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags), nullptr, &error);
-    if (error != nullptr) failWith(error);
-    return Items(found);
+    GList* found = secret_service_search_sync(store.service(), &kKeySchema, attributes.get(),
+                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags),
+                                              store.cancellable(), &error);
+    if (error != nullptr) store.failWith(error);
+    Items items(found);
+    // Nothing found is no answer while a keyring that may hold the keys cannot be searched.
+    if (items == nullptr && store.anyCollectionLocked()) throw KeyStoreError(Cause::Locked, {});
+    return items;
 }
 
 Items itemsUnder(const Connection& store, std::string_view label, SecretSearchFlags flags = SECRET_SEARCH_NONE) {
@@ -112,9 +179,9 @@ SecretItem* usableItem(const Items& items) {
 
 std::unique_ptr<SecretCollection, ObjectUnref> defaultCollection(const Connection& store) {
     GError* error = nullptr;
-    SecretCollection* collection = secret_collection_for_alias_sync(store.service(), SECRET_COLLECTION_DEFAULT,
-                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
-    if (error != nullptr) failWith(error);
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        store.service(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, store.cancellable(), &error);
+    if (error != nullptr) store.failWith(error);
     if (collection == nullptr) throw KeyStoreError(Cause::NoDefaultCollection, {});
     return std::unique_ptr<SecretCollection, ObjectUnref>(collection);
 }
@@ -148,8 +215,8 @@ void storeKey(std::string_view label, std::u16string_view keyText) {
     // Without SECRET_ITEM_CREATE_REPLACE: should another item with these attributes have appeared since
     // the search, the service keeps both rather than replacing one.
     SecretItem* item = secret_item_create_sync(collection.get(), &kKeySchema, attributes.get(), itemLabel.c_str(),
-                                               value.get(), SECRET_ITEM_CREATE_NONE, nullptr, &error);
-    if (item == nullptr) failWith(error);
+                                               value.get(), SECRET_ITEM_CREATE_NONE, store.cancellable(), &error);
+    if (item == nullptr) store.failWith(error);
     g_object_unref(item);
 }
 
@@ -167,6 +234,8 @@ SecretText loadStoredKey(std::string_view label) {
 
 std::vector<std::string> storedKeyLabels() {
     const Connection store;
+    // The labels of a locked keyring's keys may be out of sight, so that the list would miss them.
+    if (store.anyCollectionLocked()) throw KeyStoreError(Cause::Locked, {});
     const Items items = findItems(store, nullptr, SECRET_SEARCH_NONE);
     std::vector<std::string> labels;
     for (GList* entry = items.get(); entry != nullptr; entry = entry->next) {
@@ -182,7 +251,7 @@ void deleteStoredKey(std::string_view label) {
     const Connection store;
     const Items items = itemsUnder(store, label);
     GError* error = nullptr;
-    if (!secret_item_delete_sync(usableItem(items), nullptr, &error)) failWith(error);
+    if (!secret_item_delete_sync(usableItem(items), store.cancellable(), &error)) store.failWith(error);
 }
 
 }  // namespace kestravon

@@ -5,7 +5,9 @@
 #include <wincred.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "platform/KeyStore.h"
 #include "platform/WindowsPath.h"
@@ -60,20 +62,11 @@ std::unique_ptr<CREDENTIALW, CredentialRelease> readCredential(std::string_view 
     return std::unique_ptr<CREDENTIALW, CredentialRelease>(credential);
 }
 
-}  // namespace
-
-bool hasStoredKey(std::string_view label) {
-    requireUsable(label);
-    return readCredential(label) != nullptr;
-}
-
-void requireStoredKey(std::string_view label) {
-    requireUsable(label);
+void requireCredential(const std::string& label) {
     if (readCredential(label) == nullptr) throw KeyStoreError(Cause::NotFound, {});
 }
 
-void storeKey(std::string_view label, std::u16string_view keyText) {
-    requireUsable(label);
+void writeCredential(const std::string& label, std::u16string_view keyText) {
     // CredWriteW replaces whatever is stored under the name, so it is asked for only when nothing is.
     if (readCredential(label) != nullptr) throw KeyStoreError(Cause::LabelTaken, {});
     std::wstring target = targetName(label);
@@ -88,8 +81,7 @@ void storeKey(std::string_view label, std::u16string_view keyText) {
     if (!::CredWriteW(&credential, 0)) failWithLastError();
 }
 
-SecretText loadStoredKey(std::string_view label) {
-    requireUsable(label);
+SecretText readKeyText(const std::string& label) {
     const auto credential = readCredential(label);
     if (credential == nullptr) throw KeyStoreError(Cause::NotFound, {});
     const std::size_t size = credential->CredentialBlobSize;
@@ -99,7 +91,7 @@ SecretText loadStoredKey(std::string_view label) {
     return SecretText(std::move(text));
 }
 
-std::vector<std::string> storedKeyLabels() {
+std::vector<std::string> listLabels() {
     DWORD count = 0;
     PCREDENTIALW* found = nullptr;
     std::wstring filter = std::wstring(kTargetPrefix) + L"*";
@@ -119,10 +111,54 @@ std::vector<std::string> storedKeyLabels() {
     return labels;
 }
 
+// One request to the Credential Manager on a thread of its own, waited for no longer than the time
+// limit. The request owns what it works with, so that one which does not end in time can be left to end
+// with the process.
+template <typename Request>
+auto withinTimeLimit(Request request) -> decltype(request()) {
+    using Answer = decltype(request());
+    auto task = std::make_shared<std::packaged_task<Answer()>>(std::move(request));
+    std::future<Answer> answer = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (answer.wait_for(kKeyStoreTimeLimit) != std::future_status::ready) throw KeyStoreError(Cause::TimedOut, {});
+    return answer.get();
+}
+
+}  // namespace
+
+bool hasStoredKey(std::string_view label) {
+    requireUsable(label);
+    return withinTimeLimit([label = std::string(label)] { return readCredential(label) != nullptr; });
+}
+
+void requireStoredKey(std::string_view label) {
+    requireUsable(label);
+    withinTimeLimit([label = std::string(label)] { requireCredential(label); });
+}
+
+void storeKey(std::string_view label, std::u16string_view keyText) {
+    requireUsable(label);
+    // The request's own copy of the key, wiped when the request goes.
+    auto key = std::make_shared<SecretText>(std::u16string(keyText));
+    withinTimeLimit([label = std::string(label), key] { writeCredential(label, key->view()); });
+}
+
+SecretText loadStoredKey(std::string_view label) {
+    requireUsable(label);
+    return withinTimeLimit([label = std::string(label)] { return readKeyText(label); });
+}
+
+std::vector<std::string> storedKeyLabels() {
+    return withinTimeLimit([] { return listLabels(); });
+}
+
 void deleteStoredKey(std::string_view label) {
-    // Asked first, since Windows and Wine do not agree on the error for a name that has nothing.
-    requireStoredKey(label);
-    if (!::CredDeleteW(targetName(label).c_str(), CRED_TYPE_GENERIC, 0)) failWithLastError();
+    requireUsable(label);
+    withinTimeLimit([label = std::string(label)] {
+        // Asked first, since Windows and Wine do not agree on the error for a name that has nothing.
+        requireCredential(label);
+        if (!::CredDeleteW(targetName(label).c_str(), CRED_TYPE_GENERIC, 0)) failWithLastError();
+    });
 }
 
 }  // namespace kestravon

@@ -9,12 +9,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/BlockingDescriptor_posix.h"
 #include "platform/FileError.h"
 
 namespace kestravon {
 namespace {
 
-constexpr int kKeptFlags = O_ACCMODE | O_SYNC | O_DSYNC;
+// What an opening through the served folder keeps of the program's flags: the access, the
+// synchronisation and the truncation, which the folder's caller leaves to the opening (atomic_o_trunc).
+constexpr int kKeptFlags = O_ACCMODE | O_SYNC | O_DSYNC | O_TRUNC;
 
 int failure() { return -errno; }
 
@@ -27,11 +30,15 @@ int plainFileDescriptor(int folder, const std::string& name, int flags, mode_t m
     const int descriptor = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     if (descriptor < 0) return failure();
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int result = ::fstat(descriptor, &status) != 0 ? failure() : S_ISREG(status.st_mode) ? 0 : -ENOENT;
+    if (result != 0) {
         ::close(descriptor);
-        return -ENOENT;
+        return result;
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (const int errorCode = makeBlocking(descriptor); errorCode != 0) {
+        ::close(descriptor);
+        return -errorCode;
+    }
     return descriptor;
 }
 
@@ -125,8 +132,8 @@ int RealFolder::changeFile(const std::string& name, bool followLink,
     const int descriptor = ::openat(descriptor_, name.c_str(), O_PATH | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (descriptor < 0) return failure();
     struct stat status {};
-    int result = -ENOENT;
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    int result = ::fstat(descriptor, &status) != 0 ? failure() : -ENOENT;
+    if (result == -ENOENT && S_ISREG(status.st_mode)) {
         char path[32];
         std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
         result = change(path) == 0 ? 0 : failure();

@@ -29,7 +29,7 @@ public:
     // Each entry but "." and "..", with whether it is a plain file (a link is not).
     int list(const std::function<void(const char* name, bool plainFile)>& entry) const;
 
-    // A descriptor of the plain file, opened with the access and synchronisation of flags.
+    // A descriptor of the plain file, opened with the access, synchronisation and truncation (O_TRUNC) of flags.
     int open(const std::string& name, int flags) const;
     // A new plain file, or the existing one unless flags hold O_EXCL; -EPERM where the name is taken by
     // something else.

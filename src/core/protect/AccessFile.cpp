@@ -9,7 +9,7 @@
 #include "platform/DirectorySearch.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
-#include "platform/Utf8.h"
+#include "protect/NameCase.h"
 
 namespace kestravon {
 namespace {
@@ -26,14 +26,6 @@ bool hasNameAt(std::span<const std::uint8_t> head, std::size_t offset, std::stri
                       [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
 }
 
-// Letters of both cases as one: Latin A to Z and the Cyrillic letters of the basic block.
-char16_t foldedUnit(char16_t unit) {
-    if (unit >= u'A' && unit <= u'Z') return static_cast<char16_t>(unit + 0x20);
-    if (unit >= 0x0410 && unit <= 0x042F) return static_cast<char16_t>(unit + 0x20);  // А to Я
-    if (unit >= 0x0400 && unit <= 0x040F) return static_cast<char16_t>(unit + 0x50);  // Ѐ to Џ, Ё among them
-    return unit;
-}
-
 std::string upperAscii(std::string_view text) {
     std::string upper(text);
     std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -41,17 +33,11 @@ std::string upperAscii(std::string_view text) {
     return upper;
 }
 
-std::u16string caseFolded(std::string_view utf8) {
-    std::u16string text = fromUtf8(utf8);
-    std::transform(text.begin(), text.end(), text.begin(), foldedUnit);
-    return text;
-}
-
 // The lock file's extension for a database's extension.
 std::optional<std::string_view> lockExtensionFor(std::string_view extension) {
-    const std::u16string folded = caseFolded(extension);
-    if (folded == u".mdb" || folded == u".mde") return ".ldb";
-    if (folded == u".accdb" || folded == u".accde") return ".laccdb";
+    const std::string folded = caseFolded(extension);
+    if (folded == ".mdb" || folded == ".mde") return ".ldb";
+    if (folded == ".accdb" || folded == ".accde") return ".laccdb";
     return std::nullopt;
 }
 
@@ -94,7 +80,7 @@ std::optional<std::string> existingAccessLockFile(const std::string& databasePat
         }
         return std::nullopt;
     }
-    const std::u16string lockName = caseFolded(stem + extension);
+    const std::string lockName = caseFolded(stem + extension);
     for (const std::string& entry : names) {
         if (caseFolded(entry) == lockName) return folder + entry;
     }

@@ -13,9 +13,10 @@ std::string weakKeyText(const HeadQuestion& question, Language language) {
     return Phrase{
         "Ключ слабый: {} Надёжный ключ создаёт кнопка 'сгенерировать'. Всё равно зашифровать файл {} этим "
         "ключом?",
-        "The key is weak: {} The 'generate' button makes a strong key. Protect the file {} with this key "
+        "The key is weak: {} The button \"сгенерировать\" (generate) makes a strong key. Protect the file {} with this key "
         "all the same?"}
-        .in(language, {weakKeyExplanation(question.ownByteUnits, language), quotedText(question.databasePath)});
+        .in(language,
+            {weakKeyExplanation(question.ownByteUnits, language), quotedText(question.databasePath, language)});
 }
 
 // Unprotecting gives back the file's own bytes but not its length, so the change is for good.
@@ -27,13 +28,13 @@ std::string shortFileText(const HeadQuestion& question, Language language) {
         "The file {}{}. Protected, it grows to {} and stays so for good: unprotecting gives back its "
         "content but not its former length, and zero bytes remain after the content. Protect it all the "
         "same?"}
-        .in(language, {quotedText(question.databasePath), shortFileLengthText(question.fileLength, language),
+        .in(language, {quotedText(question.databasePath, language), shortFileLengthText(question.fileLength, language),
                        counted(kProtectedHeadSize, kBytes, language)});
 }
 
 // Which key the file is protected with is what the user needs to know.
 std::string settledRekeyText(const RecoveryReport& report, const std::string& databasePath, Language language) {
-    const std::string file = quotedText(databasePath);
+    const std::string file = quotedText(databasePath, language);
     if (report.outcome == RecoveryOutcome::Finished) {
         return Phrase{
             "Предыдущая смена ключа файла {} была прервана, но новое начало файла уже было записано "
@@ -69,7 +70,7 @@ std::string weakKeyExplanation(std::size_t ownByteUnits, Language language) {
 }
 
 std::string headQuestionText(const HeadQuestion& question, Language language) {
-    const std::string file = quotedText(question.databasePath);
+    const std::string file = quotedText(question.databasePath, language);
     switch (question.kind) {
         case HeadQuestion::Kind::ProtectUnusualFile:
             return Phrase{
@@ -128,7 +129,7 @@ std::string settledCommandText(const RecoveryReport& report, const std::string& 
     if (report.interrupted == HeadDirection::Rekey) return settledRekeyText(report, databasePath, language);
     const bool protecting = report.interrupted == HeadDirection::Protect;
     const bool finished = report.outcome == RecoveryOutcome::Finished;
-    const std::string file = quotedText(databasePath);
+    const std::string file = quotedText(databasePath, language);
     if (protecting && finished) {
         return Phrase{
             "Предыдущее шифрование файла {} было прервано, но новое начало файла уже было записано целиком: "
@@ -168,7 +169,7 @@ std::string protectedAfterRunText(const std::string& databasePath, Language lang
         "The work with the file {} (through kestravon-cli run or in an application with the Kestravon "
         "library) was interrupted, and it lay unprotected on the disk. Now it is protected with this key "
         "again."}
-        .in(language, {quotedText(databasePath)});
+        .in(language, {quotedText(databasePath, language)});
 }
 
 std::string recoveryReportText(const RecoveryReport& report, const std::string& databasePath, Language language) {

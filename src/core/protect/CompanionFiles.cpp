@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "cipher/Sha256.h"
+#include "platform/ReplacementFile.h"
+#include "protect/NameCase.h"
 
 namespace kestravon {
 namespace {
@@ -56,6 +58,17 @@ std::string companionStemFor(const std::string& databasePath) {
 
 std::string companionPathFor(CompanionRecord record, const std::string& databasePath) {
     return companionStemFor(databasePath) + std::string(suffixOf(record));
+}
+
+bool isCompanionName(std::string_view name, const std::string& databasePath) {
+    const std::string folded = caseFolded(name);
+    const auto named = [&](const std::string& path) { return caseFolded(path.substr(fileNameOffset(path))) == folded; };
+    for (const CompanionRecord record : {CompanionRecord::Journal, CompanionRecord::RunMarker}) {
+        if (named(companionPathFor(record, databasePath)) || named(unfinishedCompanionPathFor(record, databasePath))) {
+            return true;
+        }
+    }
+    return ReplacementFile::isTemporaryOf(folded, caseFolded(databasePath.substr(fileNameOffset(databasePath))));
 }
 
 std::string unfinishedCompanionPathFor(CompanionRecord record, const std::string& databasePath) {

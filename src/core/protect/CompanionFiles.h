@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/File.h"
@@ -36,6 +37,11 @@ std::string unfinishedCompanionPathFor(CompanionRecord record, const std::string
 
 std::string journalPathFor(const std::string& databasePath);
 std::string unfinishedJournalPathFor(const std::string& databasePath);
+
+// Whether a name in the database's folder is one that the program keeps beside the database file: a
+// record's, a record's unfinished one, or one of the temporary files that a replacement of the database
+// writes (ReplacementFile), in any letter case, as a folder on a file server compares names (NameCase.h).
+bool isCompanionName(std::string_view name, const std::string& databasePath);
 std::string runMarkerPathFor(const std::string& databasePath);
 std::string unfinishedRunMarkerPathFor(const std::string& databasePath);
 

@@ -62,6 +62,7 @@ DatabaseRun::Beginning DatabaseRun::begin(const std::string& path, const Derived
 
     RunMarker marker =
         changingNothing([&] { return runMarkerFor(database.identity(), original.fileLength, original.bytes); });
+    FileOwner owner = changingNothing([&] { return database.owner(); });
     File held = markRun(database.path(), marker);
     const auto unmark = [&] {
         closeQuietly(held);
@@ -82,7 +83,7 @@ DatabaseRun::Beginning DatabaseRun::begin(const std::string& path, const Derived
     // The database's own locks go with it here, and the program may take its own.
     return {.outcome = Outcome::Started,
             .protectedAfterRun = protectedAgain,
-            .run = DatabaseRun(path, database.path(), std::move(marker), std::move(held))};
+            .run = DatabaseRun(path, database.path(), std::move(owner), std::move(marker), std::move(held))};
 }
 
 void DatabaseRun::markFileInItsPlace(File& database, const DerivedKey& key) {
@@ -94,11 +95,6 @@ void DatabaseRun::markFileInItsPlace(File& database, const DerivedKey& key) {
     // the database's lock keeps every other command away meanwhile.
     held_.close();
     held_ = writeRunMarker(database.path(), marker);
-    if (database.path() != databaseFile_) {
-        // The name now leads to a file elsewhere, beside which the marker now lies.
-        removeRunMarker(databaseFile_);
-        databaseFile_ = database.path();
-    }
     marker_ = std::move(marker);
 }
 
@@ -111,16 +107,29 @@ DatabaseRun::Ending DatabaseRun::finish(const DerivedKey& key, HeadCommandQuesti
 DatabaseRun::Ending DatabaseRun::protectAgain(const DerivedKey& key, HeadCommandQuestions& questions) {
     std::optional<File> opened;
     try {
-        opened = openDatabaseForItsRun(path_);
+        opened = openDatabaseAtItsRunsEnd(path_, databaseFile_);
     } catch (const MissingDatabaseError&) {
         held_.close();
         removeRunMarker(databaseFile_);
         return Ending::DatabaseGone;
     }
     File& database = *opened;
+    // Anyone who may write the folder may have put a file of their own there, which may be anything.
+    if (database.owner() != owner_) {
+        throw ReplacedDatabaseError(databaseFile_, ReplacedDatabaseError::Reason::AnotherOwner);
+    }
     const auto recovery = settleInterruptedJournal(database);
-    const bool replaced = database.path() != databaseFile_ || database.identity() != marker_.database;
-    if (replaced) markFileInItsPlace(database, key);
+    Asking asking(questions, path_);
+    const bool replaced = database.identity() != marker_.database;
+    if (replaced) {
+        // Another file, unless it comes protected, is asked about as protect asks before it is taken for
+        // the database, and only then marked as the run's.
+        if (!isProtectedUnder(marker_, database, recovery, &key) &&
+            !fileCheckConfirmed(asking, readDatabaseHead(database))) {
+            return Ending::Declined;
+        }
+        markFileInItsPlace(database, key);
+    }
     const auto dropMarker = [&] {
         // Let go first: on Windows a file that is still open is only removed once it closes.
         held_.close();
@@ -137,7 +146,6 @@ DatabaseRun::Ending DatabaseRun::protectAgain(const DerivedKey& key, HeadCommand
         }
         return Ending::Protected;
     }
-    Asking asking(questions, path_);
     return protectAfterRun(database, marker_, key, asking, dropMarker) ? Ending::Protected : Ending::Declined;
 }
 

@@ -25,7 +25,7 @@ public:
     struct Beginning;
     enum class Ending {
         Protected,     // the database is protected again and the marker gone
-        Declined,      // the key was questioned and the answer was no: the database lies plain, still held
+        Declined,      // a question was answered no: the database lies plain, still held
         DatabaseGone,  // nothing is under the database's name any more; the marker went too
     };
 
@@ -34,8 +34,13 @@ public:
 
     // Protects the database again with the key, which is questioned as after an interrupted run
     // (ProtectAfterRunWithUnconfirmedKey) if the file kept its identity and the key enciphers no piece of
-    // its head as the run found it. A file that a program put in the database's place (a compacted copy)
-    // is protected too, once the marker names it. Throws as runHeadCommand does: the database then lies
+    // its head as the run found it. Only an ordinary file under the name of the database file itself is
+    // protected, never one that a symbolic link leads to, and only one of the user who owned the database
+    // when the run began: anything else is ReplacedDatabaseError, with nothing enciphered and the marker
+    // kept. A file that a program put in the database's place (a compacted copy) is protected too, once
+    // the marker names it; one that does not look like a plain Access database, or is shorter than the
+    // head, only on the answer to protect's question about it (Declined otherwise, with nothing
+    // enciphered and the marker kept as it was). Throws as runHeadCommand does: the database then lies
     // plain (DatabaseFileError: as the program left it), and the marker stays held for another attempt;
     // or RunMarkerRemoveError, with the database protected again.
     Ending finish(const DerivedKey& key, HeadCommandQuestions& questions);
@@ -49,9 +54,10 @@ public:
     const std::string& databaseFile() const { return databaseFile_; }
 
 private:
-    DatabaseRun(std::string path, std::string databaseFile, RunMarker marker, File held)
+    DatabaseRun(std::string path, std::string databaseFile, FileOwner owner, RunMarker marker, File held)
         : path_(std::move(path)),
           databaseFile_(std::move(databaseFile)),
+          owner_(std::move(owner)),
           marker_(std::move(marker)),
           held_(std::move(held)) {}
 
@@ -63,6 +69,7 @@ private:
 
     std::string path_;
     std::string databaseFile_;  // the file itself, beside which the marker lies
+    FileOwner owner_;           // the database file's owner when the run began
     RunMarker marker_;
     File held_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
+#include "protect/CompanionFiles.h"
 #include "protect/HeadCommandError.h"
 #include "protect/RekeyError.h"
 #include "protect/key/HexKeyToString.h"
@@ -36,7 +37,7 @@ std::string unitName(char16_t unit, Language language) {
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unit));
         return Phrase{"управляющий символ {}", "the control character {}"}.in(language, {code});
     }
-    return "«" + toUtf8(std::u16string_view(&unit, 1)) + "»";
+    return quotedText(toUtf8(std::u16string_view(&unit, 1)), language);
 }
 
 // How the texts name the key they speak of: the one key of a command, or one of the two of a re-keying.
@@ -100,8 +101,8 @@ std::string weakNewKeyText(const WeakNewKeyError& failure, Language language) {
                "принимается. Надёжный ключ создаёт кнопка 'сгенерировать' окна программы или команда kestravon-cli "
                "genkey.",
                "The new key is weak: {} A key is changed to protect the file better, so a weak new key is not "
-               "taken. The program window's 'generate' button or the command kestravon-cli genkey makes a strong "
-               "key."}
+               "taken. The program window's button \"сгенерировать\" (generate) or the command kestravon-cli "
+               "genkey makes a strong key."}
                .in(language, {weakKeyExplanation(failure.ownByteUnits(), language)}) +
            kFileUnchanged.in(language);
 }
@@ -112,7 +113,7 @@ std::string tooShortToRekeyText(const TooShortToRekeyError& failure, Language la
                "файл не зашифрован, и ключа, который можно сменить, у него нет.",
                "The database file {}{}. No protected file is shorter: protecting a file pads it to {}. So this "
                "file is not protected, and it has no key to change."}
-               .in(language, {quotedText(failure.path()), shortFileLengthText(failure.fileLength(), language),
+               .in(language, {quotedText(failure.path(), language), shortFileLengthText(failure.fileLength(), language),
                               counted(kProtectedHeadSize, kBytes, language)}) +
            kFileUnchanged.in(language);
 }
@@ -125,7 +126,7 @@ std::string databaseInUseText(const DatabaseInUseError& failure, Language langua
                "The database is open in another program: the Access lock file {} lies beside it. Close the "
                "database in every program and run the command again. If it is open nowhere, the lock file was "
                "left by a crash: remove it."}
-               .in(language, {quotedText(failure.path())}) +
+               .in(language, {quotedText(failure.path(), language)}) +
            kFileUnchanged.in(language);
 }
 
@@ -198,7 +199,7 @@ Phrase journalProblemText(JournalRefusal refusal) {
 }
 
 std::string unusableJournalText(const UnusableJournalError& failure, Language language) {
-    const std::string journal = quotedText(failure.path());
+    const std::string journal = quotedText(failure.path(), language);
     const std::optional<Phrase> untrusted = untrustedRecordText(failure.reason());
     if (!untrusted) {
         const Phrase problem = std::visit([](auto refusal) { return journalProblemText(refusal); }, failure.reason());
@@ -230,7 +231,7 @@ std::string unusableJournalText(const UnusableJournalError& failure, Language la
 
 std::string missingDatabaseText(const MissingDatabaseError& failure, Language language) {
     std::string text = Phrase{"Файл БД {} не найден.", "The database file {} is not found."}.in(
-                           language, {quotedText(failure.path())}) +
+                           language, {quotedText(failure.path(), language)}) +
                        kFileUnchanged.in(language);
     if (!failure.journalPath()) return text;
     return text +
@@ -244,7 +245,7 @@ std::string missingDatabaseText(const MissingDatabaseError& failure, Language la
                "database file was renamed or moved, give it this name again and run the command again: it "
                "finishes or undoes the interrupted one. If the database file is no longer needed, remove "
                "the journal too."}
-               .in(language, {quotedText(*failure.journalPath())});
+               .in(language, {quotedText(*failure.journalPath(), language)});
 }
 
 std::string headWriteErrorText(const HeadWriteError& failure, Language language) {
@@ -261,7 +262,7 @@ std::string headWriteErrorText(const HeadWriteError& failure, Language language)
                " Restoring the original content at once failed too: the first 65,536 bytes of the file {} may be "
                "damaged. The journal with the original content is kept beside the file, and the next command on "
                "this file restores it; if that fails, restore the file from a backup."}
-               .in(language, {quotedText(failure.cause().path())});
+               .in(language, {quotedText(failure.cause().path(), language)});
 }
 
 // What the database holds, settled, when only its journal could not be removed.
@@ -309,7 +310,7 @@ std::string runInProgressText(const RunInProgressError& failure, Language langua
                "The database file {} is unprotected just now: a program works with it ({}). Wait until it ends "
                "and run the command again: the file is usually protected again by then, and if the work was "
                "interrupted, a command with the key protects it."}
-               .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
+               .in(language, {quotedText(failure.path(), language), kInARun.in(language)}) +
            kFileUnchanged.in(language);
 }
 
@@ -322,10 +323,42 @@ std::string interruptedRunText(const InterruptedRunError& failure, Language lang
                "зашифрован. Зашифруйте его тем же ключом, которым он был зашифрован: кнопкой «шифровать» или "
                "командой kestravon-cli protect.",
                "The database file {} lies unprotected on the disk: the work with it ({}) was interrupted before "
-               "it was protected again. Protect it with the key it was protected with: with the window's protect "
-               "button or the command kestravon-cli protect."}
-               .in(language, {quotedText(failure.path()), kInARun.in(language)}) +
+               "it was protected again. Protect it with the key it was protected with: with the window's button "
+               "\"шифровать\" (protect) or the command kestravon-cli protect."}
+               .in(language, {quotedText(failure.path(), language), kInARun.in(language)}) +
            (failure.recovery() ? "" : kFileUnchanged.in(language));
+}
+
+std::string replacedDatabaseText(const ReplacedDatabaseError& failure, Language language) {
+    using Reason = ReplacedDatabaseError::Reason;
+    const auto found = [&] {
+        switch (failure.reason()) {
+            case Reason::SymbolicLink:
+                return Phrase{"символическая ссылка, а по ссылке работа не зашифровывает ничего",
+                              "a symbolic link, and the work protects nothing through a link"};
+            case Reason::NotOrdinaryFile:
+                return Phrase{"не обычный файл (папка, устройство или канал)",
+                              "something that is no ordinary file (a folder, a device or a FIFO)"};
+            case Reason::AnotherOwner:
+                return Phrase{
+                    "файл другого пользователя, а не владельца файла БД, а чужой файл работа не "
+                    "зашифровывает",
+                    "a file of another user than the database's owner, and the work protects no other "
+                    "user's file"};
+        }
+        return Phrase{"что-то другое", "something else"};
+    }();
+    return Phrase{
+        "После работы программы ({}) под именем файла БД {} лежит {}: программа подменила им файл БД. "
+        "Ничего не зашифровано, а служебный файл метки {} остался рядом. Если файл БД лежит где-то ещё, "
+        "он не зашифрован: верните его на место, зашифруйте тем же ключом (kestravon-cli protect) и "
+        "удалите метку.",
+        "After the program's work ({}), under the name of the database file {} lies {}: the program put "
+        "it in the database file's place. Nothing was enciphered, and the marker file {} stays beside it. "
+        "If the database file lies somewhere else, it is not protected: put it back in its place, "
+        "protect it with the same key (kestravon-cli protect) and remove the marker."}
+        .in(language, {kInARun.in(language), quotedText(failure.path(), language), found.in(language),
+                       quotedText(runMarkerPathFor(failure.path()), language)});
 }
 
 constexpr Phrase kCheckThenRemoveMarker{
@@ -335,7 +368,7 @@ constexpr Phrase kCheckThenRemoveMarker{
     "database), remove the marker file and, if the file is not protected, protect it with the same key as before."};
 
 std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Language language) {
-    const std::string marker = quotedText(failure.path());
+    const std::string marker = quotedText(failure.path(), language);
     const std::optional<Phrase> untrusted = untrustedRecordText(failure.reason());
     if (!untrusted) {
         return Phrase{
@@ -372,6 +405,26 @@ std::string unusableRunMarkerText(const UnusableRunMarkerError& failure, Languag
                .in(language, {kInARun.in(language), kCheckThenRemoveMarker.in(language)});
 }
 
+std::string databaseLockedText(const DatabaseLockedError& failure, Language language) {
+    const std::string database = quotedText(failure.path(), language);
+    if (const auto& folder = failure.mountedAt()) {
+        return Phrase{
+            "Файл БД {} подключён командой kestravon-cli mount к папке {}: пока он подключён, другие "
+            "команды его не меняют. Отключите папку (fusermount3 -u {}), когда в ней не останется "
+            "открытых файлов, и повторите команду.",
+            "The database file {} is mounted by kestravon-cli mount at the folder {}: while it is "
+            "mounted, no other command changes it. Unmount the folder (fusermount3 -u {}) once no "
+            "program has a file open in it, and run the command again."}
+            .in(language, {database, quotedText(*folder, language), *folder});
+    }
+    return Phrase{
+        "С файлом БД {} сейчас работает другая программа: файл заблокирован. Дождитесь, пока она "
+        "закончит, и повторите команду.",
+        "Another program works with the database file {} just now: the file is locked. Wait until it is "
+        "done and run the command again."}
+        .in(language, {database});
+}
+
 }  // namespace
 
 std::string headCommandFailureText(const HeadCommandError& failure, Language language) {
@@ -394,19 +447,14 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
                    kFileUnchanged.in(language);
         case Kind::NoDatabasePath:
             return Phrase{"Не указан путь к файлу БД. Выберите файл кнопкой 'открыть' или введите путь.",
-                          "No path to the database file is given. Choose the file with the 'open' button or type its "
-                          "path."}
+                          "No path to the database file is given. Choose the file with the button \"открыть\" (open) "
+                          "or type its path."}
                 .in(language);
         case Kind::MissingDatabase:
             return missingDatabaseText(static_cast<const MissingDatabaseError&>(failure), language);
         case Kind::DatabaseInUse: return databaseInUseText(static_cast<const DatabaseInUseError&>(failure), language);
         case Kind::DatabaseLocked:
-            return Phrase{
-                       "С файлом БД {} сейчас работает другая программа: файл заблокирован. Дождитесь, пока она "
-                       "закончит, и повторите команду.",
-                       "Another program works with the database file {} just now: the file is locked. Wait until "
-                       "it is done and run the command again."}
-                       .in(language, {quotedText(static_cast<const DatabaseLockedError&>(failure).path())}) +
+            return databaseLockedText(static_cast<const DatabaseLockedError&>(failure), language) +
                    kFileUnchanged.in(language);
         case Kind::UnusableJournal:
             return unusableJournalText(static_cast<const UnusableJournalError&>(failure), language);
@@ -453,6 +501,8 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
                        .in(language,
                            {fileErrorText(static_cast<const RunMarkerCreateError&>(failure).cause(), language)}) +
                    kFileUnchanged.in(language);
+        case Kind::ReplacedDatabase:
+            return replacedDatabaseText(static_cast<const ReplacedDatabaseError&>(failure), language);
         case Kind::RunMarkerRemove:
             return Phrase{
                 "Файл БД снова зашифрован полностью, но служебный файл метки работы с ним удалить не удалось. "

@@ -4,13 +4,16 @@
 
 namespace kestravon {
 
-bool protectConfirmed(Asking& asking, const DatabaseHead& original, const DerivedKey& key) {
+bool fileCheckConfirmed(Asking& asking, const DatabaseHead& original) {
     using Kind = HeadQuestion::Kind;
     if (!looksLikePlainAccessFile(original.read()) && !asking.confirm({.kind = Kind::ProtectUnusualFile})) return false;
-    if (original.fileLength < kProtectedHeadSize &&
-        !asking.confirm({.kind = Kind::ProtectShortFile, .fileLength = original.fileLength})) {
-        return false;
-    }
+    return original.fileLength >= kProtectedHeadSize ||
+           asking.confirm({.kind = Kind::ProtectShortFile, .fileLength = original.fileLength});
+}
+
+bool protectConfirmed(Asking& asking, const DatabaseHead& original, const DerivedKey& key) {
+    using Kind = HeadQuestion::Kind;
+    if (!fileCheckConfirmed(asking, original)) return false;
     return !key.isWeak() || asking.confirm({.kind = Kind::ProtectWithWeakKey, .ownByteUnits = key.ownByteUnits()});
 }
 

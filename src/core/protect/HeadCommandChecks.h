@@ -27,6 +27,10 @@ private:
 // database, one shorter than the head and a weak key are asked about.
 bool protectConfirmed(Asking& asking, const DatabaseHead& original, const DerivedKey& key);
 
+// The part of those questions that is about the file: whether it looks like a plain Access database and is
+// not shorter than the head.
+bool fileCheckConfirmed(Asking& asking, const DatabaseHead& original);
+
 // Whether unprotecting may go on, given what it would make of the head: a file that looks plain already
 // and a result that would not are asked about. The key's strength is never questioned, so that files
 // protected with old keys stay readable.

@@ -51,6 +51,7 @@ public:
         UnusableRunMarker,  // UnusableRunMarkerError
         RunMarkerCreate,    // RunMarkerCreateError
         RunMarkerRemove,    // RunMarkerRemoveError
+        ReplacedDatabase,   // ReplacedDatabaseError
     };
 
     Kind kind() const { return kind_; }
@@ -97,6 +98,21 @@ private:
     std::optional<std::string> journalPath_;
 };
 
+// At the end of a run, what stands under the database's name is nothing the run may protect: a symbolic
+// link (never followed), something that is no ordinary file, or a file of another user than the one who
+// owned the database when the run began, all of which a program that may write the folder can have put
+// there. Nothing was enciphered, and the run's marker stays. The path is the database's.
+class ReplacedDatabaseError : public PathError {
+public:
+    enum class Reason { SymbolicLink, NotOrdinaryFile, AnotherOwner };
+    ReplacedDatabaseError(std::string path, Reason reason)
+        : PathError(Kind::ReplacedDatabase, "the run's database was replaced", std::move(path)), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
 // Access keeps its lock file beside the database while it has the database open. The path is the lock file's.
 class DatabaseInUseError : public PathError {
 public:
@@ -107,8 +123,15 @@ public:
 // Another process holds the exclusive lock on the database. The path is the database's.
 class DatabaseLockedError : public PathError {
 public:
-    explicit DatabaseLockedError(std::string path)
-        : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)) {}
+    // mountedAt: the folder at which kestravon-cli mount serves the database, when that is who holds it.
+    explicit DatabaseLockedError(std::string path, std::optional<std::string> mountedAt = std::nullopt)
+        : PathError(Kind::DatabaseLocked, "another process holds the database", std::move(path)),
+          mountedAt_(std::move(mountedAt)) {}
+
+    const std::optional<std::string>& mountedAt() const { return mountedAt_; }
+
+private:
+    std::optional<std::string> mountedAt_;
 };
 
 // Why what lies beside a database under the name of a record that commands keep there (its journal, the

@@ -1,5 +1,9 @@
 #include "protect/OpenDatabase.h"
 
+#include <cerrno>
+#include <optional>
+
+#include "platform/ServingMount.h"
 #include "protect/AccessFile.h"
 #include "protect/HeadCommandError.h"
 #include "protect/JournalFile.h"
@@ -14,9 +18,9 @@ void refuseWhileOpenInAccess(const std::string& path, const std::string& realPat
     if (auto lockFile = existingAccessLockFile(realPath)) throw DatabaseInUseError(std::move(*lockFile));
 }
 
-enum class Runs { Refused, OwnOne };
+}  // namespace
 
-File openDatabase(const std::string& path, Runs runs) {
+File openDatabaseForCommand(const std::string& path) {
     return changingNothing([&] {
         if (path.empty()) throw NoDatabasePathError();
         if (pathKind(path) == PathKind::Missing) throw MissingDatabaseError(path, journalBeside(path));
@@ -24,23 +28,37 @@ File openDatabase(const std::string& path, Runs runs) {
         // A run holds no lock on the database itself, which would keep its program from taking its own: the
         // held marker says that it goes on, before the lock files and locks of its program would.
         const auto refuseARun = [&] {
-            if (runs == Runs::Refused && runMarkerHeld(realPath)) throw RunInProgressError(path);
+            if (runMarkerHeld(realPath)) throw RunInProgressError(path);
         };
         refuseARun();
         refuseWhileOpenInAccess(path, realPath);
 
         File database = File::open(realPath, File::Access::ReadWrite);
-        if (!database.tryLockExclusive()) throw DatabaseLockedError(path);
+        if (!database.tryLockExclusive()) throw DatabaseLockedError(path, mountPointServing(realPath));
         // A run may have begun meanwhile and let go of the database's lock already.
         refuseARun();
         return database;
     });
 }
 
-}  // namespace
-
-File openDatabaseForCommand(const std::string& path) { return openDatabase(path, Runs::Refused); }
-
-File openDatabaseForItsRun(const std::string& path) { return openDatabase(path, Runs::OwnOne); }
+File openDatabaseAtItsRunsEnd(const std::string& path, const std::string& databaseFile) {
+    return changingNothing([&] {
+        using Reason = ReplacedDatabaseError::Reason;
+        if (!entryExists(databaseFile)) throw MissingDatabaseError(databaseFile, journalBeside(databaseFile));
+        refuseWhileOpenInAccess(path, databaseFile);
+        std::optional<File> database;
+        try {
+            database = File::open(databaseFile, File::Access::ReadWrite, File::Links::Refuse);
+        } catch (const FileError& failure) {
+            if (failure.errorCode() == ELOOP) throw ReplacedDatabaseError(databaseFile, Reason::SymbolicLink);
+            if (failure.errorCode() == EISDIR || failure.errorCode() == EINVAL) {
+                throw ReplacedDatabaseError(databaseFile, Reason::NotOrdinaryFile);
+            }
+            throw;
+        }
+        if (!database->tryLockExclusive()) throw DatabaseLockedError(path);
+        return std::move(*database);
+    });
+}
 
 }  // namespace kestravon

@@ -14,7 +14,12 @@ namespace kestravon {
 // beside which its journal and marker lie; the lock files of Access count beside either name.
 File openDatabaseForCommand(const std::string& path);
 
-// The same for the run that holds the database's marker itself, which it does not refuse.
-File openDatabaseForItsRun(const std::string& path);
+// The same for the end of the run that holds the database's marker itself, which it does not refuse, under
+// the name of the database file itself as the run began with it (databaseFile), which is never followed:
+// a program that may write the folder could have put a symbolic link there, which the run must not
+// protect through. Throws ReplacedDatabaseError for a link or anything that is no ordinary file,
+// MissingDatabaseError when nothing stands there, DatabaseInUseError, DatabaseLockedError or
+// DatabaseFileError; Access's lock file counts beside either name.
+File openDatabaseAtItsRunsEnd(const std::string& path, const std::string& databaseFile);
 
 }  // namespace kestravon

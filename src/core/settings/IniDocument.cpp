@@ -182,28 +182,24 @@ std::optional<std::u16string_view> IniDocument::value(std::u16string_view sectio
     return textOf(lines_[*line].value);
 }
 
+// The empty name is never listed, as Windows lists none: neither the keys before the first header (which
+// read as that section all the same) nor a "[]" header, which no read reaches.
 std::vector<std::u16string_view> IniDocument::sectionNames() const {
     NameList names(lines_.size() + 1);
-    const std::size_t firstHeader = nextHeader(0);
-    const bool leadingKeys = std::any_of(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(firstHeader),
-                                         [this](const Line& line) { return listed(line); });
-    if (leadingKeys) {
-        names.add(u"");
-    } else {
-        names.pass(u"");
-    }
-    for (std::size_t i = firstHeader; i < lines_.size(); i = nextHeader(i + 1)) names.add(textOf(lines_[i].name));
+    names.pass(u"");
+    for (std::size_t i = nextHeader(0); i < lines_.size(); i = nextHeader(i + 1)) names.add(textOf(lines_[i].name));
     return std::move(names).names();
 }
 
+// A repeated name is listed each time it stands, as Windows lists it; a read of it finds the first.
 std::optional<std::vector<std::u16string_view>> IniDocument::keyNames(std::u16string_view section) const {
     const auto found = firstSection(section);
     if (!found) return std::nullopt;
-    NameList names(found->end - found->begin);
+    std::vector<std::u16string_view> names;
     for (std::size_t i = found->begin; i < found->end; ++i) {
-        if (listed(lines_[i])) names.add(textOf(lines_[i].name));
+        if (listed(lines_[i])) names.push_back(textOf(lines_[i].name));
     }
-    return std::move(names).names();
+    return names;
 }
 
 IniDocument::Line IniDocument::writtenLine(std::u16string_view text) {

@@ -27,11 +27,10 @@ public:
     // Names and values are the file's characters; the views stay valid until the next edit.
     // Nothing when the section, the key or its value is missing.
     std::optional<std::u16string_view> value(std::u16string_view section, std::u16string_view key) const;
-    // The sections in file order, each name once; the empty name only when the keys before the first
-    // header include one that is listed.
+    // The sections in file order, each name once, the empty name never.
     std::vector<std::u16string_view> sectionNames() const;
-    // The keys of a section that have a value, in file order, each name once; nothing when the section
-    // is missing.
+    // The keys of a section that have a value, in file order, each as often as it stands; nothing when
+    // the section is missing.
     std::optional<std::vector<std::u16string_view>> keyNames(std::u16string_view section) const;
 
     // A key that exists keeps its name's spelling; a new one goes after the last key line of its

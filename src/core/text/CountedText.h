@@ -20,6 +20,7 @@ inline constexpr CountedNoun kCharacters{kCharactersCounted, "character", "chara
 // Russian puts the noun in the genitive after "у" or "из" ("только у 3 символов"); English has the same two forms.
 inline constexpr CountedNoun kCharactersAfterAPreposition{kCharactersAfterPreposition, "character", "characters"};
 inline constexpr CountedNoun kBytes{kBytesCounted, "byte", "bytes"};
+inline constexpr CountedNoun kSecondsWithin{kSecondsAfterWithin, "second", "seconds"};
 
 // In English the thousands are set apart by commas: "65,536 bytes".
 std::string counted(std::uint64_t count, const CountedNoun& noun, Language language);

@@ -2,7 +2,8 @@
 // The catalogue's entry: one text of the program in both of the languages it speaks, Russian and English,
 // UTF-8. Every text that the command-line tool and the library show is one of these; the window shows the
 // Russian one only. An entry is made from two literals at compile time, and one that lacks either language,
-// or whose English text holds a Cyrillic letter, does not compile.
+// or whose English text holds a guillemet or a Cyrillic letter (but in a window's caption in quotation
+// marks), does not compile.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,16 +22,40 @@ constexpr bool holdsCyrillic(std::string_view text) {
     return false;
 }
 
-// Whether the two texts can stand as an entry: both given, the English one free of Cyrillic.
+// Whether the UTF-8 text holds a Cyrillic letter outside quotation marks: English names the window's
+// buttons by their captions, which are Russian ('the button "шифровать" (protect)'), and nothing else
+// Russian.
+constexpr bool holdsCyrillicOutsideQuotes(std::string_view text) {
+    bool quoted = false;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && text[at] != '"') continue;
+        if (!quoted && holdsCyrillic(text.substr(from, at - from))) return true;
+        quoted = !quoted;
+        from = at + 1;
+    }
+    return false;
+}
+
+// Whether the UTF-8 text holds a guillemet, « or » (C2 AB, C2 BB): Russian quotes with them, English with
+// quotation marks.
+constexpr bool holdsGuillemets(std::string_view text) {
+    return text.find("\xC2\xAB") != std::string_view::npos || text.find("\xC2\xBB") != std::string_view::npos;
+}
+
+// Whether the two texts can stand as an entry: both given, the English one free of guillemets and of
+// Cyrillic but for the window's captions in quotation marks.
 constexpr bool isCatalogueEntry(std::string_view russian, std::string_view english) {
-    return !russian.empty() && !english.empty() && !holdsCyrillic(english);
+    return !russian.empty() && !english.empty() && !holdsCyrillicOutsideQuotes(english) && !holdsGuillemets(english);
 }
 
 class Phrase {
 public:
     consteval Phrase(const char* russian, const char* english) : russian_(russian), english_(english) {
         // Evaluating the throw stops the compilation at the faulty entry.
-        if (!isCatalogueEntry(russian_, english_)) throw "an entry lacks a language or has Cyrillic in English";
+        if (!isCatalogueEntry(russian_, english_)) {
+            throw "an entry lacks a language, or its English has Cyrillic or guillemets";
+        }
     }
 
     std::string_view russian() const { return russian_; }

@@ -31,8 +31,9 @@ unsigned invisibleUnitAt(std::string_view text, std::size_t at, std::size_t& len
 
 }  // namespace
 
-std::string quotedText(std::string_view text) {
-    std::string result = "«";
+std::string quotedText(std::string_view text, Language language) {
+    const bool russian = language == Language::Russian;
+    std::string result = russian ? "«" : "\"";
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = 0;
         const unsigned unit = invisibleUnitAt(text, at, length);
@@ -43,7 +44,7 @@ std::string quotedText(std::string_view text) {
         result += codeOf(unit);
         at += length;
     }
-    return result + "»";
+    return result + (russian ? "»" : "\"");
 }
 
 }  // namespace kestravon

@@ -20,6 +20,8 @@ struct RussianNoun {
 inline constexpr RussianNoun kCharactersCounted{"символ", "символа", "символов"};
 inline constexpr RussianNoun kCharactersAfterPreposition{"символа", "символов", "символов"};
 inline constexpr RussianNoun kBytesCounted{"байт", "байта", "байт"};
+// After "за" ("за 5 секунд"), in the accusative.
+inline constexpr RussianNoun kSecondsAfterWithin{"секунду", "секунды", "секунд"};
 
 std::string_view russianForm(std::uint64_t count, const RussianNoun& noun);
 

@@ -122,7 +122,19 @@ std::string systemReasonText(int errorCode, Language language) {
 }
 
 std::string fileErrorText(const FileError& failure, Language language) {
-    return operationText(failure.operation()).in(language) + quotedText(failure.path()) + ": " +
+    if (failure.isReadOnlyFile()) {
+        return Phrase{
+            "Файл {} доступен только для чтения: его права доступа никому не разрешают запись (в Windows "
+            "у него стоит атрибут «Только чтение»), и программа не меняет его даже для root. Чтобы "
+            "разрешить запись, дайте это право владельцу (chmod u+w; в Windows снимите флажок «Только "
+            "чтение» в свойствах файла) и повторите команду.",
+            "The file {} is read-only: its permission bits let nobody write it (on Windows it has the "
+            "attribute Read-only), and the program does not change it, not even for root. To allow "
+            "writing, give that right to the owner (chmod u+w; on Windows clear Read-only in the file's "
+            "properties) and run the command again."}
+            .in(language, {quotedText(failure.path(), language)});
+    }
+    return operationText(failure.operation()).in(language) + quotedText(failure.path(), language) + ": " +
            systemReasonText(failure.errorCode(), language) + ".";
 }
 
@@ -133,7 +145,7 @@ std::string unforeseenFailureText(const std::exception& failure, Language langua
 
 std::string unexpectedFailureReason(const std::exception& failure, Language language) {
     if (const auto* fileError = dynamic_cast<const FileError*>(&failure)) {
-        return quotedText(fileError->path()) + ": " + systemReasonText(fileError->errorCode(), language);
+        return quotedText(fileError->path(), language) + ": " + systemReasonText(fileError->errorCode(), language);
     }
     if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
         return systemReasonText(systemError->code().value(), language);

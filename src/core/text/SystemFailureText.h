@@ -17,7 +17,7 @@ inline constexpr Phrase kOutOfMemoryReason{"недостаточно памят�
 // The system's reason for a failed file call.
 std::string systemReasonText(int errorCode, Language language);
 
-// What went wrong with a file, naming the path and the reason.
+// What went wrong with a file, naming the path and the reason; for a read-only file, how to allow writing.
 std::string fileErrorText(const FileError& failure, Language language);
 
 // Why a command did not complete when it failed in a way it does not foresee (a want of memory), which

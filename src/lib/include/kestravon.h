@@ -105,7 +105,9 @@ typedef enum kestravon_status {
     KESTRAVON_ERROR_KEY_EMPTY = 5,
     /* The key bytes buffer is smaller than the key bytes that take part in the key schedule. */
     KESTRAVON_ERROR_BUFFER_TOO_SMALL = 6,
-    /* The input file does not exist. */
+    /* The input file does not exist. For kestravon_protect_* that ends a run, nothing that the run may
+       protect stands under the database's name any more: the program removed it, or put a symbolic link,
+       something that is no ordinary file or another user's file in its place; nothing was enciphered. */
     KESTRAVON_ERROR_INPUT_MISSING = 7,
     /* The input file is shorter than the head (65,536 bytes), so it cannot be a protected file. */
     KESTRAVON_ERROR_INPUT_TOO_SHORT = 8,

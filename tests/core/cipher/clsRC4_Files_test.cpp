@@ -4,6 +4,7 @@
 #endif
 
 #include <cerrno>
+#include <optional>
 #include <random>
 
 #include "TestFiles.h"
@@ -374,6 +375,66 @@ TEST_F(clsRC4FilesTest, BlockByBlockDecodingOfAnyTextIsThatOfTheWholeText) {
             ASSERT_EQ(decrypt("edited.txt", "out.bin", true, true), decodable) << what;
             if (decodable) {
                 ASSERT_EQ(contentOf("out.bin"), expected) << what;
+            }
+        }
+    }
+}
+
+// The offset of the first byte that Base64 text does not hold, read plainly: a byte of the alphabet or "="
+// is text, and so are a CR and the LF right after it; everything else, a lone CR or LF too, is not.
+std::optional<std::size_t> firstByteThatIsNoText(const Bytes& text) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (alphabet.find(static_cast<char>(text[at])) != std::string::npos && text[at] != 0) continue;
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+            ++at;
+            continue;
+        }
+        return at;
+    }
+    return std::nullopt;
+}
+
+// A job that takes only Base64 text refuses the rest at its first byte that is no text, wherever the block
+// edges fall (between a CR and its LF too), and creates no output; text it takes decodes as the class
+// decodes it.
+TEST_F(clsRC4FilesTest, AJobThatTakesOnlyBase64TextRefusesTheRestAtItsFirstByte) {
+    std::mt19937 random(34);
+    const std::string palette = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/===";
+    const FileCipherJob job{.direction = CipherDirection::Decipher,
+                            .inFile = utf8PathOf("edited.txt"),
+                            .outFile = utf8PathOf("out.bin"),
+                            .base64 = true,
+                            .onlyBase64Text = true};
+    for (const std::size_t blockSize : {1u, 2u, 3u, 5u, 33u, 78u, 1000u}) {
+        const FileBlockSizeScope blocks(blockSize);
+        for (int trial = 0; trial < 60; ++trial) {
+            Bytes text(1 + random() % 300);
+            for (std::uint8_t& c : text) c = static_cast<std::uint8_t>(palette[random() % palette.size()]);
+            // Line breaks as the encoder writes them, and now and then one byte of something else.
+            for (std::size_t at = 76; at + 1 < text.size(); at += 78) {
+                text[at] = '\r';
+                text[at + 1] = '\n';
+            }
+            if (trial % 2 == 0) {
+                const char strange[] = {'\r', '\n', ' ', '!', '\0', '-', '_', '\xF1', '\xC0'};
+                text[random() % text.size()] = static_cast<std::uint8_t>(strange[random() % sizeof strange]);
+            }
+            write("edited.txt", text);
+            const std::string what = "block " + std::to_string(blockSize) + ", trial " + std::to_string(trial);
+            const std::optional<std::size_t> strangeAt = firstByteThatIsNoText(text);
+            try {
+                cipherFile(job, keystreamOf(kKey));
+                ASSERT_FALSE(strangeAt) << what << ": taken although its byte " << *strangeAt << " is no text";
+                ASSERT_EQ(contentOf("out.bin"), decipheredWhole(text, true)) << what;
+                std::filesystem::remove(folder / "out.bin");
+            } catch (const FileCipherError& failure) {
+                ASSERT_TRUE(strangeAt) << what << ": " << failure.what();
+                ASSERT_EQ(failure.kind(), FileCipherError::Kind::NotBase64Text) << what;
+                EXPECT_EQ(failure.offset(), *strangeAt) << what;
+                EXPECT_EQ(failure.byte(), text[*strangeAt]) << what;
+                EXPECT_EQ(failure.output(), FileCipherError::Output::NotCreated) << what;
+                EXPECT_FALSE(exists("out.bin")) << what;
             }
         }
     }

@@ -46,13 +46,20 @@ TEST(MountedFolderRulesTest, TheDatabaseIsServedButNeverTakenAway) {
 // Names differ by their bytes, as on the disk: another spelling is another file.
 TEST(MountedFolderRulesTest, EveryOtherPlainNamePassesThrough) {
     for (const char* name : {"Борей.ldb", "Борей.LDB", "борей.mdb", "Борей.mdb.tmp", "~$Борей.laccdb", "db1.mdb",
-                             ".hidden", "...", "a b", "Борей.mdb.kestravon-journal.old"}) {
+                             ".hidden", "...", "a b", "Борей.mdb.kestravon-journal.old", "Борей.mdb.kestravon-run2",
+                             "Борей.mdb.kestravon-0123456789abcdeg", "Борей.mdb.kestravon-0123456789abcde"}) {
         for (const Operation operation : kEveryOperation) expectUse({name, operation, Kind::PassThrough});
     }
 }
 
-TEST(MountedFolderRulesTest, TheJournalsNamesAreNeitherShownNorMade) {
-    for (const char* name : {"Борей.mdb.kestravon-journal", "Борей.mdb.kestravon-journal-unfinished"}) {
+// Every name kept beside the database file, in any letter case: its journal's, its run marker's, their
+// unfinished ones, and those of its replacement's temporary files.
+TEST(MountedFolderRulesTest, TheNamesKeptBesideTheDatabaseAreNeitherShownNorMadeInAnyCase) {
+    for (const char* name :
+         {"Борей.mdb.kestravon-journal", "Борей.mdb.kestravon-journal-unfinished", "Борей.mdb.kestravon-run",
+          "Борей.mdb.kestravon-run-unfinished", "Борей.mdb.kestravon-0123456789abcdef", "БОРЕЙ.MDB.KESTRAVON-RUN",
+          "борей.mdb.Kestravon-Journal", "бОРЕЙ.Mdb.kestravon-run-UNFINISHED",
+          "Борей.MDB.kestravon-0123456789ABCDEF"}) {
         for (const Case& expected :
              {Case{name, Operation::Look, Kind::Refused, ENOENT}, Case{name, Operation::Remove, Kind::Refused, ENOENT},
               Case{name, Operation::RenameFrom, Kind::Refused, ENOENT},

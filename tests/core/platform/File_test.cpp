@@ -16,6 +16,7 @@
 #ifndef _WIN32
 #include "ProcessRun.h"
 #include "RecordLockHolder.h"
+#include "SecondUser.h"
 #endif
 #ifdef _WIN32
 #include "platform/WindowsError.h"
@@ -138,6 +139,7 @@ TEST_F(FileTest, AFileThatNobodyMayWriteOpensForReadingOnly) {
     } catch (const FileError& failure) {
         EXPECT_EQ(failure.errorCode(), EACCES);
         EXPECT_EQ(failure.operation(), FileOperation::Open);
+        EXPECT_TRUE(failure.isReadOnlyFile());
     }
     Bytes buffer(3, 0);
     EXPECT_EQ(File::open(path.string(), File::Access::Read).readAt(0, buffer), 3u);
@@ -145,6 +147,37 @@ TEST_F(FileTest, AFileThatNobodyMayWriteOpensForReadingOnly) {
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_NO_THROW(File::open(path.string(), File::Access::ReadWrite));
 }
+
+#ifndef _WIN32
+// For another user a file is read-only only when nobody may write it; one that its owner may write is
+// merely not that user's to write.
+TEST_F(FileTest, AnotherUsersWritableFileIsNoReadOnlyFile) {
+    std::string whyNot;
+    const auto user = test::secondUser(whyNot);
+    if (!user) GTEST_SKIP() << whyNot;
+    namespace fs = std::filesystem;
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::others_exec);
+    const auto ownersOnly = (folder / "owners.mdb").string();
+    const auto nobodys = (folder / "nobodys.mdb").string();
+    test::writeBytes(ownersOnly, {1});
+    test::writeBytes(nobodys, {1});
+    fs::permissions(ownersOnly, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::permissions(nobodys, fs::perms::owner_read | fs::perms::others_read);
+    // 1: refused, not as read-only; 2: refused as read-only; anything else: not so.
+    const auto refusal = [](const std::string& path) {
+        return [path] {
+            try {
+                File::open(path, File::Access::ReadWrite);
+            } catch (const FileError& failure) {
+                if (failure.errorCode() == EACCES) return failure.isReadOnlyFile() ? 2 : 1;
+            }
+            return 0;
+        };
+    };
+    EXPECT_EQ(test::runAsSecondUser(*user, refusal(ownersOnly)), 1);
+    EXPECT_EQ(test::runAsSecondUser(*user, refusal(nobodys)), 2);
+}
+#endif
 
 TEST_F(FileTest, CreatingNewRefusesAnExistingFile) {
     const auto path = (folder / "new.bin").string();

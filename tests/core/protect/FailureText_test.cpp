@@ -21,11 +21,12 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // The English text of a failure, which says what its Russian one says of the file, and is English only but
 // for what the user gave (a key's character).
 void expectEnglishCounterpart(const HeadCommandError& failure, bool saysUnchanged) {
-    std::string english = headCommandFailureText(failure, Language::English);
+    const std::string english = headCommandFailureText(failure, Language::English);
     EXPECT_NE(english, headCommandFailureText(failure, Language::Russian));
     EXPECT_EQ(contains(english, "The file is unchanged."), saysUnchanged) << english;
-    if (const auto given = english.find("«Ж»"); given != std::string::npos) english.erase(given, 6);
-    EXPECT_FALSE(holdsCyrillic(english)) << english;
+    EXPECT_FALSE(holdsGuillemets(english)) << english;  // English quotes with quotation marks
+    // Russian only in quotation marks: a character the user gave ("Ж"), a caption of the window.
+    EXPECT_FALSE(holdsCyrillicOutsideQuotes(english)) << english;
 }
 
 // Each row says whether its text must say that the file is unchanged, and that is checked both ways; a
@@ -132,6 +133,15 @@ TEST(FailureText, EveryFailureOfAHeadCommandSaysWhatAndWhetherTheFileChanged) {
         {RunMarkerRemoveError(FileError(FileOperation::Remove, "/data/db.mdb.kestravon-run", EIO)),
          false,
          {"снова зашифрован полностью", "только удалит метку и журнал"}},
+        {ReplacedDatabaseError("/data/db.mdb", ReplacedDatabaseError::Reason::SymbolicLink),
+         false,
+         {"«/data/db.mdb»", "символическая ссылка", "Ничего не зашифровано", "«/data/db.mdb.kestravon-run»"}},
+        {ReplacedDatabaseError("/data/db.mdb", ReplacedDatabaseError::Reason::NotOrdinaryFile),
+         false,
+         {"не обычный файл", "Ничего не зашифровано"}},
+        {ReplacedDatabaseError("/data/db.mdb", ReplacedDatabaseError::Reason::AnotherOwner),
+         false,
+         {"файл другого пользователя", "Ничего не зашифровано", "удалите метку"}},
     };
     for (const auto& c : cases) {
         const std::string text = headCommandFailureText(c.failure, Language::Russian);
@@ -161,6 +171,22 @@ TEST(FailureText, PathsShowTheirControlCharacters) {
     const std::string locked = headCommandFailureText(
         DatabaseFileError(FileError(FileOperation::Open, "/data/a\nb.mdb", EACCES)), Language::Russian);
     EXPECT_TRUE(contains(locked, "«/data/a<U+000A>b.mdb»")) << locked;
+}
+
+// English names the window's buttons as the window shows them, by their Russian captions.
+TEST(FailureText, EnglishNamesTheWindowsButtonsByTheirCaptions) {
+    const struct {
+        const HeadCommandError& failure;
+        std::string caption;
+    } cases[] = {
+        {NoDatabasePathError(), "the button \"открыть\" (open)"},
+        {InterruptedRunError("/data/db.mdb", std::nullopt), "the window's button \"шифровать\" (protect)"},
+        {WeakNewKeyError(3), "window's button \"сгенерировать\" (generate)"},
+    };
+    for (const auto& c : cases) {
+        const std::string english = headCommandFailureText(c.failure, Language::English);
+        EXPECT_TRUE(contains(english, c.caption)) << english;
+    }
 }
 
 // Each journal that is not applied is told apart, with what the user can do, and the database unchanged.

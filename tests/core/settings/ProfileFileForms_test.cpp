@@ -40,6 +40,8 @@ const std::string kBlanksAroundNames = "[a]\r\n\vk1\v=\vv1\v\r\n\fk2\f=\fv2\f\r\
 const std::string kOtherCharacters = "[a]\r\n\xA0k\xA0=\xA0v\xA0\r\n\x01j\x01=\x01w\x01\r\n\x85m\x85=\x85x\x85\r\n";
 const std::string kBlanksAroundHeaders =
     "\v[a]\v\r\nk=1\r\n\x1A[b]\x1A\r\nk=2\r\n\f[c]\f\r\nk=3\r\n[\vd\x1A]\r\nk=4\r\n\xA0[f]\r\n";
+const std::string kOddHeaders =
+    "[a b]\r\nk=1\r\n[[nested]]\r\nk=2\r\n[]\r\nk=3\r\n[ ]\r\nk=4\r\n[S]]\r\nk=5\r\n[H] k=v\r\nk=6\r\n[notheader=1\r\nk=7\r\n";
 const std::string kNuls = "[a]\r\nk=ab\0cd\r\nj\0x=1\r\nm= x \0 y \r\nq=\"ab\0cd\"\r\n"s;
 
 std::string describe(const Arg& section, const Arg& key) {
@@ -76,9 +78,12 @@ const std::vector<ReadCase>& readCases() {
         {"lines ending in LF CR", "[a]\n\rk=1\n\rj=2", "a", "j", "2"},
         {"a last line ending in CR", "[a]\r\nk=1\r", "a", "k", "1"},
         {"a CR inside a header", "[a\r]\r\nk=1\r\n", "a", "k", kDefault},
-        // "[a" and "]" are lines of their own, so k is a key before the first header; the program's own
-        // service lists that section under the empty name.
-        {"a CR inside a header", "[a\r]\r\nk=1\r\n", {}, {}, "", "\0"s},
+        // "[a" and "]" are lines of their own, so k is a key before the first header, whose section with
+        // the empty name is not listed.
+        {"a CR inside a header", "[a\r]\r\nk=1\r\n", {}, {}, ""},
+        // Observed through GetPrivateProfileStringA (code page 1251, a buffer of 64): 0 and an empty list.
+        {"a CR between letters of a header", "[A\rB]\r\nk=1\r\n", {}, {}, ""},
+        {"a CR between letters of a header", "[A\rB]\r\nk=1\r\n", "", "k", "1"},
 
         // Byte-order marks: values in code page 1251 as Windows gives them, best fit included
         {"UTF-8 with its mark", utf8WithMark(kUnicodeSample), ansi(u"Раздел"), ansi(u"Ключ"), ansi(u"Значение")},
@@ -101,9 +106,12 @@ const std::vector<ReadCase>& readCases() {
         {"a doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nj=2\r\n", "a", "k", kDefault},
         {"a doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nj=2\r\n", "b", "j", "2"},
         {"a doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nj=2\r\n", "", {}, "k\0"s},
-        {"a doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nj=2\r\n", {}, {}, "b\0"s, "\0b\0"s},
+        {"a doubled UTF-8 mark", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\r\nk=1\r\n[b]\r\nj=2\r\n", {}, {}, "b\0"s},
+        // Observed through GetPrivateProfileStringA (code page 1251, a buffer of 64): 0 and an empty list.
+        {"a doubled UTF-8 mark before the only header", "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n", {}, {}, ""},
+        {"a doubled UTF-8 mark before the only header", "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=1\r\n", "", "k", "1"},
         {"a doubled UTF-16 mark", utf16WithMark(u"\xFEFF[a]\r\nk=1\r\n[b]\r\nj=2\r\n"), "", {}, "k\0"s},
-        {"a doubled UTF-16 mark", utf16WithMark(u"\xFEFF[a]\r\nk=1\r\n[b]\r\nj=2\r\n"), {}, {}, "b\0"s, "\0b\0"s},
+        {"a doubled UTF-16 mark", utf16WithMark(u"\xFEFF[a]\r\nk=1\r\n[b]\r\nj=2\r\n"), {}, {}, "b\0"s},
         {"UTF-8 without a mark is code page 1251", toUtf8(u"[a]\r\nk=Жук\r\n"), "a", "k", "\xD0\x96\xD1\x83\xD0\xBA"},
         {"UTF-16 without a mark is code page 1251", utf16WithMark(u"[a]\r\nk=1\r\n").substr(2), "a", "k", kDefault},
         {"UTF-16 without a mark is code page 1251", utf16WithMark(u"[a]\r\nk=1\r\n").substr(2), {}, {}, ""},
@@ -121,13 +129,17 @@ const std::vector<ReadCase>& readCases() {
         {"a header with ] inside", "[X]y]\r\nk=1\r\n[p] q ]tail\r\nj=2\r\n", "X", "k", kDefault},
         {"a header with ] inside", "[X]y]\r\nk=1\r\n[p] q ]tail\r\nj=2\r\n", "p] q", "j", "2"},
         {"a header with ] inside", "[X]y]\r\nk=1\r\n[p] q ]tail\r\nj=2\r\n", {}, {}, "X]y\0p] q\0"s},
+        // Observed through GetPrivateProfileStringA (code page 1251, a buffer of 64): 15 and this list, a
+        // repeated key listed each time it stands.
+        {"headers oddly written", kOddHeaders, "H", {}, "k\0[notheader\0k\0"s},
+        {"headers oddly written", kOddHeaders, "H", "k", "6"},
         // The keys before the first header are the section with the empty name, always the first one of
         // that name: a read of "" never reaches "[]".
         {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", "", "top", "0"},
         {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", "", "k", kDefault},
         {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", " ", "k", kDefault},
         {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", "", {}, "top\0"s},
-        {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", {}, {}, "a\0"s, "\0a\0"s},
+        {"an empty header", "top=0\r\n[]\r\nk=1\r\n[a]\r\nm=2\r\n", {}, {}, "a\0"s},
         {"an empty header first", "[]\r\nk=1\r\n[a]\r\nm=2\r\n", "", "k", kDefault},
         // Windows gives the default for a section whose list is empty; the program's own service an
         // empty list.

@@ -135,20 +135,19 @@ TEST_P(ProfileFileReadTest, AValueIsCutToOneLessThanTheBuffer) {
 TEST_P(ProfileFileReadTest, ListsHoldEachNameWithItsNulThenOneMore) {
     test::writeBytes(file, test::bytesOf(ansi(kSample)));
     const auto sections = test::readProfile({}, {}, "FAIL", 8192, file, service());
-    // For the program's own service the keys before the first header form the section with the empty
-    // name, and "main" repeats "Main": each name comes once, as a read finds it. The system's service
-    // leaves the empty name out and lists every header as it stands in the file.
+    // Neither service lists the empty name of the keys before the first header. "main" repeats "Main":
+    // the program's own service lists each section once, as a read finds it; the system's lists every
+    // header as it stands in the file.
     EXPECT_EQ(sections.placed(), systemService()
                                      ? test::nameList({u"Main", u"main", u"Раздел", u"Spaced Section", u"Last"})
-                                     : test::nameList({u"", u"Main", u"Раздел", u"Spaced Section", u"Last"}));
+                                     : test::nameList({u"Main", u"Раздел", u"Spaced Section", u"Last"}));
     EXPECT_EQ(sections.buffer[sections.count], '\0');
 
     test::writeBytes(file,
                      test::bytesOf("[List]\r\n0=a\r\n; 9=comment\r\n\r\n1=b\r\n0=again\r\n[Empty]\r\n; none\r\n"));
     const auto keys = test::readProfile("list", {}, "FAIL", 8192, file, service());
-    // Likewise for repeated keys.
-    const std::string keyList = systemService() ? std::string("0\0001\0000\0", 6) : std::string("0\0001\0", 4);
-    EXPECT_EQ(keys.placed(), keyList);
+    // A repeated key, though, both list each time it stands.
+    EXPECT_EQ(keys.placed(), std::string("0\0001\0000\0", 6));
     EXPECT_EQ(keys.buffer.substr(keys.count, 2), std::string(2, '\0'));
     // The key names form a list, read with the section listing's form.
     EXPECT_EQ(test::readProfile("List", "0", {}, 8192, file, service()).placed(), "a");

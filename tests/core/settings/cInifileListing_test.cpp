@@ -76,10 +76,9 @@ TEST_P(cInifileListingTest, TheKeysOfTheSectionInFileOrder) {
 
 TEST_P(cInifileListingTest, TheSectionsInFileOrderWithoutTheEmptyName) {
     givenFile(u"top=1\r\n[List]\r\n0=a\r\n[x]\r\n[]\r\nk=2\r\n");
-    // The keys before the first header and those under "[]" form the section with the empty name. The
-    // program's own service lists it once; the system's leaves it out. Both are sound, and the array
-    // skips it either way.
-    EXPECT_EQ(ini.Sections(), systemService() ? names({u"List", u"x"}) : names({u"", u"List", u"x"}));
+    // The keys before the first header and those under "[]" form the section with the empty name, which
+    // neither service lists (and the array would skip).
+    EXPECT_EQ(ini.Sections(), names({u"List", u"x"}));
     ini.EnumerateAllSections(array, iCount);
     EXPECT_EQ(iCount, 2);
     EXPECT_EQ(elements(array), (std::vector<std::u16string>{u"List", u"x"}));

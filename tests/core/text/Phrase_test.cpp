@@ -13,7 +13,12 @@ static_assert(!isCatalogueEntry("Готово", ""));
 static_assert(!isCatalogueEntry("", "Done"));
 static_assert(!isCatalogueEntry("Готово", "Готово"));
 static_assert(!isCatalogueEntry("Файл «a»", "The file «a» is not найден"));
-static_assert(isCatalogueEntry("«—»", "«—» 0–9 “quoted”"));  // guillemets, dashes and quotes are not Cyrillic
+static_assert(isCatalogueEntry("«—»", "\"—\" 0–9 “quoted”"));  // dashes and quotes are not Cyrillic
+static_assert(!isCatalogueEntry("Файл «a»", "The file «a»"));  // English quotes with quotation marks
+// English names the window's buttons by their Russian captions, in quotation marks, and has no other Russian.
+static_assert(isCatalogueEntry("кнопкой «открыть»", "with the button \"открыть\" (open)"));
+static_assert(!isCatalogueEntry("кнопкой «открыть»", "with the button открыть"));
+static_assert(!isCatalogueEntry("«открыть» «а»", "\"открыть\" and а"));
 
 TEST(Phrase, EachLanguageHasItsText) {
     constexpr Phrase done{"Готово", "Done"};

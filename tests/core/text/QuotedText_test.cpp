@@ -25,7 +25,14 @@ TEST(QuotedText, ShowsControlCharactersAndLineBreaksByTheirCodes) {
         {"Umsätze 数据 é\u00A0\u2027\u202A", "«Umsätze 数据 é\u00A0\u2027\u202A»"},  // printable and others kept
         {"bad \xC2 \xE2\x80 \xFF end", "«bad \xC2 \xE2\x80 \xFF end»"},              // bytes that are no UTF-8 stay
     };
-    for (const auto& c : cases) EXPECT_EQ(quotedText(c.path), c.quoted);
+    for (const auto& c : cases) EXPECT_EQ(quotedText(c.path, Language::Russian), c.quoted);
+}
+
+// Each language quotes with its own marks: Russian with «», English with "".
+TEST(QuotedText, EnglishQuotesWithQuotationMarks) {
+    EXPECT_EQ(quotedText("/data/база.mdb", Language::English), "\"/data/база.mdb\"");
+    EXPECT_EQ(quotedText("a\nb", Language::English), "\"a<U+000A>b\"");
+    EXPECT_EQ(quotedText("", Language::English), "\"\"");
 }
 
 }  // namespace

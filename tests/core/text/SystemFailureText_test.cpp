@@ -24,7 +24,7 @@ TEST(SystemFailureText, EverySystemErrorHasAReasonInEachLanguage) {
     for (int code = 0; code < 256; ++code) {
         EXPECT_FALSE(hasLatinLetters(systemReasonText(code, Language::Russian))) << code;
         const std::string english = systemReasonText(code, Language::English);
-        EXPECT_FALSE(holdsCyrillic(english)) << code << ": " << english;
+        EXPECT_FALSE(holdsCyrillicOutsideQuotes(english)) << code << ": " << english;
         EXPECT_TRUE(hasLatinLetters(english)) << code << ": " << english;
     }
     // What the file layer and the console meet (on Windows through the translation of Win32 codes) is named.
@@ -55,7 +55,7 @@ TEST(SystemFailureText, AnUnforeseenFailureNamesItsCauseAndClaimsNothingOfTheFil
         std::string russian;
         std::string english;
     } cases[] = {
-        {fileError, "«/data/a.mdb»: ", "«/data/a.mdb»: "},
+        {fileError, "«/data/a.mdb»: ", "\"/data/a.mdb\": "},
         {systemError, systemReasonText(ENOSPC, Language::Russian), "space"},
         {noMemory, systemReasonText(ENOMEM, Language::Russian), "memory"},
         {other, "something else", "something else"},

@@ -1,0 +1,23 @@
+# Every CTest test has a name that `ctest -R` can give: no value printed beside a parameterised test's
+# name (its bytes differ between builds), nothing wider than a terminal line and a half.
+# cmake -DCTEST=... -DBUILD_DIR=... -P TestNames.cmake
+execute_process(COMMAND ${CTEST} -N WORKING_DIRECTORY ${BUILD_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed: ${listing}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^ *Test +#[0-9]+: (.*)$")
+    set(name "${CMAKE_MATCH_1}")
+    math(EXPR count "${count} + 1")
+    string(LENGTH "${name}" width)
+    if(name MATCHES "#|GetParam|[ ]" OR width GREATER 120)
+      message(SEND_ERROR "a test name that ctest -R cannot give plainly (${width} characters): ${name}")
+    endif()
+  endif()
+endforeach()
+if(count LESS 100)
+  message(FATAL_ERROR "only ${count} tests were listed:\n${listing}")
+endif()
+message(STATUS "${count} test names are plain")
