@@ -9,7 +9,7 @@
 # afterwards, so that its set.ini stays out of the build.
 set -euo pipefail
 runner=$1 prefix=$2 bench=$3 window_exe=$4 empty_exe=$5 work=$6 runs=${7:-20}
-export KESTRAVON_WINE_WINDOW_PREFIX=$prefix
+export KESTRAVON_WINE_PREFIX=$prefix
 "$runner" --stop 2> /dev/null || true
 for tool in Xvfb openbox; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed (scripts/install-windows-deps.sh installs it)"; exit 1; }

@@ -14,7 +14,7 @@
 # with the reason, when the test cannot run here.
 set -euo pipefail
 runner=$1 prefix=$2 window_exe=$3 reader_exe=$4 data=$5 work=$6 linux_cli=$7 case_name=$8
-export KESTRAVON_WINE_WINDOW_PREFIX=$prefix
+export KESTRAVON_WINE_PREFIX=$prefix
 
 skip() { echo "skipped: $1"; exit 77; }
 fail() { echo "FAILED: $1" >&2; [ -f "$work/seen.txt" ] && cat "$work/seen.txt" >&2; exit 1; }
