@@ -11,11 +11,13 @@
 # make format-check   lists the sources that clang-format would change, and fails when there are any.
 # make package        builds the Debian packages with debhelper (debian/) into $(PACKAGE_DIR)/: kestravon,
 #                     kestravon-cli, libkestravon0 and libkestravon-dev.
-# make test-windows   installs what is missing, cross-builds the Qt-free core, the library, the tool, the
-#                     installer packages and the tests for Windows in both widths (64 and 32 bits) and
-#                     runs the tests of each width under Wine (with the Linux build's protect and
-#                     unprotect helper for the cross-platform test), the 32-bit ones where the 32-bit
-#                     Wine is installed; says which widths ran. Not part of make test.
+# make bench-windows  the Windows window's start until it shows, under Wine on a virtual display, beside an
+#                     empty Win32 window's (64 bits; BENCH_RUNS runs of each, 20 by default).
+# make test-windows   installs what is missing, cross-builds the Qt-free core, the window, the library, the
+#                     tool, the installer packages and the tests for Windows in both widths (64 and 32
+#                     bits) and runs the tests of each width under Wine (with the Linux build's protect
+#                     and unprotect helper for the cross-platform test), the 32-bit ones where the
+#                     32-bit Wine is installed; says which widths ran. Not part of make test.
 # make package-windows  the installer packages (.msi) and portable .zip files of both widths, into
 #                     $(WINDOWS_PACKAGE_DIR)/.
 BUILD_DIR ?= build
@@ -39,7 +41,7 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_c
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: run test build deps package test-windows build-windows package-windows windows-deps host-helper \
-	test-sanitize fuzz bench format format-check
+	test-sanitize fuzz bench bench-windows format format-check
 
 # Only the window is built for it; it needs a display (DISPLAY or WAYLAND_DISPLAY), and says so without one.
 run: deps
@@ -62,6 +64,12 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target kestravon_bench
 	cd $(BENCH_DIR) && ./bench/kestravon_bench $(BENCH_ARGS)
 	cd $(BENCH_DIR) && ./bench/kestravon_bench --result_memory=kept $(BENCH_ARGS) --benchmark_filter='$(KEPT_BENCH_FILTER)'
+
+BENCH_RUNS ?= 20
+bench-windows: build-windows
+	bash bench/windows/WindowStartUnderWine.sh $(WINDOWS_BUILD_DIR)/run-under-wine \
+	  $(abspath $(WINDOWS_BUILD_DIR))/wine-prefix-window $(WINDOWS_BUILD_DIR)/bench/windows/window_start_bench.exe $(WINDOWS_BUILD_DIR)/src/win32/kestravon.exe \
+	  $(WINDOWS_BUILD_DIR)/bench/windows/empty_window.exe $(abspath $(WINDOWS_BUILD_DIR))/window-start-bench $(BENCH_RUNS)
 
 deps:
 	@bash scripts/install-deps.sh
@@ -93,7 +101,7 @@ windows-deps:
 # cross-platform test of the Windows build.
 host-helper: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target head_command_crasher
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target head_command_crasher kestravon-cli
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRAVON_SANITIZE=ON
