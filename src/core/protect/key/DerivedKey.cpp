@@ -19,6 +19,17 @@ DerivedKey::~DerivedKey() {
     wipeText(keyBytes_);
 }
 
+DerivedKey& DerivedKey::operator=(const DerivedKey& other) {
+    if (this == &other) return *this;
+    wipeText(keyString_);
+    wipeText(keyBytes_);
+    keyTextLength_ = other.keyTextLength_;
+    keyString_ = other.keyString_;
+    keyBytes_ = other.keyBytes_;
+    ownByteUnits_ = other.ownByteUnits_;
+    return *this;
+}
+
 void DerivedKey::requireKey() const {
     if (!givesKey()) throw MissingKeyError(keyTextLength_);
 }

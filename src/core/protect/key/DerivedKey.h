@@ -17,7 +17,8 @@ public:
     // key, which requireKey refuses.
     explicit DerivedKey(std::u16string_view keyText);
     DerivedKey(const DerivedKey& other) = default;
-    DerivedKey& operator=(const DerivedKey& other) = default;
+    // Wipes the key it replaces before taking the other's: a plain assignment could free it unwiped.
+    DerivedKey& operator=(const DerivedKey& other);
     ~DerivedKey();
 
     bool givesKey() const { return !keyString_.empty(); }

@@ -54,6 +54,20 @@ TEST(KeyWiping, ADerivedKeyAndItsKeystreamLeaveNothingBehind) {
     expectNothingLeftOf(watch, "the key");
 }
 
+// An assignment of a longer key moves the key string and the key bytes to larger blocks, freeing the old.
+TEST(KeyWiping, AssigningAnotherKeyLeavesNothingOfTheOldOneBehind) {
+    const WatchedKey oldKey(17, 64);
+    const WatchedKey newKey(18, 512);
+    const FreedMemoryWatch watch(oldKey.secrets());
+    {
+        DerivedKey derived(oldKey.keyText);
+        const DerivedKey other(newKey.keyText);
+        derived = other;
+        EXPECT_EQ(derived.keyString(), newKey.keyString);
+    }
+    expectNothingLeftOf(watch, "the old key");
+}
+
 // A text that fails to convert part of the way through has given part of a key string already.
 TEST(KeyWiping, AKeyTextThatFailsPartOfTheWayLeavesNothingOfItsStart) {
     const WatchedKey key(14);
