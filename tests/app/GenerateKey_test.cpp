@@ -1,7 +1,10 @@
 // The key button, clicked in the window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <algorithm>
 #include <set>
 
@@ -55,6 +58,21 @@ TEST_F(GenerateKeyTest, TheKeyReadsBackToUnitsOfTheSetAndItsKeyBytesHoldNoQuesti
 TEST_F(GenerateKeyTest, TwoClicksGiveDifferentKeys) {
     const QString first = generate();
     EXPECT_NE(generate(), first);
+}
+
+// The window has no button to save the key: the user selects the key box's text and copies it.
+TEST_F(GenerateKeyTest, CtrlAAndCtrlCInTheKeyBoxCopyTheWholeKey) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString key = generate();
+    QApplication::clipboard()->setText(QStringLiteral("something else"));
+    auto* box = test::control<QPlainTextEdit>(window, "txtKeyHex");
+    QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), key);
+    EXPECT_EQ(keyBoxText(), key);
 }
 
 TEST_F(GenerateKeyTest, AGeneratedKeyProtectsAndUnprotectsADatabase) {

@@ -190,6 +190,36 @@ TEST(Language, EveryKindOfMessageIsInTheLanguageOfTheLocale) {
     EXPECT_TRUE(contains(russian.errors, "«" + missing + "»")) << printed(russian);
 }
 
+// A weak new key's count of characters with a byte of their own, and the English verb that agrees with it
+// (once read "Only 1 character of the key string have a byte of their own").
+TEST(Language, TheEnglishCountOfAWeakKeysOwnBytesAgreesWithItsVerb) {
+    TemporaryFolder folder;
+    const std::string database = folder.copyOf("nwind.mdb").string();
+    const std::string key = writeKeyFile(folder, strongKeyText());
+    ASSERT_EQ(runCli({"protect", "--key-file", key, database}).exitCode, kSuccess);
+    // "4100" is "A", which code page 1251 writes as a byte of its own; "0001" is U+0100, which it lacks.
+    auto repeated = [](const std::string& unit, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += unit;
+        return text;
+    };
+    const struct {
+        int ownByteUnits;
+        const char* says;
+    } cases[] = {
+        {0, "Only 0 characters of the key string have a byte of their own in code page 1251"},
+        {1, "Only 1 character of the key string has a byte of its own in code page 1251"},
+        {5, "Only 5 characters of the key string have a byte of their own in code page 1251"},
+    };
+    for (const auto& c : cases) {
+        const std::string weak =
+            writeKeyFile(folder, repeated("4100", c.ownByteUnits) + repeated("0001", 256 - c.ownByteUnits), "weak.key");
+        const ProcessResult result = runCliIn(kEnglish, {"rekey", "--key-file", key, "--new-key-file", weak, database});
+        EXPECT_EQ(result.exitCode, kRefused) << printed(result);
+        EXPECT_TRUE(contains(result.errors, c.says)) << result.errors;
+    }
+}
+
 // Protecting and unprotecting with English messages changes the file exactly as with Russian ones.
 TEST(Language, TheReportOfACommandThatWorkedIsInTheLanguageOfTheLocale) {
     TemporaryFolder folder;

@@ -60,11 +60,17 @@ std::string shortFileLengthText(std::uint64_t fileLength, Language language) {
 }
 
 std::string weakKeyExplanation(std::size_t ownByteUnits, Language language) {
-    return Phrase{
+    // The English verb agrees with the count ("1 character ... has"); the Russian sentence has no such verb.
+    static constexpr const char* kRussian =
         "из него получается ключ RC4, который легко подобрать. Собственный байт в кодовой странице 1251 есть "
-        "только у {} ключевой строки, а нужен не меньше чем у {}.",
-        "the RC4 key derived from it is easy to guess. Only {} of the key string have a byte of their own "
-        "in code page 1251, and at least {} need one."}
+        "только у {} ключевой строки, а нужен не меньше чем у {}.";
+    static constexpr Phrase kOneUnit{kRussian,
+                                     "the RC4 key derived from it is easy to guess. Only {} of the key string has a "
+                                     "byte of its own in code page 1251, and at least {} need one."};
+    static constexpr Phrase kOtherCounts{kRussian,
+                                         "the RC4 key derived from it is easy to guess. Only {} of the key string "
+                                         "have a byte of their own in code page 1251, and at least {} need one."};
+    return (ownByteUnits == 1 ? kOneUnit : kOtherCounts)
         .in(language, {counted(ownByteUnits, kCharactersAfterAPreposition, language),
                        counted(kStrongKeyOwnByteUnits, kCharactersAfterAPreposition, language)});
 }
