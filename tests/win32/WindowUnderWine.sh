@@ -44,6 +44,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A Wine server still running in the prefix (the package tests install into it just before) keeps the desktop
+# it has, on no display or another one, for every program started in it: wait until it has ended by itself.
+timeout 60 "$runner" --wait || fail "the Wine server of the prefix did not end"
+
 # The display: Xvfb picks a free number and writes it once it listens.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 started+=($!)
@@ -53,7 +57,8 @@ until [ -s "$work/display" ]; do
   sleep 0.1
 done
 export DISPLAY=":$(cat "$work/display")" KESTRAVON_WINE_DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable --startup "touch $work/window-manager" > "$work/openbox.log" 2>&1 &
+# openbox writes its log into the cache folder, here the test's own and not the user's home.
+XDG_CACHE_HOME=$work/cache openbox --sm-disable --startup "touch $work/window-manager" > "$work/openbox.log" 2>&1 &
 started+=($!)
 until [ -e "$work/window-manager" ]; do
   [ $SECONDS -lt $deadline ] || fail "openbox did not start"
