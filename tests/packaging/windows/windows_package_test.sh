@@ -129,7 +129,9 @@ expect_nothing_left() {
   expect_equal "$(drive_c_listing)" "$1" "drive C: after uninstalling"
   expect_equal "$(entries)" "" "Programs and Features after uninstalling"
   expect_equal "$(path_mentions)" 0 "mentions of the folder on PATH after uninstalling"
-  expect_equal "$(shortcuts)" "" "the shortcuts in the Start menu after uninstalling"
+  local left_shortcuts
+  left_shortcuts=$(shortcuts)
+  expect_equal "$left_shortcuts" "" "the shortcuts in the Start menu after uninstalling"
   expect_equal "$(machine_values)" "" "the package's values in the machine's registry after uninstalling"
   expect_equal "$(find "$HOME" -mindepth 1)" "" "the home folder (Wine's menu builder must write nothing there)"
 }
@@ -188,7 +190,8 @@ install() {
 
   # Only the program's folder and the window's shortcut are new on drive C:.
   local shortcut
-  shortcut=$(drive_c_path "$(expect_the_shortcut)")
+  shortcut=$(expect_the_shortcut)
+  shortcut=$(drive_c_path "$shortcut")
   expect_equal "$(comm -13 <(echo "$before") <(drive_c_listing) | sed "s|^\./$kFolder||" | sort)" \
     "$( (echo; packaged_files | sed 's|^|/|'; packaged_files | grep / | sed 's|/[^/]*$||; s|^|/|' | sort -u
       echo "$shortcut") | sort)" \
