@@ -4,16 +4,18 @@
 # clipboard (xclip: xdotool's typing drops letters of other alphabets on a busy machine), and its state read
 # back by window_reader.exe. Every wait is for the program's state, polled until a deadline.
 #
-#   WindowUnderWine.sh RUNNER PREFIX WINDOW READER DATA WORK LINUX_CLI CASE
+#   WindowUnderWine.sh RUNNER PREFIX WINDOW READER DATA WORK LINUX_CLI CASE [SHORTCUT]
 #
 # RUNNER runs a Windows program under Wine (run-under-wine), here in PREFIX, the Wine prefix that the window's
 # tests keep for themselves and whose Wine server each ends when it is done: a prefix's desktop stays bound
 # to the display that it first showed on, and each test has a display of its own. WINDOW is kestravon.exe,
 # READER window_reader.exe, DATA the fixtures' folder, WORK a scratch folder of this test's own, LINUX_CLI
-# the command-line tool of the Linux build (its results are the ones to match byte for byte). Exits 77,
-# with the reason, when the test cannot run here.
+# the command-line tool of the Linux build (its results are the ones to match byte for byte). The case
+# installed-package is the package tests': WINDOW is the copy that the installer package put into PREFIX,
+# and SHORTCUT the Windows path of its shortcut in the Start menu. Exits 77, with the reason, when the test
+# cannot run here.
 set -euo pipefail
-runner=$1 prefix=$2 window_exe=$3 reader_exe=$4 data=$5 work=$6 linux_cli=$7 case_name=$8
+runner=$1 prefix=$2 window_exe=$3 reader_exe=$4 data=$5 work=$6 linux_cli=$7 case_name=$8 shortcut=${9:-}
 export KESTRAVON_WINE_PREFIX=$prefix
 
 skip() { echo "skipped: $1"; exit 77; }
@@ -42,6 +44,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A Wine server still running in the prefix (the package tests install into it just before) keeps the desktop
+# it has, on no display or another one, for every program started in it: wait until it has ended by itself.
+timeout 60 "$runner" --wait || fail "the Wine server of the prefix did not end"
+
 # The display: Xvfb picks a free number and writes it once it listens.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 started+=($!)
@@ -51,7 +57,8 @@ until [ -s "$work/display" ]; do
   sleep 0.1
 done
 export DISPLAY=":$(cat "$work/display")" KESTRAVON_WINE_DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable --startup "touch $work/window-manager" > "$work/openbox.log" 2>&1 &
+# openbox writes its log into the cache folder, here the test's own and not the user's home.
+XDG_CACHE_HOME=$work/cache openbox --sm-disable --startup "touch $work/window-manager" > "$work/openbox.log" 2>&1 &
 started+=($!)
 until [ -e "$work/window-manager" ]; do
   [ $SECONDS -lt $deadline ] || fail "openbox did not start"
@@ -159,17 +166,23 @@ paste_into() {
   wait_for_text "$1" "$2"
 }
 
-# Starts the program (the copy in $work/program unless another is given) and waits until its window shows
-# with the focus in it.
+# Starts the program (the copy in $work/program unless a command is given) and waits until its window shows
+# with the focus in it. A program that the shell starts from its shortcut ("start" and the shortcut) is no
+# child of the command, which ends at once.
 start_window() {
-  "$runner" "${1:-$work/program/kestravon.exe}" > "$work/window.log" 2>&1 &
+  [ $# -gt 0 ] || set -- "$work/program/kestravon.exe"
+  started_through_shell=""
+  [ "$1" = start ] && started_through_shell=yes
+  "$runner" "$@" > "$work/window.log" 2>&1 &
   window_pid=$!
   started+=("$window_pid")
   activate
   wait_for "Защита БД" "focus=1"
 }
 
-# Closes the window with Alt+F4 and waits until the program has ended.
+# Closes the window with Alt+F4 and waits until the program has ended: until the command that started it has
+# ended, and for a program that the shell started, until its window is gone and the prefix's Wine server,
+# which ends a few seconds after the last program of the prefix, has ended too.
 close_window() {
   activate
   xdotool key --clearmodifiers alt+F4
@@ -178,6 +191,10 @@ close_window() {
     [ $SECONDS -lt $limit ] || fail "the program did not end"
     sleep 0.2
   done
+  if [ -n "$started_through_shell" ]; then
+    wait_until_gone "Защита БД"
+    timeout 60 "$runner" --wait || fail "the program did not end"
+  fi
 }
 
 # Waits for the message box, checks its caption and that its text holds `says`, and clicks the button
@@ -494,23 +511,19 @@ REFUSALS
   close_window
 }
 
-# An installed copy, under Program Files: its list in the user's application data, its first dialog in the
-# user's documents, nothing written beside it.
-case_installed() {
-  local program_files app_data documents installed
-  program_files='C:\Program Files'
-  [ -n "$is_32_bit" ] && program_files='C:\Program Files (x86)'
-  program_files=$("$runner" winepath -u "$program_files" 2> /dev/null)
-  app_data=$("$runner" winepath -u "$("$runner" cmd /c 'echo %APPDATA%' 2> /dev/null | tr -d '\r')" 2> /dev/null)
+app_data_folder() { "$runner" winepath -u "$("$runner" cmd /c 'echo %APPDATA%' 2> /dev/null | tr -d '\r')" 2> /dev/null; }
+
+# An installed copy, in its folder $1 under Program Files and started by the command that follows: its list in
+# the user's application data, its first dialog in the user's documents, nothing written beside it.
+expect_an_installed_copy() {
+  local installed=$1 app_data documents
+  shift
+  app_data=$(app_data_folder)
   documents=$("$runner" cmd /c 'echo %USERPROFILE%\Documents' 2> /dev/null | tr -d '\r')
-  installed="$program_files/Kestravon test $$"
-  [ -d "$program_files" ] && [ -d "$app_data" ] || fail "the prefix has no Program Files or application data folder"
-  rm -rf "$installed" "$app_data/Kestravon"
-  mkdir -p "$installed"
-  started_installed=$installed
-  cp "$window_exe" "$installed/kestravon.exe"
+  [ -d "$app_data" ] || fail "the prefix has no application data folder"
+  [ ! -e "$app_data/Kestravon" ] || fail "the application data hold a Kestravon folder before the program ran"
   cp "$data/nwind.mdb" "$work/data/a.mdb"
-  start_window "$installed/kestravon.exe"
+  start_window "$@"
   click cmdOpen
   wait_for_still "Укажите, где расположен файл БД" "class=Edit"
   cp "$work/seen.txt" "$work/dialog.txt"
@@ -526,7 +539,30 @@ case_installed() {
   look_in=$(field "$(grep -P '^selected\tof=1137\t' "$work/dialog.txt")" index)
   grep -qP "^item\tof=1137\tindex=$look_in\ttext=${documents##*\\}\$" "$work/dialog.txt" ||
     fail "the first dialog did not open in the user's documents ($documents)"
-  rm -rf "$installed" "$app_data/Kestravon"
+}
+
+# A copy put under Program Files by hand.
+case_installed() {
+  local program_files installed
+  program_files='C:\Program Files'
+  [ -n "$is_32_bit" ] && program_files='C:\Program Files (x86)'
+  program_files=$("$runner" winepath -u "$program_files" 2> /dev/null)
+  installed="$program_files/Kestravon test $$"
+  [ -d "$program_files" ] || fail "the prefix has no Program Files folder"
+  rm -rf "$installed" "$(app_data_folder)/Kestravon"
+  mkdir -p "$installed"
+  started_installed=$installed
+  cp "$window_exe" "$installed/kestravon.exe"
+  expect_an_installed_copy "$installed" "$installed/kestravon.exe"
+  rm -rf "$installed" "$(app_data_folder)/Kestravon"
+}
+
+# The copy that the installer package installed, started as a user starts it: from its shortcut in the Start
+# menu, through the shell. What it writes in the application data stays there, as an uninstallation leaves
+# it too.
+case_installed_package() {
+  [ -n "$shortcut" ] || fail "no shortcut given"
+  expect_an_installed_copy "$(dirname "$window_exe")" start "$shortcut"
 }
 
 # A crash while a key is in the key box: the program ends at once with the fault's status, as its own
@@ -642,6 +678,7 @@ case "$case_name" in
   recent-list) case_recent_list ;;
   pasted-line-breaks) case_pasted_line_breaks ;;
   installed) case_installed ;;
+  installed-package) case_installed_package ;;
   crash) case_crash ;;
   *) echo "no such case: $case_name" >&2; exit 2 ;;
 esac

@@ -1,14 +1,27 @@
 /* Reads for the package tests what Windows holds about an installed package, as UTF-8 lines:
-     package_reader uninstall-entries NAME   each entry of Programs and Features shown as NAME, in both
-                                            views of the registry: its key, then NAME=VALUE lines
-     package_reader system-path             the PATH of the system, as the registry keeps it
-     package_reader msi-query PACKAGE SQL   the first field of each row, as Windows Installer reads it */
+     package_reader uninstall-entries NAME    each entry of Programs and Features shown as NAME, in both
+                                             views of the registry: its key, then NAME=VALUE lines
+     package_reader system-path              the PATH of the system, as the registry keeps it
+     package_reader msi-query PACKAGE SQL    the first field of each row, as Windows Installer reads it
+     package_reader product-info CODE NAME   a property of an installed product, as Programs and Features
+                                             asks Windows Installer for it (ProductIcon: the icon it shows)
+     package_reader machine-values KEY       the values of HKEY_LOCAL_MACHINE\KEY in each view of the
+                                             registry that has the key: view=64-bit or 32-bit, then
+                                             NAME=VALUE lines
+     package_reader shortcuts                each shortcut in the Start menu's Programs folder of all users
+                                             and of this user, as the shell reads it: shortcut=its file, then
+                                             target=, arguments=, description= and working-folder= */
+#define COBJMACROS
 #include <windows.h>
 // after windows.h, which they need
 #include <fcntl.h>
 #include <io.h>
+#include <knownfolders.h>
 #include <msi.h>
 #include <msiquery.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
@@ -77,6 +90,97 @@ static int uninstall_entries(const wchar_t* display_name) {
     return 0;
 }
 
+static int machine_values(const wchar_t* key_name) {
+    static const REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+    static const wchar_t* const kViewNames[] = {L"64-bit", L"32-bit"};
+    size_t view;
+    for (view = 0; view < sizeof kViews / sizeof kViews[0]; ++view) {
+        HKEY key;
+        DWORD index;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_name, 0, KEY_READ | kViews[view], &key) != ERROR_SUCCESS) continue;
+        print_line(L"view", kViewNames[view]);
+        for (index = 0;; ++index) {
+            wchar_t name[256];
+            DWORD length = sizeof name / sizeof name[0];
+            if (RegEnumValueW(key, index, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS) break;
+            print_value(key, name);
+        }
+        RegCloseKey(key);
+    }
+    return 0;
+}
+
+static int product_info(const wchar_t* product_code, const wchar_t* property) {
+    wchar_t value[4096];
+    DWORD size = sizeof value / sizeof value[0];
+    if (MsiGetProductInfoW(product_code, property, value, &size) != ERROR_SUCCESS) return 1;
+    print(value);
+    print(L"\n");
+    return 0;
+}
+
+// One shortcut as the shell reads it; false when it is no shortcut the shell can load.
+static int print_shortcut(IShellLinkW* link, const wchar_t* file) {
+    IPersistFile* persisted = NULL;
+    wchar_t text[4096];
+    int loaded = 0;
+    if (FAILED(IShellLinkW_QueryInterface(link, &IID_IPersistFile, (void**)&persisted))) return 0;
+    if (SUCCEEDED(IPersistFile_Load(persisted, file, STGM_READ))) {
+        loaded = 1;
+        print_line(L"shortcut", file);
+        if (FAILED(IShellLinkW_GetPath(link, text, sizeof text / sizeof text[0], NULL, SLGP_RAWPATH))) text[0] = L'\0';
+        print_line(L"target", text);
+        if (FAILED(IShellLinkW_GetArguments(link, text, sizeof text / sizeof text[0]))) text[0] = L'\0';
+        print_line(L"arguments", text);
+        if (FAILED(IShellLinkW_GetDescription(link, text, sizeof text / sizeof text[0]))) text[0] = L'\0';
+        print_line(L"description", text);
+        if (FAILED(IShellLinkW_GetWorkingDirectory(link, text, sizeof text / sizeof text[0]))) text[0] = L'\0';
+        print_line(L"working-folder", text);
+    }
+    IPersistFile_Release(persisted);
+    return loaded;
+}
+
+static int shortcuts(void) {
+    const KNOWNFOLDERID* const kFolders[] = {&FOLDERID_CommonPrograms, &FOLDERID_Programs};
+    size_t folder;
+    int failed = 0;
+    if (FAILED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED))) return 1;
+    for (folder = 0; folder < sizeof kFolders / sizeof kFolders[0]; ++folder) {
+        wchar_t* programs = NULL;
+        wchar_t pattern[MAX_PATH + 8];
+        WIN32_FIND_DATAW found;
+        HANDLE search;
+        if (FAILED(SHGetKnownFolderPath(kFolders[folder], 0, NULL, &programs))) {
+            failed = 1;
+            continue;
+        }
+        swprintf(pattern, sizeof pattern / sizeof pattern[0], L"%ls\\*.lnk", programs);
+        search = FindFirstFileW(pattern, &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                wchar_t file[2 * MAX_PATH + 8];
+                IShellLinkW* link = NULL;
+                swprintf(file, sizeof file / sizeof file[0], L"%ls\\%ls", programs, found.cFileName);
+                if (FAILED(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkW,
+                                            (void**)&link))) {
+                    failed = 1;
+                    break;
+                }
+                if (!print_shortcut(link, file)) {
+                    print_line(L"unreadable-shortcut", file);
+                    failed = 1;
+                }
+                IShellLinkW_Release(link);
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        CoTaskMemFree(programs);
+    }
+    CoUninitialize();
+    return failed;
+}
+
 static int system_path(void) {
     HKEY environment;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager\\Environment", 0,
@@ -114,6 +218,11 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && wcscmp(argv[1], L"uninstall-entries") == 0) return uninstall_entries(argv[2]);
     if (argc == 2 && wcscmp(argv[1], L"system-path") == 0) return system_path();
     if (argc == 4 && wcscmp(argv[1], L"msi-query") == 0) return msi_query(argv[2], argv[3]);
-    fprintf(stderr, "usage: package_reader uninstall-entries NAME | system-path | msi-query PACKAGE SQL\n");
+    if (argc == 4 && wcscmp(argv[1], L"product-info") == 0) return product_info(argv[2], argv[3]);
+    if (argc == 3 && wcscmp(argv[1], L"machine-values") == 0) return machine_values(argv[2]);
+    if (argc == 2 && wcscmp(argv[1], L"shortcuts") == 0) return shortcuts();
+    fprintf(stderr,
+            "usage: package_reader uninstall-entries NAME | system-path | msi-query PACKAGE SQL |"
+            " product-info CODE NAME | machine-values KEY | shortcuts\n");
     return 2;
 }
