@@ -185,12 +185,21 @@ std::string notTakenForTheDatabaseText(const DatabaseRun& run) {
                {quoted(run.databaseFile()), quoted(runMarkerPathFor(run.databaseFile()))});
 }
 
-// Nothing once the database is protected again; else the status that says it is not.
+// Nothing once the database is protected again, or left to the others still in the run; else the status
+// that says it is not.
 std::optional<ExitStatus> protectAgain(DatabaseRun& run, const DerivedKey& key, bool answeredYes) {
     EndOfRunAnswers answers(answeredYes);
     try {
         const DatabaseRun::Ending ending = run.finish(key, answers);
         if (ending == DatabaseRun::Ending::Protected) return std::nullopt;
+        if (ending == DatabaseRun::Ending::OthersStillIn) {
+            printError(say({"С файлом БД {} ещё работают другие программы (или он открыт в Access): он остаётся "
+                            "расшифрованным, и его зашифрует последняя из них.\n",
+                            "Other programs still work with the database file {} (or Access has it open): it stays "
+                            "unprotected, and the last of them protects it.\n"},
+                           {quoted(run.path())}));
+            return std::nullopt;
+        }
         if (ending == DatabaseRun::Ending::Declined) {
             printError(notTakenForTheDatabaseText(run));
             return ExitStatus::NotProtectedAgain;
@@ -271,7 +280,8 @@ ExitStatus runRun(const Arguments& arguments) {
     }
     printWhatWasSettled(*beginning, path);
     switch (beginning->outcome) {
-        case DatabaseRun::Beginning::Outcome::Started: break;
+        case DatabaseRun::Beginning::Outcome::Started:
+        case DatabaseRun::Beginning::Outcome::Joined: break;
         case DatabaseRun::Beginning::Outcome::Recovered: return ExitStatus::SettledInstead;
         case DatabaseRun::Beginning::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
     }
