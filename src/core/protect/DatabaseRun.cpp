@@ -29,13 +29,6 @@ void removeMarkerQuietly(const std::string& databaseFile) {
     }
 }
 
-void leaveQuietly(RunPresence& presence) {
-    try {
-        presence.leave();
-    } catch (const FileError&) {
-    }
-}
-
 // The marker, durable and with this program in, before the head is touched; none is left when it cannot
 // be made durable.
 RunPresence markRun(File& database, const RunMarker& marker) {
@@ -161,7 +154,7 @@ DatabaseRun::Beginning DatabaseRun::beginAnew(const std::string& path, File& dat
     FileOwner owner = changingNothing([&] { return database.owner(); });
     RunPresence presence = markRun(database, marker);
     const auto unmark = [&] {
-        leaveQuietly(presence);
+        presence.leave();
         removeMarkerQuietly(database.path());
     };
     try {
@@ -176,12 +169,7 @@ DatabaseRun::Beginning DatabaseRun::beginAnew(const std::string& path, File& dat
         unmark();  // the head was not touched
         throw;
     }
-    // Others may join now. A gate that could not be left stays held until this program leaves the run:
-    // whoever waits for it meanwhile is refused once the wait is over, and nothing else comes of it.
-    try {
-        presence.leaveGate();
-    } catch (const FileError&) {
-    }
+    presence.leaveGate();  // others may join now
     // The database's own locks go with it here, and the programs may take their own.
     return {.outcome = Outcome::Started,
             .protectedAfterRun = protectedAgain,
@@ -209,13 +197,19 @@ DatabaseRun::Ending DatabaseRun::finish(const DerivedKey& key, HeadCommandQuesti
         try {
             if (othersStillIn()) {
                 presence_.leave();
+                presence_.leaveGate();
                 return Ending::OthersStillIn;
             }
             const Ending ending = protectAgain(key, questions);
-            if (presence_.in()) presence_.stayIn();
+            presence_.endTurn();
             return ending;
         } catch (...) {
-            if (presence_.in()) presence_.stayIn();
+            try {
+                presence_.endTurn();
+            } catch (const FileError&) {
+                // What failed first is what the caller hears of. This program stays in by its slot, and on
+                // Windows without the hold that only a started program needed, which has ended.
+            }
             throw;
         }
     });

@@ -56,8 +56,9 @@ public:
     // look like a plain Access database, or is shorter than the head, only on the answer to protect's
     // question about it (Declined otherwise, with nothing enciphered and the marker kept as it was). Throws
     // as runHeadCommand does: the database then lies plain (DatabaseFileError: as the program left it), and
-    // this program stays in for another attempt; or RunMarkerRemoveError, with the database protected
-    // again.
+    // this program stays in for another attempt; or, once the new head is written, RunMarkerRemoveError or
+    // JournalRemoveError, with the database protected again and this program out. Only for a program
+    // that is in (isIn).
     Ending finish(const DerivedKey& key, HeadCommandQuestions& questions);
 
     // Lets the programs started from now on keep this program's presence too, so that it counts as in for

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/FileError.h"
@@ -106,36 +107,38 @@ RunPresence RunGate::join() {
 }
 
 RunPresence RunPresence::ofNewMarker(const std::string& unfinishedPath, const std::string& markerPath) {
+    File gate = File::openForLocking(unfinishedPath);
     File locks = File::openForLocking(unfinishedPath);
     // Nobody else knows the new file yet, unless it was removed and made again under its name.
-    if (!locks.tryLockRange(kRunGateOffset, 1, kExclusive) || !locks.tryLockRange(kFirstRunSlot, 1, kShared)) {
+    if (!gate.tryLockRange(kRunGateOffset, 1, kExclusive) || !locks.tryLockRange(kFirstRunSlot, 1, kShared)) {
         throw FileError(FileOperation::Lock, unfinishedPath, EAGAIN);
     }
-    return RunPresence(std::move(locks), kFirstRunSlot, File::openHeld(unfinishedPath), markerPath);
+    RunPresence presence(std::move(locks), kFirstRunSlot, File::openHeld(unfinishedPath), markerPath);
+    presence.gate_ = std::move(gate);
+    return presence;
 }
 
 void RunPresence::enterGate(RunDeadline deadline) {
-    while (!locks_.tryLockRange(kRunGateOffset, 1, kExclusive)) {
+    if (!in()) throw std::logic_error("a program that is out of the run has no turn at its gate");
+    if (gate_) return;
+    File gate = File::openForLocking(markerPath_);
+    if (gate.identity() != locks_->identity()) throw FileError(FileOperation::Lock, markerPath_, ESTALE);
+    while (!gate.tryLockRange(kRunGateOffset, 1, kExclusive)) {
         if (std::chrono::steady_clock::now() > deadline) throw FileError(FileOperation::Lock, markerPath_, EBUSY);
         pauseForATurn();
     }
+    gate_ = std::move(gate);
 }
 
-void RunPresence::leaveGate() { locks_.unlockRange(kRunGateOffset, 1); }
-
 bool RunPresence::othersIn() {
-    if (!slotsUnlocked(locks_, kFirstRunSlot, slot_) || !slotsUnlocked(locks_, slot_ + 1, kEndOfSlots)) return true;
-    hold_.close();
-    holding_ = false;
+    if (!slotsUnlocked(*locks_, kFirstRunSlot, slot_) || !slotsUnlocked(*locks_, slot_ + 1, kEndOfSlots)) return true;
+    hold_.reset();
     return isFileHeld(markerPath_);
 }
 
-void RunPresence::stayIn() {
+void RunPresence::endTurn() {
     try {
-        if (!holding_) {
-            hold_ = holdOf(markerPath_, runTurnDeadline());
-            holding_ = true;
-        }
+        if (in() && !hold_) hold_ = holdOf(markerPath_, runTurnDeadline());
     } catch (const FileError&) {
         leaveGate();
         throw;
@@ -144,16 +147,14 @@ void RunPresence::stayIn() {
 }
 
 void RunPresence::shareWithStartedPrograms() {
-    locks_.shareWithStartedPrograms();
-    hold_.shareWithStartedPrograms();
+    locks_->shareWithStartedPrograms();
+    hold_->shareWithStartedPrograms();
 }
 
 void RunPresence::leave() {
-    in_ = false;
     // The hold first, so that whoever takes the gate next finds this program out.
-    hold_.close();
-    holding_ = false;
-    locks_.close();
+    hold_.reset();
+    locks_.reset();
 }
 
 }  // namespace kestravon

@@ -78,36 +78,35 @@ public:
     // be given its own, with the gate held. Throws FileError.
     static RunPresence ofNewMarker(const std::string& unfinishedPath, const std::string& markerPath);
 
-    RunPresence(RunPresence&&) noexcept = default;
-    RunPresence& operator=(RunPresence&&) noexcept = default;
-
-    // The gate, through this presence's own file (the one it is in, even if its name was taken from it),
-    // waited for until the deadline. Throws FileError (EBUSY when the wait is over).
+    // The gate of the marker that this program is in, waited for until the deadline. Throws FileError: EBUSY
+    // when the wait is over, ESTALE when the marker under its name is not the one this program is in (it
+    // was removed or replaced by hand).
     void enterGate(RunDeadline deadline);
-    void leaveGate();
+    // Lets the gate go. The gate's file is closed for that, which nothing can keep from letting go.
+    void leaveGate() { gate_.reset(); }
     // With the gate held, for a program that is about to leave: whether anybody else is in. Lets go of this
-    // presence's own hold of the marker first, to tell the others' hold from it; stayIn takes it back.
+    // presence's own hold of the marker first, to tell the others' hold from it; endTurn takes it back.
     // Throws FileError.
     bool othersIn();
-    // For a program that stays in after all (its end failed, or was declined): takes its hold back and
-    // leaves the gate. Throws FileError.
-    void stayIn();
+    // Ends this program's turn at the gate: one that stays in after all (its end failed, or was declined)
+    // takes its hold back first. Throws FileError, with the gate left all the same.
+    void endTurn();
     // Lets the programs started from now on keep this presence for as long as they live.
     void shareWithStartedPrograms();
-    // Lets go of the slot, the hold and the gate: the program is out. Throws FileError.
+    // Lets go of the slot and the hold: the program is out (the gate, if held, stays held). Their files are
+    // closed for that, and nothing was written through them that their closing could lose.
     void leave();
-    bool in() const { return in_; }
+    bool in() const { return locks_.has_value(); }
 
 private:
     friend class RunGate;
     RunPresence(File locks, std::uint64_t slot, File hold, std::string markerPath)
         : locks_(std::move(locks)), slot_(slot), hold_(std::move(hold)), markerPath_(std::move(markerPath)) {}
 
-    File locks_;  // the slot's lock and, for a turn, the gate
+    std::optional<File> locks_;  // the slot's lock
     std::uint64_t slot_;
-    File hold_;
-    bool holding_ = true;
-    bool in_ = true;
+    std::optional<File> hold_;
+    std::optional<File> gate_;  // for a turn at the gate
     std::string markerPath_;
 };
 

@@ -14,6 +14,7 @@
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/RekeyCommand.h"
+#include "protect/RunMarkerFile.h"
 #include "protect/key/DerivedKey.h"
 #ifndef _WIN32
 #include "RecordLockHolder.h"
@@ -55,12 +56,13 @@ protected:
 TEST_F(DatabaseRunTest, WhileARunGoesOnEveryCommandRefusesTheDatabase) {
     DatabaseRun run = begin();
     EXPECT_EQ(test::readBytes(path), plain);
-    EXPECT_TRUE(isFileHeld(runMarkerPathFor(path)));
+    EXPECT_TRUE(runMarkerHeld(path));
     EXPECT_THROW(protect(test::faultTestKey(), yes), RunInProgressError);
     EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes),
                  RunInProgressError);
     EXPECT_THROW(recoverDatabase(path), RunInProgressError);
-    EXPECT_THROW(DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes), RunInProgressError);
+    EXPECT_THROW(DatabaseRun::begin(path, DerivedKey(otherKey()), yes), RunKeyMismatchError)
+        << "a run is joined with its own key only";
     EXPECT_THROW(runRekeyCommand(path, test::faultTestKey(), otherKey(), yes), RunInProgressError);
 #ifndef _WIN32
     // The run holds no lock on the database that its program's own locks would meet.
@@ -79,7 +81,7 @@ TEST_F(DatabaseRunTest, WhileARunGoesOnEveryCommandRefusesTheDatabase) {
 
 TEST_F(DatabaseRunTest, AnInterruptedRunsFileIsProtectedAgainOnlyWithTheKey) {
     test::interruptRunOf(path);
-    ASSERT_FALSE(isFileHeld(runMarkerPathFor(path)));
+    ASSERT_FALSE(runMarkerHeld(path));
     EXPECT_THROW(recoverDatabase(path), InterruptedRunError);
     EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes),
                  InterruptedRunError);
