@@ -417,10 +417,9 @@ protected:
 TEST_F(CliRunKilledTest, EveryCommandWaitsForTheProgramThatStillRuns) {
     killTheToolWhileItsProgramRuns();
     const std::string inUse = "сейчас расшифрован: с ним работает программа";
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"protect", "--key-file", key, database},
-          {"unprotect", "--key-file", key, database},
-          {"recover", database}}) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"protect", "--key-file", key, database},
+                                                    {"unprotect", "--key-file", key, database},
+                                                    {"recover", database}}) {
         expectTold(runCli(command), kRefused, inUse);
     }
     expectTold(runCli({"check", database}), kSuccess, inUse);

@@ -14,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "HeadCommandRun.h"
+#include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/DirectorySearch.h"
 #include "platform/ExecutableFolder.h"
@@ -24,7 +25,6 @@
 #include "protect/HeadRecovery.h"
 #include "protect/RunMarkerFile.h"
 #include "protect/key/DerivedKey.h"
-#include "ScriptedQuestions.h"
 
 namespace kestravon {
 namespace {

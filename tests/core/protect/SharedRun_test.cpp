@@ -141,12 +141,11 @@ TEST_F(SharedRunTest, TheLastOneOutLeavesTheFilePlainWhileAccessHoldsItsLockFile
 // waited for as every other command waits; once it was interrupted it is settled as it always was.
 TEST_F(SharedRunTest, AMarkerOfAnEarlierVersionIsNeverJoined) {
     test::writeBytes(path, plain);
-    RunMarker earlier = runMarkerFor(File::open(path, File::Access::Read).identity(), plain.size(),
-                                     [&] {
-                                         ProtectedHead head{};
-                                         std::copy_n(protectedStart.begin(), kProtectedHeadSize, head.begin());
-                                         return head;
-                                     }());
+    RunMarker earlier = runMarkerFor(File::open(path, File::Access::Read).identity(), plain.size(), [&] {
+        ProtectedHead head{};
+        std::copy_n(protectedStart.begin(), kProtectedHeadSize, head.begin());
+        return head;
+    }());
     earlier.version = 1;
     {
         File held = File::createNewHeld(runMarkerPathFor(path), 0600);
