@@ -32,8 +32,8 @@ protected:
     }
 
     test::StartedProcess start(int rounds) {
-        return test::StartedProcess(KESTRAVON_LIBRARY_PARTICIPANT, {database, keyFile, plainHead,
-                                                                    std::to_string(rounds), std::to_string(++started)});
+        return test::StartedProcess(KESTRAVON_LIBRARY_PARTICIPANT,
+                                    {database, keyFile, plainHead, std::to_string(rounds), std::to_string(++started)});
     }
 
     test::TemporaryFolder folder;

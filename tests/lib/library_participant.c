@@ -2,8 +2,8 @@
    at once: in each round it starts as an application does (kestravon_unprotect_*), checks a few times while
    it is in that the database's head is the plain one, waits a moment and ends (kestravon_protect_*). It
    answers the statuses as docs/key-derivation.md says an application does, and tries again, a moment later,
-   a start that others keep waiting for too long or that another program's lock keeps out for a moment. Its exit status is 0 when every round went so, else one
-   that says what did not:
+   a start that others keep waiting for too long or that another program's lock keeps out for a moment. Its exit status
+   is 0 when every round went so, else one that says what did not:
 
      100 a wrong command line, 101 the key file or 102 the plain head cannot be read,
      110 the head was not plain while this program was in,

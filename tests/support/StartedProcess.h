@@ -1,6 +1,7 @@
 #pragma once
 // A program started to run beside the test, on its own, until the test waits for its end or kills it
-// (SIGKILL, TerminateProcess) as a crash would end it; with the test's standard streams.
+// (SIGKILL, TerminateProcess) as a crash would end it; with the test's standard input, and its standard
+// output and error those of the test or added to a file.
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace kestravon::test {
 class StartedProcess {
 public:
     // Throws std::runtime_error when the program cannot be started.
-    StartedProcess(const std::string& program, const std::vector<std::string>& arguments);
+    StartedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& outputFile = {});
     // Kills it if it still runs, and waits for it.
     ~StartedProcess();
     StartedProcess(StartedProcess&& other) noexcept;

@@ -1,5 +1,6 @@
 #include "StartedProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,13 +16,20 @@ int exitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 
 
 }  // namespace
 
-StartedProcess::StartedProcess(const std::string& program, const std::vector<std::string>& arguments) {
+StartedProcess::StartedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& outputFile) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("cannot start " + program);
     if (child == 0) {
+        if (!outputFile.empty()) {
+            const int output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (output < 0) ::_exit(126);
+            ::dup2(output, STDOUT_FILENO);
+            ::dup2(output, STDERR_FILENO);
+        }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }

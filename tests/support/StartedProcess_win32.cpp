@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "WindowsProcess.h"
+#include "platform/WindowsPath.h"
 
 namespace kestravon::test {
 namespace {
@@ -14,13 +16,23 @@ constexpr UINT kKilledExitCode = 0xDEAD;
 
 }  // namespace
 
-StartedProcess::StartedProcess(const std::string& program, const std::vector<std::string>& arguments) {
+StartedProcess::StartedProcess(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& outputFile) {
     std::wstring commandLine = commandLineOf(program, arguments);
+    Handle output;
+    if (!outputFile.empty()) {
+        SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
+        const HANDLE file =
+            ::CreateFileW(windowsPath(outputFile).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inheritable, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + outputFile);
+        *output.out() = file;
+    }
     STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdOutput = output.get() ? output.get() : ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = output.get() ? output.get() : ::GetStdHandle(STD_ERROR_HANDLE);
     const PROCESS_INFORMATION started = startProcess(program, commandLine, 0, startup);
     ::CloseHandle(started.hThread);
     process_ = started.hProcess;
