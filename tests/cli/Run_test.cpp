@@ -99,7 +99,7 @@ TEST_F(CliRunTest, TheProgramGetsItsArgumentsExactly) {
     const std::string argument = "a \"quoted\" word, a tab\t, \\\"a backslash before a quote and one at the end\\";
     const ProcessResult result = run({"print=" + argument, "print="});
     EXPECT_EQ(result.exitCode, 0) << printed(result);
-    EXPECT_EQ(result.output, argument + "\n\n");
+    EXPECT_EQ(result.output, argument + "\n\n") << printed(result);
     expectProtectedAgain(protectedPlain());
 }
 

@@ -125,6 +125,13 @@ public:
     // Programs started from now on get this file open too, and with it what holds the file (see
     // createNewHeld). Every other file stays closed to them.
     void shareWithStartedPrograms();
+    // Lets the programs started from now on keep this file's byte-range locks (tryLockRange) for as long
+    // as they live, where a lock can outlive the process that took it: on POSIX systems an open file
+    // description lock belongs to the open file, which they get open too. On Windows a lock belongs to the
+    // process that took it, and one that a started program's copy of the handle kept after that process
+    // ended would be let go by nobody; nothing is shared there, and a file that holds another
+    // (openHeld) serves instead.
+    void shareLocksWithStartedPrograms();
     // Lets whoever may read or write the model file do the same with this one, as far as the system lets
     // it be given: on POSIX systems the model's read and write permission bits, its owner (where the
     // system lets a file be given away: to root) and its group (also where this file's owner belongs to

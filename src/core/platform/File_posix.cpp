@@ -364,6 +364,8 @@ void File::takeAccessRulesOf(File& model) {
     setPermissions(status.st_mode & 0666);
 }
 
+void File::shareLocksWithStartedPrograms() { shareWithStartedPrograms(); }
+
 unsigned File::permissions() {
     passFileCallHook(FileOperation::Inspect, path_);
     struct stat status {};

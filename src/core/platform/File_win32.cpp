@@ -316,6 +316,8 @@ void File::close() {
     if (!::CloseHandle(std::exchange(handle_, kClosed))) failWithLastWindowsError(FileOperation::Close, path_);
 }
 
+void File::shareLocksWithStartedPrograms() {}
+
 // A new file takes the access rules of its folder, which the model in the same folder most likely took too;
 // copying the model's own would need rights over access rules that a user of a shared folder seldom has.
 void File::takeAccessRulesOf(File&) {}

@@ -15,6 +15,7 @@ namespace kestravon {
 namespace {
 
 constexpr std::uint64_t kEndOfSlots = kFirstRunSlot + kRunSlots;
+constexpr std::chrono::seconds kMomentOfAHoldWithoutASlot{2};
 constexpr File::RangeLock kShared = File::RangeLock::Shared;
 constexpr File::RangeLock kExclusive = File::RangeLock::Exclusive;
 
@@ -98,10 +99,11 @@ RunPresence RunGate::join() {
         if (!file_.rangeUnlocked(slot, 1)) continue;
         // With the gate held the name keeps its file, and nobody else takes a slot.
         File locks = File::openForLocking(markerPath_);
-        if (locks.identity() != file_.identity() || !locks.tryLockRange(slot, 1, kShared)) {
+        const FileIdentity identity = locks.identity();
+        if (identity != file_.identity() || !locks.tryLockRange(slot, 1, kShared)) {
             throw FileError(FileOperation::Lock, markerPath_, EAGAIN);
         }
-        return RunPresence(std::move(locks), slot, holdOf(markerPath_, runTurnDeadline()), markerPath_);
+        return RunPresence(std::move(locks), identity, slot, holdOf(markerPath_, runTurnDeadline()), markerPath_);
     }
     throw FileError(FileOperation::Lock, markerPath_, ENOLCK);
 }
@@ -113,7 +115,10 @@ RunPresence RunPresence::ofNewMarker(const std::string& unfinishedPath, const st
     if (!gate.tryLockRange(kRunGateOffset, 1, kExclusive) || !locks.tryLockRange(kFirstRunSlot, 1, kShared)) {
         throw FileError(FileOperation::Lock, unfinishedPath, EAGAIN);
     }
-    RunPresence presence(std::move(locks), kFirstRunSlot, File::openHeld(unfinishedPath), markerPath);
+    // Told before the file is renamed: Wine tells the volume of a file that was renamed since it was opened
+    // no more.
+    const FileIdentity identity = locks.identity();
+    RunPresence presence(std::move(locks), identity, kFirstRunSlot, File::openHeld(unfinishedPath), markerPath);
     presence.gate_ = std::move(gate);
     return presence;
 }
@@ -122,7 +127,7 @@ void RunPresence::enterGate(RunDeadline deadline) {
     if (!in()) throw std::logic_error("a program that is out of the run has no turn at its gate");
     if (gate_) return;
     File gate = File::openForLocking(markerPath_);
-    if (gate.identity() != locks_->identity()) throw FileError(FileOperation::Lock, markerPath_, ESTALE);
+    if (gate.identity() != identity_) throw FileError(FileOperation::Lock, markerPath_, ENOENT);
     while (!gate.tryLockRange(kRunGateOffset, 1, kExclusive)) {
         if (std::chrono::steady_clock::now() > deadline) throw FileError(FileOperation::Lock, markerPath_, EBUSY);
         pauseForATurn();
@@ -133,7 +138,15 @@ void RunPresence::enterGate(RunDeadline deadline) {
 bool RunPresence::othersIn() {
     if (!slotsUnlocked(*locks_, kFirstRunSlot, slot_) || !slotsUnlocked(*locks_, slot_ + 1, kEndOfSlots)) return true;
     hold_.reset();
-    return isFileHeld(markerPath_);
+    // A hold without a slot beside it is that of a program whose tool ended before it (or a run of an
+    // earlier version), unless it goes within a moment: under Wine the console host that a started
+    // program gets holds what the program was given, and outlives the program by that moment.
+    const auto moment = std::chrono::steady_clock::now() + kMomentOfAHoldWithoutASlot;
+    while (isFileHeld(markerPath_)) {
+        if (std::chrono::steady_clock::now() > moment) return true;
+        pauseForATurn();
+    }
+    return false;
 }
 
 void RunPresence::endTurn() {
@@ -147,7 +160,7 @@ void RunPresence::endTurn() {
 }
 
 void RunPresence::shareWithStartedPrograms() {
-    locks_->shareWithStartedPrograms();
+    locks_->shareLocksWithStartedPrograms();
     hold_->shareWithStartedPrograms();
 }
 

@@ -79,7 +79,7 @@ public:
     static RunPresence ofNewMarker(const std::string& unfinishedPath, const std::string& markerPath);
 
     // The gate of the marker that this program is in, waited for until the deadline. Throws FileError: EBUSY
-    // when the wait is over, ESTALE when the marker under its name is not the one this program is in (it
+    // when the wait is over, ENOENT when the marker under its name is not the one this program is in (it
     // was removed or replaced by hand).
     void enterGate(RunDeadline deadline);
     // Lets the gate go. The gate's file is closed for that, which nothing can keep from letting go.
@@ -100,10 +100,15 @@ public:
 
 private:
     friend class RunGate;
-    RunPresence(File locks, std::uint64_t slot, File hold, std::string markerPath)
-        : locks_(std::move(locks)), slot_(slot), hold_(std::move(hold)), markerPath_(std::move(markerPath)) {}
+    RunPresence(File locks, FileIdentity identity, std::uint64_t slot, File hold, std::string markerPath)
+        : locks_(std::move(locks)),
+          identity_(identity),
+          slot_(slot),
+          hold_(std::move(hold)),
+          markerPath_(std::move(markerPath)) {}
 
     std::optional<File> locks_;  // the slot's lock
+    FileIdentity identity_;      // of the marker this program is in
     std::uint64_t slot_;
     std::optional<File> hold_;
     std::optional<File> gate_;  // for a turn at the gate
