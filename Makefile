@@ -10,11 +10,15 @@
 # make format-check   lists the sources that clang-format would change, and fails when there are any.
 # make package        builds the Debian packages with debhelper (debian/) into $(PACKAGE_DIR)/: kestravon,
 #                     kestravon-cli, libkestravon0 and libkestravon-dev.
-# make test-windows   installs what is missing, cross-builds the Qt-free core, the library and the tests
-#                     for Windows (64 and 32 bits), runs the 64-bit tests under Wine (with the Linux
-#                     build's protect and unprotect helper for the cross-platform test), checks the
-#                     32-bit library's exports and links a 32-bit C program against it; not part of
-#                     make test.
+# make bench-windows  the Windows window's start until it shows, under Wine on a virtual display, beside an
+#                     empty Win32 window's (64 bits; BENCH_RUNS runs of each, 20 by default).
+# make test-windows   installs what is missing, cross-builds the Qt-free core, the window, the library, the
+#                     tool, the installer packages and the tests for Windows in both widths (64 and 32
+#                     bits) and runs the tests of each width under Wine (with the Linux build's protect
+#                     and unprotect helper for the cross-platform test), the 32-bit ones where the
+#                     32-bit Wine is installed; says which widths ran. Not part of make test.
+# make package-windows  the installer packages (.msi) and portable .zip files of both widths, into
+#                     $(WINDOWS_PACKAGE_DIR)/.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 FUZZ_BUILD_DIR ?= build-fuzz
@@ -28,11 +32,14 @@ FUZZ_SECONDS ?= 60
 
 WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_32_BUILD_DIR ?= build-windows-i686
+WINDOWS_PACKAGE_DIR ?= build-windows-packages
+# Each width of the Windows build: its name, its build folder and its compilers' target.
+WINDOWS_WIDTHS = 64:$(WINDOWS_BUILD_DIR):x86_64 32:$(WINDOWS_32_BUILD_DIR):i686
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test build deps package test-windows build-windows windows-deps host-helper test-sanitize fuzz bench \
-	format format-check
+.PHONY: run test build deps package test-windows build-windows package-windows windows-deps host-helper \
+	test-sanitize fuzz bench bench-windows format format-check
 
 # Only the window is built for it; it needs a display (DISPLAY or WAYLAND_DISPLAY), and says so without one.
 run: deps
@@ -56,27 +63,34 @@ bench: deps
 	cd $(BENCH_DIR) && ./bench/kestravon_bench $(BENCH_ARGS)
 	cd $(BENCH_DIR) && ./bench/kestravon_bench --result_memory=kept $(BENCH_ARGS) --benchmark_filter='$(KEPT_BENCH_FILTER)'
 
+BENCH_RUNS ?= 20
+bench-windows: build-windows
+	bash bench/windows/WindowStartUnderWine.sh $(WINDOWS_BUILD_DIR)/run-under-wine \
+	  $(abspath $(WINDOWS_BUILD_DIR))/wine-prefix-window $(WINDOWS_BUILD_DIR)/bench/windows/window_start_bench.exe $(WINDOWS_BUILD_DIR)/src/win32/kestravon.exe \
+	  $(WINDOWS_BUILD_DIR)/bench/windows/empty_window.exe $(abspath $(WINDOWS_BUILD_DIR))/window-start-bench $(BENCH_RUNS)
+
 deps:
 	@bash scripts/install-deps.sh
 
 test-windows: build-windows
-	cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure -j $(JOBS); status=$$?; ./run-under-wine --stop; exit $$status
-	cmake -DLIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll -DOBJDUMP=i686-w64-mingw32-objdump \
-	  -DNM=i686-w64-mingw32-nm -DDEFINITION=src/lib/kestravon.def -P tests/lib/CheckWindowsExports.cmake
-	cmake -DCOMPILER=i686-w64-mingw32-gcc -DOBJDUMP=i686-w64-mingw32-objdump -DSOURCE=tests/lib/HeaderCalls.c \
-	  -DINCLUDE=src/lib/include -DLIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll \
-	  -DIMPORT_LIBRARY=$(WINDOWS_32_BUILD_DIR)/src/lib/libkestravon.dll.a \
-	  -DPROGRAM=$(WINDOWS_32_BUILD_DIR)/header_calls.exe -P tests/lib/CheckWindowsLink.cmake
+	bash scripts/test-windows.sh $(JOBS) $(WINDOWS_WIDTHS)
 
-# The 32-bit build is for the programs that load a 32-bit library (VBA in a 32-bit Office, VB6); its
-# tests would need a 32-bit Wine.
 build-windows: windows-deps host-helper
-	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTRAVON_BUILD_APP=OFF -DKESTRAVON_HOST_BUILD_DIR=$(abspath $(BUILD_DIR))
-	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
-	cmake -S . -B $(WINDOWS_32_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTRAVON_BUILD_APP=OFF -DKESTRAVON_BUILD_TESTS=OFF
-	cmake --build $(WINDOWS_32_BUILD_DIR) -j $(JOBS)
+	@for width in $(WINDOWS_WIDTHS); do \
+	  set -- $$(echo "$$width" | tr : " "); folder=$$2 target=$$3; \
+	  cmake -S . -B "$$folder" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-$$target.cmake \
+	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKESTRAVON_BUILD_APP=OFF -DKESTRAVON_BUILD_TESTS=ON \
+	    -DKESTRAVON_HOST_BUILD_DIR=$(abspath $(BUILD_DIR)) \
+	    && cmake --build "$$folder" -j $(JOBS) || exit 1; \
+	done
+
+package-windows: build-windows
+	mkdir -p $(WINDOWS_PACKAGE_DIR)
+	@for width in $(WINDOWS_WIDTHS); do \
+	  set -- $$(echo "$$width" | tr : " "); folder=$$2; \
+	  cp "$$folder"/packaging/windows/kestravon-*.msi "$$folder"/packaging/windows/kestravon-*.zip $(WINDOWS_PACKAGE_DIR)/ || exit 1; \
+	done
+	@ls -l $(WINDOWS_PACKAGE_DIR)
 
 windows-deps:
 	@bash scripts/install-windows-deps.sh
@@ -85,7 +99,7 @@ windows-deps:
 # cross-platform test of the Windows build.
 host-helper: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target head_command_crasher
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target head_command_crasher kestravon-cli
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTRAVON_SANITIZE=ON

@@ -26,8 +26,12 @@ apt_get() {
   errors=$(mktemp)
   trap 'rm -f "$errors"' RETURN
   while true; do
-    if "${as_root[@]}" apt-get "$@" 2> >(tee "$errors" >&2); then return 0; fi
-    wait  # for tee, so that the errors are all in the file
+    # The errors go through a file that is complete once apt-get has ended, and are shown from it.
+    if "${as_root[@]}" apt-get "$@" 2>"$errors"; then
+      cat "$errors" >&2
+      return 0
+    fi
+    cat "$errors" >&2
     holder=$(grep -o 'Could not get lock .*' "$errors" | head -n 1 || true)
     if [[ -z $holder ]]; then return 1; fi
     if ((waited >= limit)); then

@@ -1,6 +1,6 @@
 #pragma once
-// Keeps a one-line box to one line, as a one-line box of the system does: the line breaks of text that
-// is pasted, dropped or committed by an input method are removed, so that a path copied with its line
+// Keeps Qt's path box to one line by the form's rule (LineBreaks.h): the line breaks of text that is
+// typed, pasted, dropped or committed by an input method are removed, so that a path copied with its line
 // break names the file it shows. The program's own assignments pass as they are while
 // passingAsTheyAre() lasts: a chosen file's name may hold any character the file system allows.
 #include <QScopedValueRollback>

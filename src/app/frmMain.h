@@ -1,15 +1,17 @@
 #pragma once
-// The program's only window: the path of the database, the key box and the commands that generate a
-// key, protect and unprotect the database, and choose it in the open-file dialog.
+// The program's only window on Qt: the path of the database, the key box and the commands that generate a
+// key, protect and unprotect the database, and choose it in the open-file dialog. What each event does is
+// the form's (MainForm.h); this window builds and places Qt's controls, forwards their events and shows
+// what the form tells it.
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "FormLayout.h"
+#include "FormView.h"
 #include "Prompter.h"
-#include "platform/DirectorySearch.h"
 #include "platform/UserFolders.h"
-#include "protect/ProtectedHead.h"
 
 class QComboBox;
 class QGroupBox;
@@ -19,8 +21,8 @@ class QPushButton;
 
 namespace kestravon {
 
-class cInifile;
 class EditTextWatcher;
+class MainForm;
 class OneLineValidator;
 class OpenDialogBackend;
 class RandomSource;
@@ -35,48 +37,35 @@ struct WindowServices {
     std::optional<UserFolders> user;          // the user's folders from the environment when empty
 };
 
-class frmMain : public QWidget {
+class frmMain : public QWidget, private FormView {
     Q_OBJECT
 
 public:
     explicit frmMain(WindowServices services = {}, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The folder part of a path, up to and including its last separator; "" when it has none.
-    static std::u16string ExtractPath(const std::u16string& strFName, char16_t separator = kFolderSeparator);
-
 protected:
     void showEvent(QShowEvent* event) override;
-
-private slots:
-    void CmdGenerate2_Click();
-    void cmdEncode_Click();
-    void CmdDecode_Click();
-    void cmdOpen_Click();
-    void cmbPath_Change();
 
 private:
     void createControls();
     void placeControls();
     void setTabChain();
     void connectHandlers();
-    void runHeadCommand(HeadDirection direction);
     void setAccessibleNames();
-    void Form_Load();
-    void fillRecentList();
-    void setPathText(const QString& text);
-    void keepPathText(const QString& text, int cursorPosition);
-    cInifile& recentListSettings();
+
+    // What the form reads and sets of the controls.
+    std::u16string pathText() const override;
+    void assignPathText(const std::u16string& text) override;
+    void fillPathList(const std::vector<std::u16string>& items) override;
+    std::size_t pathCaret() const override;
+    void restorePathText(const std::u16string& text, std::size_t caret) override;
+    std::u16string keyText() const override;
+    void setKeyText(const std::u16string& text) override;
 
     std::unique_ptr<Prompter> ownPrompter_;
-    Prompter* prompter_;
-    std::u16string executableFolder_;
-    std::unique_ptr<RandomSource> ownRandom_;
-    RandomSource* random_;
     std::unique_ptr<OpenDialogBackend> ownOpenDialog_;
-    OpenDialogBackend* openDialog_;
-    UserFolders user_;
-    std::u16string firstDialogFolder_;  // the executable's folder, or the home folder of an installed copy
+    std::unique_ptr<MainForm> form_;
 
     QLabel* Label1 = nullptr;
     QComboBox* cmbPath = nullptr;
@@ -95,10 +84,6 @@ private:
     QLabel* Label8 = nullptr;
     QLabel* Label9 = nullptr;
 
-    std::u16string strLastFolder;  // where the open-file dialog starts; never saved
-    const std::u16string& settingsPath();
-    std::optional<std::u16string> settingsPath_;  // set.ini: decided once (SettingsLocation.h)
-    std::unique_ptr<cInifile> iniSettings;        // the recent databases in set.ini; made when first needed
     EditTextWatcher* cmbPathEdits_ = nullptr;
     OneLineValidator* cmbPathLines_ = nullptr;
 };

@@ -16,7 +16,6 @@ namespace kestravon {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::string_literals;
 
 std::u16string textOf(const fs::path& path) { return fromUtf8(path.string()); }
 
@@ -52,20 +51,8 @@ protected:
 
 TEST_F(OpenCommandTest, TheFirstDialogIsTheDatabaseDialogInTheExecutablesFolder) {
     openAndCancel();
-    const OpenFileRecord expected{
-        .lStructSize = 76,
-        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb;*.accdb\0Все файлы (*.*)\0*.*\0\0"s,
-        .nFilterIndex = 1,
-        .lpstrFile = std::u16string(260, u'\0'),
-        .nMaxFile = 260,
-        .lpstrFileTitle = std::u16string(260, u'\0'),
-        .nMaxFileTitle = 260,
-        .lpstrInitialDir = textOf(executableFolder.path()),
-        .lpstrTitle = u"Укажите, где расположен файл БД",
-        .Flags = 6152,
-    };
     ASSERT_EQ(dialog.shown().size(), 1u);
-    EXPECT_EQ(dialog.last(), expected);
+    EXPECT_EQ(dialog.last(), test::databaseDialogRecord(textOf(executableFolder.path())));
 }
 
 TEST_F(OpenCommandTest, CancellingSaysSoAndLeavesThePathBoxAlone) {
@@ -107,32 +94,6 @@ TEST_F(OpenCommandTest, AFolderThatIsGoneSendsTheDialogBackToTheExecutablesFolde
     openAndChoose(database);
     fs::remove_all(dataFolder);
     EXPECT_EQ(openAndCancel(), textOf(executableFolder.path()));
-}
-
-TEST(ExtractPath, TheFolderPartUpToTheLastSeparator) {
-    const struct {
-        std::u16string path;
-        char16_t separator;
-        std::u16string folder;
-    } cases[] = {
-        {u"C:\\db\\a.mdb", u'\\', u"C:\\db\\"},
-        {u"C:\\", u'\\', u"C:\\"},
-        {u"\\\\srv\\share\\a.mdb", u'\\', u"\\\\srv\\share\\"},
-        {u"a.mdb", u'\\', u""},
-        {u"", u'\\', u""},
-        {u"C:/db/a.mdb", u'\\', u""},  // '/' is an ordinary character where '\' separates
-        {u"/home/user/база.mdb", u'/', u"/home/user/"},
-        {u"/a.mdb", u'/', u"/"},
-        {u"/", u'/', u"/"},
-        {u"a.mdb", u'/', u""},
-        {u"C:\\db\\a.mdb", u'/', u""},
-    };
-    for (const auto& c : cases) {
-        const std::u16string path = c.path;
-        EXPECT_EQ(frmMain::ExtractPath(path, c.separator), c.folder) << toUtf8(c.path);
-        EXPECT_EQ(path, c.path);
-    }
-    EXPECT_EQ(frmMain::ExtractPath(u"/data/a.mdb"), u"/data/");  // the platform's separator
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The real message boxes: captioned "Kestravon", modal over the window, No as the default answer.
-#include "Prompter.h"
+#include "MessageBoxPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(MessageBoxPrompter, TellsWithTheApplicationTitleOverItsWindow) {
     MessageBoxPrompter prompter(&owner);
     SeenBox seen;
     whenBoxShows(seen, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
-    prompter.tell(QStringLiteral("Готово"), Prompter::Icon::None);
+    prompter.tell(u"Готово", Prompter::Icon::None);
     EXPECT_EQ(seen.title, QStringLiteral("Kestravon"));
     EXPECT_EQ(seen.text, QStringLiteral("Готово"));
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
@@ -62,13 +62,13 @@ TEST(MessageBoxPrompter, AsksWithNoAsTheDefault) {
     MessageBoxPrompter prompter(nullptr);
     SeenBox seen;
     whenBoxShows(seen, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
-    EXPECT_FALSE(prompter.ask(QStringLiteral("Продолжить?"), Prompter::Icon::Warning));
+    EXPECT_FALSE(prompter.ask(u"Продолжить?", Prompter::Icon::Warning));
     EXPECT_EQ(seen.defaultButton, QMessageBox::No);
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
     EXPECT_EQ(seen.title, QStringLiteral("Kestravon"));
 
     whenBoxShows(seen, [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    EXPECT_TRUE(prompter.ask(QStringLiteral("Продолжить?"), Prompter::Icon::Warning));
+    EXPECT_TRUE(prompter.ask(u"Продолжить?", Prompter::Icon::Warning));
 }
 
 // The boxes said "Yes" and "No" beside Russian questions, also under a Russian locale.
@@ -82,7 +82,7 @@ TEST(MessageBoxPrompter, TheStandardButtonsAreRussian) {
         buttons = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
         box->button(QMessageBox::No)->click();
     });
-    prompter.ask(QStringLiteral("Всё равно зашифровать?"), Prompter::Icon::Warning);
+    prompter.ask(u"Всё равно зашифровать?", Prompter::Icon::Warning);
     EXPECT_EQ(buttons, (QStringList{"&Да", "&Нет"}));
     EXPECT_EQ(QLocale().language(), QLocale::Russian);
 }

@@ -14,6 +14,7 @@
 
 #include "FakeOpenDialog.h"
 #include "FakePrompter.h"
+#include "StoredRecentList.h"
 #include "TestFiles.h"
 #include "WindowTestHelpers.h"
 #include "frmMain.h"
@@ -43,14 +44,8 @@ protected:
 
     // The ten entries as set.ini gives them back; "(none)" where a key is missing.
     QStringList stored() const {
-        cInifile ini;
-        ini.Path(setIni.u16string());
-        ini.Section(u"List");
-        ini.Default(u"(none)");
         QStringList values;
-        for (char16_t key = u'0'; key <= u'9'; ++key) {
-            ini.Key(std::u16string(1, key));
-            const std::u16string value = ini.Value();
+        for (const std::u16string& value : test::storedRecentList(setIni)) {
             values << QString::fromUtf16(value.data(), static_cast<qsizetype>(value.size()));
         }
         return values;

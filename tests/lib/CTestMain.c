@@ -16,9 +16,6 @@ static const test_group kGroups[] = {
     {"fixture-round-trip", test_fixture_round_trip}, {"decipher-refusals", test_decipher_file_refusals},
     {"document-example", test_document_example},     {"in-place", test_in_place},
     {"rekey-in-place", test_rekey_in_place},         {"rekey-head", test_rekey_head},
-#ifdef _WIN32
-    {"visual-basic", test_visual_basic_entries},
-#endif
 };
 
 int main(int argc, char** argv) {

@@ -22,9 +22,6 @@ void test_rekey_in_place(const test_paths* paths);
    own, as "kestravon_c_tests leave-unprotected DATABASE KEY-TEXT". 0 when done. */
 int leave_unprotected(const char* path, const char* key_text);
 void test_rekey_head(const test_paths* paths);
-#ifdef _WIN32
-void test_visual_basic_entries(const test_paths* paths);
-#endif
 
 /* A key text as UTF-16 units, for the _utf16 functions; at most 4,096 units. */
 const unsigned short* utf16_of_ascii(const char* text, size_t length);

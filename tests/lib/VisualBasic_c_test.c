@@ -1,8 +1,14 @@
-/* The __stdcall entry points for Visual Basic, found as a Declare statement finds them: by their plain
-   names in the DLL. Each must give what the C function it stands for gives. Windows only. */
+/* The __stdcall entry points for Visual Basic, called as Visual Basic calls them: this program links
+   nothing of the DLL, loads it with LoadLibraryW as the first call of a Declare statement does, finds each
+   entry point by its plain name and calls it exactly as Kestravon.bas declares it (VisualBasicDeclared.h
+   is made from the module's Declare statements for Office 2010 on: every Long a long, a LongPtr an
+   intptr_t, what goes ByRef a pointer). Each must give what the C function it stands for gives, which
+   this program computes with the library's objects linked in. Windows only.
+     visual_basic_host DLL DATA-FOLDER */
 #include <windows.h>
 
 #include <errno.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,53 +17,45 @@
 #include "CCheck.h"
 #include "CTestFiles.h"
 #include "CTests.h"
+#include "VisualBasicDeclared.h"
 #include "kestravon.h"
 
-typedef long(__stdcall* derive_key_entry)(const wchar_t*, long, unsigned char*, long, long*, long*);
-typedef long(__stdcall* cipher_head_entry)(unsigned char*, long, long, const wchar_t*, long, long*);
-typedef long(__stdcall* rekey_head_entry)(unsigned char*, long, long, const wchar_t*, long, const wchar_t*, long, long*,
-                                          long*);
-typedef long(__stdcall* decipher_file_entry)(const wchar_t*, const wchar_t*, long, const wchar_t*, long, long*, long*);
-typedef long(__stdcall* status_text_entry)(long, long, wchar_t*, long, long*);
-typedef long(__stdcall* in_place_entry)(const wchar_t*, long, const wchar_t*, long, long*, long*, long*, long*);
-typedef long(__stdcall* rekey_entry)(const wchar_t*, long, const wchar_t*, long, const wchar_t*, long, long*, long*,
-                                     long*, long*, long*);
-typedef long(__stdcall* recover_entry)(const wchar_t*, long*, long*, long*);
+/* What StrPtr gives Visual Basic for a String: its characters' address, passed by value as a LongPtr. */
+#define STR_PTR(text) ((intptr_t)(text))
 
 typedef struct visual_basic_entries {
-    derive_key_entry derive_key;
-    cipher_head_entry cipher_head;
-    rekey_head_entry rekey_head;
-    decipher_file_entry decipher_file;
-    status_text_entry status_text;
-    in_place_entry protect;
-    in_place_entry unprotect;
-    rekey_entry rekey;
-    recover_entry recover;
+    KestravonDeriveKey_vba7 derive_key;
+    KestravonCipherHead_vba7 cipher_head;
+    KestravonRekeyHead_vba7 rekey_head;
+    KestravonDecipherFile_vba7 decipher_file;
+    KestravonStatusText_vba7 status_text;
+    KestravonProtect_vba7 protect;
+    KestravonUnprotect_vba7 unprotect;
+    KestravonRekey_vba7 rekey;
+    KestravonRecover_vba7 recover;
 } visual_basic_entries;
 
-static FARPROC entry(const char* name) {
-    HMODULE library = GetModuleHandleW(L"libkestravon.dll");
-    FARPROC found = library ? GetProcAddress(library, name) : NULL;
+static FARPROC entry(HMODULE library, const char* name) {
+    FARPROC found = GetProcAddress(library, name);
     c_check_case("the DLL exports %s", name);
     CHECK(found != NULL);
     return found;
 }
 
 /* Casting through a data pointer of the same size keeps -Wpedantic content with function pointers. */
-#define ENTRY(type, name) ((type)(void (*)(void))entry(name))
+#define ENTRY(name) ((name##_vba7)(void (*)(void))entry(library, #name))
 
-static visual_basic_entries find_entries(void) {
+static visual_basic_entries find_entries(HMODULE library) {
     visual_basic_entries entries;
-    entries.derive_key = ENTRY(derive_key_entry, "KestravonDeriveKey");
-    entries.cipher_head = ENTRY(cipher_head_entry, "KestravonCipherHead");
-    entries.rekey_head = ENTRY(rekey_head_entry, "KestravonRekeyHead");
-    entries.decipher_file = ENTRY(decipher_file_entry, "KestravonDecipherFile");
-    entries.status_text = ENTRY(status_text_entry, "KestravonStatusText");
-    entries.protect = ENTRY(in_place_entry, "KestravonProtect");
-    entries.unprotect = ENTRY(in_place_entry, "KestravonUnprotect");
-    entries.rekey = ENTRY(rekey_entry, "KestravonRekey");
-    entries.recover = ENTRY(recover_entry, "KestravonRecover");
+    entries.derive_key = ENTRY(KestravonDeriveKey);
+    entries.cipher_head = ENTRY(KestravonCipherHead);
+    entries.rekey_head = ENTRY(KestravonRekeyHead);
+    entries.decipher_file = ENTRY(KestravonDecipherFile);
+    entries.status_text = ENTRY(KestravonStatusText);
+    entries.protect = ENTRY(KestravonProtect);
+    entries.unprotect = ENTRY(KestravonUnprotect);
+    entries.rekey = ENTRY(KestravonRekey);
+    entries.recover = ENTRY(KestravonRecover);
     return entries;
 }
 
@@ -75,26 +73,28 @@ static void check_key_derivation(const visual_basic_entries* vb) {
     CHECK_STATUS(kestravon_derive_key_utf16((const unsigned short*)kKeyText, (size_t)length, expected, sizeof expected,
                                             &expected_length, NULL),
                  KESTRAVON_OK);
-    CHECK_STATUS(vb->derive_key(kKeyText, length, key_bytes, sizeof key_bytes, &key_length, &bad_position),
+    CHECK_STATUS(vb->derive_key(STR_PTR(kKeyText), length, key_bytes, sizeof key_bytes, &key_length, &bad_position),
                  KESTRAVON_OK);
     CHECK(key_length == (long)expected_length && bad_position == 0);
     CHECK_BYTES(key_bytes, expected, expected_length);
     key_length = -1;
-    CHECK_STATUS(vb->derive_key(kKeyText, -1, key_bytes, sizeof key_bytes, &key_length, NULL), KESTRAVON_OK);
+    CHECK_STATUS(vb->derive_key(STR_PTR(kKeyText), -1, key_bytes, sizeof key_bytes, &key_length, NULL), KESTRAVON_OK);
     CHECK(key_length == (long)expected_length);
 
     c_check_case("KestravonDeriveKey refusals");
-    CHECK_STATUS(vb->derive_key(L"0123 567", 8, key_bytes, sizeof key_bytes, &key_length, &bad_position),
+    CHECK_STATUS(vb->derive_key(STR_PTR(L"0123 567"), 8, key_bytes, sizeof key_bytes, &key_length, &bad_position),
                  KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
     CHECK(bad_position == 5);
-    CHECK_STATUS(vb->derive_key(kKeyText, length, key_bytes, 2, &key_length, NULL), KESTRAVON_ERROR_BUFFER_TOO_SMALL);
+    CHECK_STATUS(vb->derive_key(STR_PTR(kKeyText), length, key_bytes, 2, &key_length, NULL),
+                 KESTRAVON_ERROR_BUFFER_TOO_SMALL);
     CHECK(key_length == (long)expected_length);
-    CHECK_STATUS(vb->derive_key(kKeyText, -2, key_bytes, sizeof key_bytes, &key_length, NULL),
+    CHECK_STATUS(vb->derive_key(STR_PTR(kKeyText), -2, key_bytes, sizeof key_bytes, &key_length, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->derive_key(kKeyText, length, key_bytes, -1, &key_length, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->derive_key(NULL, 0, key_bytes, sizeof key_bytes, &key_length, NULL),
+    CHECK_STATUS(vb->derive_key(STR_PTR(kKeyText), length, key_bytes, -1, &key_length, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->derive_key(L"12", 2, key_bytes, sizeof key_bytes, NULL, NULL), KESTRAVON_ERROR_KEY_EMPTY);
+    CHECK_STATUS(vb->derive_key(STR_PTR(NULL), 0, key_bytes, sizeof key_bytes, &key_length, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->derive_key(STR_PTR(L"12"), 2, key_bytes, sizeof key_bytes, NULL, NULL), KESTRAVON_ERROR_KEY_EMPTY);
 }
 
 static void check_head_transform(const visual_basic_entries* vb) {
@@ -108,16 +108,18 @@ static void check_head_transform(const visual_basic_entries* vb) {
     CHECK_STATUS(kestravon_cipher_head_utf16(expected, sizeof expected, 1000, (const unsigned short*)kKeyText,
                                              KESTRAVON_NUL_TERMINATED, NULL),
                  KESTRAVON_OK);
-    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 1000, kKeyText, -1, &bad_position), KESTRAVON_OK);
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 1000, STR_PTR(kKeyText), -1, &bad_position), KESTRAVON_OK);
     CHECK(bad_position == 0);
     CHECK_BYTES(bytes, expected, sizeof bytes);
 
     c_check_case("KestravonCipherHead refusals leave the bytes alone");
-    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, KESTRAVON_HEAD_SIZE - 10, kKeyText, -1, NULL),
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, KESTRAVON_HEAD_SIZE - 10, STR_PTR(kKeyText), -1, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->cipher_head(bytes, -1, 0, kKeyText, -1, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, -1, kKeyText, -1, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 0, L"12x4", 4, &bad_position), KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
+    CHECK_STATUS(vb->cipher_head(bytes, -1, 0, STR_PTR(kKeyText), -1, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, -1, STR_PTR(kKeyText), -1, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->cipher_head(bytes, sizeof bytes, 0, STR_PTR(L"12x4"), 4, &bad_position),
+                 KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
     CHECK(bad_position == 3);
     CHECK_BYTES(bytes, expected, sizeof bytes);
 }
@@ -155,22 +157,24 @@ static void check_rekey(const visual_basic_entries* vb) {
                  KESTRAVON_OK);
 
     c_check_case("KestravonRekeyHead changes the key as kestravon_rekey_head_utf16, at an offset too");
-    CHECK_STATUS(
-        vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, new_key, (long)wcslen(new_key), &bad_position, &bad_key),
-        KESTRAVON_OK);
+    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, STR_PTR(old_key), -1, STR_PTR(new_key),
+                                (long)wcslen(new_key), &bad_position, &bad_key),
+                 KESTRAVON_OK);
     CHECK(bad_position == 0 && bad_key == 0);
     CHECK_BYTES(bytes, expected, sizeof bytes);
 
     c_check_case("KestravonRekeyHead refusals name the key and leave the bytes alone");
-    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, old_key, -1, NULL, &bad_key),
+    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, STR_PTR(old_key), -1, STR_PTR(old_key), -1, NULL, &bad_key),
                  KESTRAVON_ERROR_SAME_KEY);
     CHECK(bad_key == KESTRAVON_NEW_KEY);
-    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, L"12x4", 4, new_key, -1, &bad_position, &bad_key),
-                 KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
+    CHECK_STATUS(
+        vb->rekey_head(bytes, sizeof bytes, 2000, STR_PTR(L"12x4"), 4, STR_PTR(new_key), -1, &bad_position, &bad_key),
+        KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
     CHECK(bad_key == KESTRAVON_OLD_KEY && bad_position == 3);
-    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, old_key, -1, new_key, -2, NULL, NULL),
+    CHECK_STATUS(vb->rekey_head(bytes, sizeof bytes, 2000, STR_PTR(old_key), -1, STR_PTR(new_key), -2, NULL, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->rekey_head(bytes, -1, 0, old_key, -1, new_key, -1, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->rekey_head(bytes, -1, 0, STR_PTR(old_key), -1, STR_PTR(new_key), -1, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK_BYTES(bytes, expected, sizeof bytes);
 }
 
@@ -217,7 +221,9 @@ static void check_plain_copy(const visual_basic_entries* vb, const test_paths* p
     CHECK(WriteFile(file, protected_bytes, (DWORD)size, &written, NULL) && written == size);
     CloseHandle(file);
 
-    CHECK_STATUS(vb->decipher_file(input, output, 0, kKeyText, -1, &bad_position, &system_error), KESTRAVON_OK);
+    CHECK_STATUS(
+        vb->decipher_file(STR_PTR(input), STR_PTR(output), 0, STR_PTR(kKeyText), -1, &bad_position, &system_error),
+        KESTRAVON_OK);
     CHECK(bad_position == 0 && system_error == 0);
     file = CreateFileW(output, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     CHECK(file != INVALID_HANDLE_VALUE);
@@ -231,15 +237,22 @@ static void check_plain_copy(const visual_basic_entries* vb, const test_paths* p
     }
 
     c_check_case("KestravonDecipherFile refusals");
-    CHECK_STATUS(vb->decipher_file(input, output, 0, kKeyText, -1, NULL, NULL), KESTRAVON_ERROR_OUTPUT_EXISTS);
-    CHECK_STATUS(vb->decipher_file(input, output, KESTRAVON_OVERWRITE, kKeyText, -1, NULL, NULL), KESTRAVON_OK);
-    CHECK_STATUS(vb->decipher_file(input, input, KESTRAVON_OVERWRITE, kKeyText, -1, NULL, NULL),
-                 KESTRAVON_ERROR_SAME_FILE);
-    CHECK_STATUS(vb->decipher_file(input, output, -1, kKeyText, -1, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->decipher_file(NULL, output, 0, kKeyText, -1, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->decipher_file(STR_PTR(input), STR_PTR(output), 0, STR_PTR(kKeyText), -1, NULL, NULL),
+                 KESTRAVON_ERROR_OUTPUT_EXISTS);
+    CHECK_STATUS(
+        vb->decipher_file(STR_PTR(input), STR_PTR(output), KESTRAVON_OVERWRITE, STR_PTR(kKeyText), -1, NULL, NULL),
+        KESTRAVON_OK);
+    CHECK_STATUS(
+        vb->decipher_file(STR_PTR(input), STR_PTR(input), KESTRAVON_OVERWRITE, STR_PTR(kKeyText), -1, NULL, NULL),
+        KESTRAVON_ERROR_SAME_FILE);
+    CHECK_STATUS(vb->decipher_file(STR_PTR(input), STR_PTR(output), -1, STR_PTR(kKeyText), -1, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->decipher_file(STR_PTR(NULL), STR_PTR(output), 0, STR_PTR(kKeyText), -1, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
     system_error = -1;
     wide_path(output, folder, L"нет папки\\копия.mdb");
-    CHECK_STATUS(vb->decipher_file(input, output, 0, kKeyText, -1, NULL, &system_error), KESTRAVON_ERROR_IO);
+    CHECK_STATUS(vb->decipher_file(STR_PTR(input), STR_PTR(output), 0, STR_PTR(kKeyText), -1, NULL, &system_error),
+                 KESTRAVON_ERROR_IO);
     CHECK(system_error == ENOENT);
 
     remove_scratch_folder(&scratch);
@@ -291,33 +304,38 @@ static void check_rekey_in_place(const visual_basic_entries* vb, const wchar_t* 
                  KESTRAVON_OK);
 
     c_check_case("KestravonRekey changes the key of the database in place");
-    CHECK_STATUS(vb->rekey(database, 0, key, -1, new_key, (long)wcslen(new_key), &state, &problem, &bad_position,
-                           &bad_key, &system_error),
+    CHECK_STATUS(vb->rekey(STR_PTR(database), 0, STR_PTR(key), -1, STR_PTR(new_key), (long)wcslen(new_key), &state,
+                           &problem, &bad_position, &bad_key, &system_error),
                  KESTRAVON_OK);
     CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY && problem == 0 && bad_position == 0 && bad_key == 0 &&
           system_error == 0);
     CHECK(file_holds(database, expected, size));
 
     c_check_case("KestravonRekey refusals name the key and leave the file alone");
-    CHECK_STATUS(vb->rekey(database, 0, new_key, -1, new_key, -1, &state, NULL, NULL, &bad_key, NULL),
-                 KESTRAVON_ERROR_SAME_KEY);
+    CHECK_STATUS(
+        vb->rekey(STR_PTR(database), 0, STR_PTR(new_key), -1, STR_PTR(new_key), -1, &state, NULL, NULL, &bad_key, NULL),
+        KESTRAVON_ERROR_SAME_KEY);
     CHECK(state == KESTRAVON_FILE_UNCHANGED && bad_key == KESTRAVON_NEW_KEY);
-    CHECK_STATUS(vb->rekey(database, 0, L"12x4", 4, key, -1, &state, NULL, &bad_position, &bad_key, NULL),
+    CHECK_STATUS(vb->rekey(STR_PTR(database), 0, STR_PTR(L"12x4"), 4, STR_PTR(key), -1, &state, NULL, &bad_position,
+                           &bad_key, NULL),
                  KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
     CHECK(bad_position == 3 && bad_key == KESTRAVON_OLD_KEY);
-    CHECK_STATUS(vb->rekey(database, 0, key, -1, new_key, -1, &state, NULL, NULL, &bad_key, NULL),
-                 KESTRAVON_QUESTION_UNUSUAL_RESULT);
+    CHECK_STATUS(
+        vb->rekey(STR_PTR(database), 0, STR_PTR(key), -1, STR_PTR(new_key), -1, &state, NULL, NULL, &bad_key, NULL),
+        KESTRAVON_QUESTION_UNUSUAL_RESULT);
     CHECK(state == KESTRAVON_FILE_UNCHANGED && bad_key == 0);
-    CHECK_STATUS(vb->rekey(database, -1, new_key, -1, key, -1, NULL, NULL, NULL, NULL, NULL),
+    CHECK_STATUS(vb->rekey(STR_PTR(database), -1, STR_PTR(new_key), -1, STR_PTR(key), -1, NULL, NULL, NULL, NULL, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->rekey(database, 0, new_key, -2, key, -1, NULL, NULL, NULL, NULL, NULL),
+    CHECK_STATUS(vb->rekey(STR_PTR(database), 0, STR_PTR(new_key), -2, STR_PTR(key), -1, NULL, NULL, NULL, NULL, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->rekey(NULL, 0, new_key, -1, key, -1, NULL, NULL, NULL, NULL, NULL),
+    CHECK_STATUS(vb->rekey(STR_PTR(NULL), 0, STR_PTR(new_key), -1, STR_PTR(key), -1, NULL, NULL, NULL, NULL, NULL),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
     CHECK(file_holds(database, expected, size));
 
     c_check_case("KestravonRekey changes it back");
-    CHECK_STATUS(vb->rekey(database, 0, new_key, -1, key, -1, &state, NULL, NULL, NULL, NULL), KESTRAVON_OK);
+    CHECK_STATUS(
+        vb->rekey(STR_PTR(database), 0, STR_PTR(new_key), -1, STR_PTR(key), -1, &state, NULL, NULL, NULL, NULL),
+        KESTRAVON_OK);
     CHECK(state == KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY);
     CHECK(file_holds(database, protected_bytes, size));
     free(expected);
@@ -356,26 +374,32 @@ static void check_in_place(const visual_basic_entries* vb, const test_paths* pat
     CloseHandle(file);
 
     c_check_case("KestravonUnprotect at the application's start");
-    CHECK_STATUS(vb->unprotect(database, 0, key, -1, &state, &problem, &bad_position, &system_error), KESTRAVON_OK);
+    CHECK_STATUS(vb->unprotect(STR_PTR(database), 0, STR_PTR(key), -1, &state, &problem, &bad_position, &system_error),
+                 KESTRAVON_OK);
     CHECK(state == KESTRAVON_FILE_PLAIN && problem == 0 && bad_position == 0 && system_error == 0);
     CHECK(file_holds(database, plain, size));
-    CHECK_STATUS(vb->recover(database, &state, &problem, &system_error), KESTRAVON_ERROR_RUN_IN_PROGRESS);
-    CHECK_STATUS(vb->unprotect(database, 0, key, -1, &state, NULL, NULL, NULL), KESTRAVON_ERROR_RUN_IN_PROGRESS);
+    CHECK_STATUS(vb->recover(STR_PTR(database), &state, &problem, &system_error), KESTRAVON_ERROR_RUN_IN_PROGRESS);
+    CHECK_STATUS(vb->unprotect(STR_PTR(database), 0, STR_PTR(key), -1, &state, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_RUN_IN_PROGRESS);
 
     c_check_case("KestravonProtect at its end");
-    CHECK_STATUS(vb->protect(database, -1, key, -1, &state, NULL, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->protect(NULL, 0, key, -1, &state, NULL, NULL, NULL), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->protect(database, 0, key, (long)wcslen(key), &state, &problem, &bad_position, &system_error),
+    CHECK_STATUS(vb->protect(STR_PTR(database), -1, STR_PTR(key), -1, &state, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->protect(STR_PTR(NULL), 0, STR_PTR(key), -1, &state, NULL, NULL, NULL),
+                 KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->protect(STR_PTR(database), 0, STR_PTR(key), (long)wcslen(key), &state, &problem, &bad_position,
+                             &system_error),
                  KESTRAVON_OK);
     CHECK(state == KESTRAVON_FILE_PROTECTED);
     CHECK(file_holds(database, protected_bytes, size));
-    CHECK_STATUS(vb->recover(database, &state, &problem, &system_error), KESTRAVON_OK);
+    CHECK_STATUS(vb->recover(STR_PTR(database), &state, &problem, &system_error), KESTRAVON_OK);
     CHECK(state == KESTRAVON_FILE_UNCHANGED);
 
     c_check_case("KestravonProtect asks as kestravon_protect_utf16 does");
-    CHECK_STATUS(vb->protect(database, 0, key, -1, &state, NULL, NULL, NULL), KESTRAVON_QUESTION_UNUSUAL_FILE);
+    CHECK_STATUS(vb->protect(STR_PTR(database), 0, STR_PTR(key), -1, &state, NULL, NULL, NULL),
+                 KESTRAVON_QUESTION_UNUSUAL_FILE);
     CHECK(state == KESTRAVON_FILE_UNCHANGED);
-    CHECK_STATUS(vb->unprotect(database, 0, L"12x4", 4, &state, NULL, &bad_position, NULL),
+    CHECK_STATUS(vb->unprotect(STR_PTR(database), 0, STR_PTR(L"12x4"), 4, &state, NULL, &bad_position, NULL),
                  KESTRAVON_ERROR_KEY_TEXT_NOT_HEX);
     CHECK(bad_position == 3);
     CHECK(file_holds(database, protected_bytes, size));
@@ -393,32 +417,32 @@ static void check_status_texts(const visual_basic_entries* vb) {
     const char* english = kestravon_status_text(KESTRAVON_ERROR_KEY_EMPTY, KESTRAVON_LANGUAGE_ENGLISH);
 
     c_check_case("KestravonStatusText gives the texts as UTF-16");
-    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, text, 64, &length), KESTRAVON_OK);
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, STR_PTR(text), 64, &length), KESTRAVON_OK);
     CHECK(length == 7 && wcscmp(text, L"успешно") == 0);
-    CHECK_STATUS(vb->status_text(KESTRAVON_ERROR_KEY_EMPTY, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length),
+    CHECK_STATUS(vb->status_text(KESTRAVON_ERROR_KEY_EMPTY, KESTRAVON_LANGUAGE_ENGLISH, STR_PTR(text), 64, &length),
                  KESTRAVON_OK);
     CHECK(length == (long)strlen(english) && text[0] == (wchar_t)english[0] && text[length] == 0);
-    CHECK_STATUS(vb->status_text(1000, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length), KESTRAVON_OK);
+    CHECK_STATUS(vb->status_text(1000, KESTRAVON_LANGUAGE_ENGLISH, STR_PTR(text), 64, &length), KESTRAVON_OK);
     CHECK(wcscmp(text, L"unknown status") == 0);
-    CHECK_STATUS(vb->status_text(-1, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length), KESTRAVON_OK);
+    CHECK_STATUS(vb->status_text(-1, KESTRAVON_LANGUAGE_ENGLISH, STR_PTR(text), 64, &length), KESTRAVON_OK);
     CHECK(wcscmp(text, L"unknown status") == 0);
-    CHECK_STATUS(vb->status_text(KESTRAVON_ERROR_SAME_KEY, KESTRAVON_LANGUAGE_ENGLISH, text, 64, &length),
+    CHECK_STATUS(vb->status_text(KESTRAVON_ERROR_SAME_KEY, KESTRAVON_LANGUAGE_ENGLISH, STR_PTR(text), 64, &length),
                  KESTRAVON_OK);
     CHECK(length == (long)strlen(kestravon_status_text(KESTRAVON_ERROR_SAME_KEY, KESTRAVON_LANGUAGE_ENGLISH)));
 
     c_check_case("KestravonStatusText cuts a text to the room given");
     text[3] = L'#';
-    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, text, 3, &length),
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, STR_PTR(text), 3, &length),
                  KESTRAVON_ERROR_BUFFER_TOO_SMALL);
     CHECK(length == 7 && wcsncmp(text, L"усп", 3) == 0 && text[3] == L'#');
-    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, text, 7, &length), KESTRAVON_OK);
-    CHECK_STATUS(vb->status_text(KESTRAVON_OK, 2, text, 64, &length), KESTRAVON_ERROR_INVALID_ARGUMENT);
-    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_ENGLISH, NULL, 64, &length),
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_RUSSIAN, STR_PTR(text), 7, &length), KESTRAVON_OK);
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, 2, STR_PTR(text), 64, &length), KESTRAVON_ERROR_INVALID_ARGUMENT);
+    CHECK_STATUS(vb->status_text(KESTRAVON_OK, KESTRAVON_LANGUAGE_ENGLISH, STR_PTR(NULL), 64, &length),
                  KESTRAVON_ERROR_INVALID_ARGUMENT);
 }
 
-void test_visual_basic_entries(const test_paths* paths) {
-    const visual_basic_entries entries = find_entries();
+static void test_visual_basic_entries(HMODULE library, const test_paths* paths) {
+    const visual_basic_entries entries = find_entries(library);
     if (!entries.derive_key || !entries.cipher_head || !entries.rekey_head || !entries.decipher_file ||
         !entries.status_text || !entries.protect || !entries.unprotect || !entries.rekey || !entries.recover) {
         return;
@@ -429,4 +453,31 @@ void test_visual_basic_entries(const test_paths* paths) {
     check_plain_copy(&entries, paths);
     check_in_place(&entries, paths);
     check_status_texts(&entries);
+}
+
+int main(int argc, char** argv) {
+    wchar_t library_path[MAX_PATH];
+    test_paths paths;
+    HMODULE library;
+    if (argc != 3 || MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, library_path, MAX_PATH) == 0) {
+        fprintf(stderr, "usage: %s DLL DATA-FOLDER\n", argv[0]);
+        return 2;
+    }
+    c_check_case("the DLL is not loaded before the first call, as in a Visual Basic program");
+    CHECK(GetModuleHandleW(L"libkestravon.dll") == NULL);
+    library = LoadLibraryW(library_path);
+    if (library == NULL) {
+        fprintf(stderr, "%s cannot be loaded: Windows error %lu\n", argv[1], (unsigned long)GetLastError());
+        return 1;
+    }
+    paths.program = argv[0];
+    paths.data_folder = argv[2];
+    paths.document = NULL;
+    test_visual_basic_entries(library, &paths);
+    FreeLibrary(library);
+    if (c_check_failures() != 0) {
+        fprintf(stderr, "visual-basic: %d checks failed\n", c_check_failures());
+        return 1;
+    }
+    return 0;
 }

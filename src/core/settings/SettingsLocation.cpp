@@ -85,7 +85,9 @@ std::string settingsFilePath(const std::string& executableFolder, const UserFold
 }
 
 std::string firstDialogFolder(const std::string& executableFolder, const UserFolders& user) {
-    return runsInstalled(executableFolder) && !user.home.empty() ? user.home : executableFolder;
+    if (!runsInstalled(executableFolder)) return executableFolder;
+    if (!user.documents.empty()) return user.documents;
+    return user.home.empty() ? executableFolder : user.home;
 }
 
 }  // namespace kestravon

@@ -24,8 +24,9 @@ inline constexpr const char* kSettingsFileName = "set.ini";
 std::string settingsFilePath(const std::string& executableFolder,
                              const UserFolders& user = userFoldersFromEnvironment());
 
-// Where the first open-file dialog of a run opens: the user's home folder for an installed copy (the
-// executable's folder when the user has none), the executable's folder for a portable one.
+// Where the first open-file dialog of a run opens: for an installed copy the user's documents folder
+// where the system names one (Windows), else the home folder (the executable's folder when the user has
+// neither); the executable's folder for a portable one.
 std::string firstDialogFolder(const std::string& executableFolder,
                               const UserFolders& user = userFoldersFromEnvironment());
 

@@ -4,14 +4,18 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 
 #include "TestFiles.h"
 #include "platform/DirectorySearch.h"
 #include "platform/FileCallHook.h"
+#include "platform/ProgramFolders.h"
 #include "settings/InstalledCopy.h"
 
 namespace kestravon {
@@ -133,11 +137,45 @@ TEST_F(SettingsLocationTest, TheConfigurationBaseIsTheApplicationDataFolderGiven
     EXPECT_TRUE(fs::is_empty(home));
 }
 
+// The installer puts the program into a folder of its own under Program Files: such a copy keeps its list
+// for the user and opens its first dialog in the user's documents, wherever Windows has these folders.
+TEST_F(SettingsLocationTest, ACopyUnderProgramFilesIsInstalledAndOpensInTheUsersDocuments) {
+    const std::vector<std::string> programFolders = systemProgramFolders();
+    ASSERT_FALSE(programFolders.empty());
+    const UserFolders user{
+        .configHome = utf8Path(configHome), .home = utf8Path(home), .documents = utf8Path(home / "Документы")};
+    for (const std::string& programFiles : programFolders) {
+        SCOPED_TRACE(programFiles);
+        const fs::path installed =
+            test::pathFromUtf8(programFiles) / ("Kestravon test " + std::to_string(::GetCurrentProcessId()));
+        fs::create_directories(installed / "bin");
+        for (const fs::path& folder : {installed, installed / "bin"}) {
+            EXPECT_TRUE(runsInstalled(utf8Path(folder)));
+            EXPECT_EQ(settingsFilePath(utf8Path(folder), user), utf8Path(configHome / kFolderName / "set.ini"));
+            EXPECT_EQ(firstDialogFolder(utf8Path(folder), user), user.documents);
+        }
+        // Named in other letter case, as Windows names folders without regard to it.
+        std::string otherCase = utf8Path(installed);
+        for (char& c : otherCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(runsInstalled(otherCase)) << otherCase;
+        fs::remove_all(installed);
+        EXPECT_EQ(firstDialogFolder(utf8Path(installed), {.configHome = "", .home = utf8Path(home)}), utf8Path(home));
+    }
+    // A folder named like Program Files elsewhere is another folder.
+    const fs::path lookalike = scratch / "Program Files" / "Kestravon";
+    fs::create_directories(lookalike);
+    EXPECT_FALSE(runsInstalled(utf8Path(lookalike)));
+    EXPECT_EQ(firstDialogFolder(utf8Path(lookalike), user), utf8Path(lookalike));
+}
+
 TEST(SettingsLocationOnWindows, TheUsersFoldersComeFromTheShell) {
     const UserFolders user = userFoldersFromEnvironment();
     EXPECT_TRUE(fs::is_directory(test::pathFromUtf8(user.configHome))) << user.configHome;
     EXPECT_TRUE(fs::is_directory(test::pathFromUtf8(user.home))) << user.home;
     EXPECT_EQ(test::pathFromUtf8(user.configHome).filename(), fs::path("Roaming")) << user.configHome;
+    EXPECT_TRUE(fs::is_directory(test::pathFromUtf8(user.documents))) << user.documents;
+    for (const std::string& folder : systemProgramFolders())
+        EXPECT_TRUE(fs::is_directory(test::pathFromUtf8(folder))) << folder;
 }
 #endif
 

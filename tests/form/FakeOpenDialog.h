@@ -19,6 +19,9 @@ void PrintTo(const OpenFileRecord& record, std::ostream* out);
 
 namespace kestravon::test {
 
+// The record that the open button gives the dialog: the Access databases listed first, opening in this folder.
+OpenFileRecord databaseDialogRecord(std::u16string initialFolder);
+
 class FakeOpenDialog final : public OpenDialogBackend {
 public:
     struct Choice {

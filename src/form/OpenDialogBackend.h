@@ -1,6 +1,6 @@
 #pragma once
-// The open-file dialog itself, behind the record that describes it. The window uses Qt's file dialog;
-// tests put a dialog of their own in its place.
+// The open-file dialog itself, behind the record that describes it. The Qt window uses Qt's file dialog,
+// the Windows window the system's; tests put a dialog of their own in its place.
 #include "OpenFileRecord.h"
 
 namespace kestravon {

@@ -1,6 +1,8 @@
-#include "Prompter.h"
+#include "MessageBoxPrompter.h"
 
 #include <QMessageBox>
+
+#include "QtText.h"
 
 namespace kestravon {
 namespace {
@@ -15,15 +17,17 @@ QMessageBox::Icon toMessageBoxIcon(Prompter::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+QString title() { return fromU16(std::u16string(kApplicationTitle)); }
+
 }  // namespace
 
-void MessageBoxPrompter::tell(const QString& text, Icon icon) {
-    QMessageBox box(toMessageBoxIcon(icon), kApplicationTitle, text, QMessageBox::Ok, owner_);
+void MessageBoxPrompter::tell(const std::u16string& text, Icon icon) {
+    QMessageBox box(toMessageBoxIcon(icon), title(), fromU16(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
-bool MessageBoxPrompter::ask(const QString& text, Icon icon) {
-    QMessageBox box(toMessageBoxIcon(icon), kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, owner_);
+bool MessageBoxPrompter::ask(const std::u16string& text, Icon icon) {
+    QMessageBox box(toMessageBoxIcon(icon), title(), fromU16(text), QMessageBox::Yes | QMessageBox::No, owner_);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -38,6 +38,22 @@ void overwrite(std::optional<std::u16string>& buffer, const std::u16string& text
 
 }  // namespace
 
+OpenFileRecord databaseDialogRecord(std::u16string initialFolder) {
+    using namespace std::string_literals;
+    return {
+        .lStructSize = 76,
+        .lpstrFilter = u"Файлы БД MS Access (*.mdb)\0*.mdb;*.accdb\0Все файлы (*.*)\0*.*\0\0"s,
+        .nFilterIndex = 1,
+        .lpstrFile = std::u16string(260, u'\0'),
+        .nMaxFile = 260,
+        .lpstrFileTitle = std::u16string(260, u'\0'),
+        .nMaxFileTitle = 260,
+        .lpstrInitialDir = std::move(initialFolder),
+        .lpstrTitle = u"Укажите, где расположен файл БД",
+        .Flags = 6152,
+    };
+}
+
 bool FakeOpenDialog::show(OpenFileRecord& record) {
     shown_.push_back(record);
     const std::optional<Choice> choice = choices_.empty() ? std::nullopt : choices_.front();

@@ -1,0 +1,7 @@
+#include "platform/ProgramFolders.h"
+
+namespace kestravon {
+
+std::vector<std::string> systemProgramFolders() { return {}; }
+
+}  // namespace kestravon
