@@ -412,17 +412,29 @@ protected:
     const std::string released = (folder / "released").string();
 };
 
-// The program of a killed tool is still in the run: every command but run waits for it, and run joins it,
-// leaving the file plain for it at its end.
+// The program of a killed tool is still in the run: every command but run waits for it, and run joins it
+// with the run's key only, leaving the file plain for it at its end.
 TEST_F(CliRunKilledTest, EveryCommandWaitsForTheProgramThatStillRuns) {
     killTheToolWhileItsProgramRuns();
     const std::string inUse = "сейчас расшифрован: с ним работает программа";
+    const std::string otherKey = writeKeyFile(folder, otherKeyText(), "other.txt");
     for (const std::vector<std::string>& command : {std::vector<std::string>{"protect", "--key-file", key, database},
                                                     {"unprotect", "--key-file", key, database},
+                                                    {"rekey", "--key-file", key, "--new-key-file", otherKey, database},
                                                     {"recover", database}}) {
         expectTold(runCli(command), kRefused, inUse);
     }
     expectTold(runCli({"check", database}), kSuccess, inUse);
+    const Bytes beforeTheWrongKey = readBytes(database);
+    // Nor does a whole file's ciphering replace it.
+    for (const char* command : {"encrypt-file", "decrypt-file"}) {
+        expectTold(runCli({command, "--key-file", key, "--overwrite", key, database}), kRefused,
+                   "база данных, с которой сейчас идёт работа");
+    }
+    expectTold(runCli({"run", "--key-file", otherKey, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "touch=" + ran}),
+               kRefused, "но этот ключ не тот, с которым их работа началась");
+    EXPECT_FALSE(std::filesystem::exists(ran));
+    EXPECT_EQ(readBytes(database), beforeTheWrongKey);
     expectTold(runCli({"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "plain=" + database,
                        "touch=" + ran}),
                kSuccess, "ещё работают другие программы");
