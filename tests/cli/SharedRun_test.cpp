@@ -21,17 +21,35 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A tool, and the file that its program makes once it has started.
+struct Tool {
+    StartedProcess process;
+    std::string started;
+};
+
+// Under Wine a program whose start the killing of its tool meets never comes to run, nor ends (Windows
+// starts it or not): there only a tool whose program has started is killed.
+bool mayKill([[maybe_unused]] const Tool& tool) {
+#ifdef _WIN32
+    if (runsUnderWine()) return std::filesystem::exists(tool.started);
+#endif
+    return true;
+}
+
 class CliSharedRunTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { writeBytes(database, protectedOriginal); }
 
-    StartedProcess run() {
+    Tool run() {
         const auto pause = [&] { return "sleep=" + std::to_string(pick(60)); };
         const std::string plainNow = "plain=" + database;
-        return StartedProcess(KESTRAVON_CLI,
-                              {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM,
-                               "note-failure=" + failed, plainNow, pause(), plainNow, pause(), plainNow},
-                              said);
+        std::string started = (folder / ("started " + std::to_string(++begun))).string();
+        return {.process = StartedProcess(
+                    KESTRAVON_CLI,
+                    {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "note-failure=" + failed,
+                     plainNow, "touch=" + started, pause(), plainNow, pause(), plainNow},
+                    said),
+                .started = started};
     }
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
@@ -48,24 +66,26 @@ protected:
     const std::string said = (folder / "said").string();
     const Bytes protectedOriginal = completedResult(readBytes(testDataPath("nwind.mdb")), HeadDirection::Protect);
     std::mt19937 random{static_cast<unsigned>(GetParam())};
+    int begun = 0;
 };
 
 TEST_P(CliSharedRunTest, RunsThatBeginEndAndAreKilledLeaveTheProtectedOriginal) {
     const int runs = GetParam();
-    std::vector<StartedProcess> running;
+    std::vector<Tool> running;
     for (int i = 0; i < runs; ++i) running.push_back(run());
     for (int kills = 0; kills < 2 * runs; ++kills) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + pick(60)));
-        for (StartedProcess& tool : running) {
-            if (!tool.ended()) continue;
-            EXPECT_EQ(tool.wait(), kSuccess) << saidSoFar();
+        for (Tool& tool : running) {
+            if (!tool.process.ended()) continue;
+            EXPECT_EQ(tool.process.wait(), kSuccess) << saidSoFar();
             tool = run();
         }
-        StartedProcess& killed = running[static_cast<std::size_t>(pick(runs))];
-        killed.kill();
+        Tool& killed = running[static_cast<std::size_t>(pick(runs))];
+        if (!mayKill(killed)) continue;
+        killed.process.kill();
         killed = run();
     }
-    for (StartedProcess& tool : running) EXPECT_EQ(tool.wait(), kSuccess) << saidSoFar();
+    for (Tool& tool : running) EXPECT_EQ(tool.process.wait(), kSuccess) << saidSoFar();
     // The programs of the killed tools work on alone until they end.
     for (auto waited = 0ms; runMarkerHeld(database); waited += 10ms) {
         ASSERT_LT(waited, 60s) << "a program does not end";
@@ -75,7 +95,7 @@ TEST_P(CliSharedRunTest, RunsThatBeginEndAndAreKilledLeaveTheProtectedOriginal) 
     // Runs that nobody kills settle whatever the kills left, the first of them protecting the file first.
     running.clear();
     for (int i = 0; i < runs; ++i) running.push_back(run());
-    for (StartedProcess& tool : running) EXPECT_EQ(tool.wait(), kSuccess) << saidSoFar();
+    for (Tool& tool : running) EXPECT_EQ(tool.process.wait(), kSuccess) << saidSoFar();
     EXPECT_FALSE(std::filesystem::exists(failed));
     EXPECT_EQ(readBytes(database), protectedOriginal);
     EXPECT_FALSE(std::filesystem::exists(runMarkerPathFor(database)));

@@ -64,12 +64,14 @@ static int head_is_plain(const char* database) {
 static int start(const char* database, const char* key_text, size_t key_length) {
     int attempt;
     for (attempt = 0; attempt < 1000; ++attempt) {
+        kestravon_file_state state = KESTRAVON_FILE_UNCHANGED;
+        int system_error = 0;
         const kestravon_status status =
-            kestravon_unprotect_utf8(database, 0, key_text, key_length, NULL, NULL, NULL, NULL);
+            kestravon_unprotect_utf8(database, 0, key_text, key_length, &state, NULL, NULL, &system_error);
         if (status == KESTRAVON_OK) return 1;
         if (status == KESTRAVON_SETTLED_INTERRUPTED) continue;
         if (status != KESTRAVON_ERROR_RUN_IN_PROGRESS && status != KESTRAVON_ERROR_DATABASE_LOCKED) {
-            printf("start: %d\n", (int)status);
+            printf("start: %d (file %d, system error %d)\n", (int)status, (int)state, system_error);
             return 0;
         }
         pause_ms(10);
@@ -81,12 +83,14 @@ static int start(const char* database, const char* key_text, size_t key_length) 
 /* 1 once this program is out: the last one out protected the database, or others are still in. */
 static int end(const char* database, const char* key_text, size_t key_length) {
     kestravon_file_state state = KESTRAVON_FILE_UNCHANGED;
-    const kestravon_status status = kestravon_protect_utf8(database, 0, key_text, key_length, &state, NULL, NULL, NULL);
+    int system_error = 0;
+    const kestravon_status status =
+        kestravon_protect_utf8(database, 0, key_text, key_length, &state, NULL, NULL, &system_error);
     if ((status == KESTRAVON_OK && state == KESTRAVON_FILE_PROTECTED) ||
         (status == KESTRAVON_OTHERS_STILL_IN && state == KESTRAVON_FILE_PLAIN)) {
         return 1;
     }
-    printf("end: %d (file %d)\n", (int)status, (int)state);
+    printf("end: %d (file %d, system error %d)\n", (int)status, (int)state, system_error);
     return 0;
 }
 

@@ -104,14 +104,13 @@ public:
     // A lock on the bytes from offset, length of them, which may lie beyond the file's end, that every
     // other open file respects, in this program too. A shared lock lets others share the bytes, an
     // exclusive one lets nobody else lock any of them; false when another open file holds a lock there
-    // that this one would meet. On POSIX systems it is an open file description lock, which lasts until it
-    // is unlocked or the last descriptor of this open file closes, also one that a started program
-    // inherited; on Windows a LockFileEx lock, which ends with the handle or the process that took it.
-    // Both are released when the process ends, however it ends, and a file server releases them when the
-    // computer that took them goes away. A file system that keeps no such locks fails (FileError).
+    // that this one would meet. On POSIX systems it is an open file description lock, which lasts until the
+    // last descriptor of this open file closes, also one that a started program inherited; on Windows a LockFileEx
+    // lock, which ends with the handle or the process that took it. Both are released when the process ends, however it
+    // ends, and a file server releases them when the computer that took them goes away. A file system that keeps no
+    // such locks fails (FileError).
     enum class RangeLock { Shared, Exclusive };
     bool tryLockRange(std::uint64_t offset, std::uint64_t length, RangeLock lock);
-    void unlockRange(std::uint64_t offset, std::uint64_t length);
     // Whether no other open file holds a lock on any of these bytes just now: an exclusive lock could be
     // taken there. Ask only about bytes that this file holds no lock on itself, which Windows counts and
     // POSIX systems do not. A file open only for reading may ask too.

@@ -325,14 +325,6 @@ bool File::tryLockRange(std::uint64_t offset, std::uint64_t length, RangeLock lo
     return true;
 }
 
-void File::unlockRange(std::uint64_t offset, std::uint64_t length) {
-    passFileCallHook(FileOperation::Lock, path_);
-    struct flock range = rangeOf(F_UNLCK, offset, length);
-    while (::fcntl(handle_, F_OFD_SETLK, &range) != 0) {
-        if (errno != EINTR) fail(FileOperation::Lock, path_);
-    }
-}
-
 bool File::rangeUnlocked(std::uint64_t offset, std::uint64_t length) {
     passFileCallHook(FileOperation::Lock, path_);
     // Asking takes nothing, and needs no write access.

@@ -294,19 +294,15 @@ bool File::tryLockRange(std::uint64_t offset, std::uint64_t length, RangeLock lo
     failWithLastWindowsError(FileOperation::Lock, path_);
 }
 
-void File::unlockRange(std::uint64_t offset, std::uint64_t length) {
-    passFileCallHook(FileOperation::Lock, path_);
+// Windows has no call that only asks: the lock is taken and given back at once, in what counts as one call
+// (no hook between the two), so that no asking can leave the lock behind.
+bool File::rangeUnlocked(std::uint64_t offset, std::uint64_t length) {
+    if (!tryLockRange(offset, length, RangeLock::Exclusive)) return false;
     OVERLAPPED from = positionAt(offset);
     if (!::UnlockFileEx(handle_, 0, static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32),
                         &from)) {
         failWithLastWindowsError(FileOperation::Lock, path_);
     }
-}
-
-// Windows has no call that only asks: the lock is taken and given back at once.
-bool File::rangeUnlocked(std::uint64_t offset, std::uint64_t length) {
-    if (!tryLockRange(offset, length, RangeLock::Exclusive)) return false;
-    unlockRange(offset, length);
     return true;
 }
 

@@ -181,10 +181,11 @@ void DatabaseRun::markFileInItsPlace(File& database, const DerivedKey& key) {
     ProtectedHead head = plain.bytes;
     cipherHead(head, key);
     RunMarker marker = runMarkerFor(database.identity(), plain.fileLength, head);
-    // Windows replaces no file that is open: this program leaves the old marker first, nobody else being
-    // in, and the database's lock keeps every other program away until the new marker takes its place,
-    // with this program in it.
+    // Windows replaces no file that is open: this program leaves the old marker first, its gate too, nobody
+    // else being in, and the database's lock keeps every other program away until the new marker takes its
+    // place, with this program in it and its gate held.
     presence_.leave();
+    presence_.leaveGate();
     presence_ = writeRunMarker(database, marker);
     marker_ = std::move(marker);
 }

@@ -1,5 +1,8 @@
 #include "protect/RunMarkerFile.h"
 
+#include <cerrno>
+#include <chrono>
+
 #include "protect/AccessFile.h"
 #include "protect/DatabaseHead.h"
 #include "protect/HeadCommandError.h"
@@ -8,6 +11,24 @@ namespace kestravon {
 namespace {
 
 constexpr CompanionRecord kRunMarker = CompanionRecord::RunMarker;
+
+// The new marker under its name. On Windows the name of a marker that the last one out of a run removed
+// stays taken until every program that opened it a moment before (to wait for its gate) has let go, and
+// the rename is refused meanwhile (EACCES): then it is tried again until they have, which this program's
+// hold of the database and of the new marker's gate lets it wait for. EACCES cannot be lasting here, where
+// the unfinished marker was just made in the same folder.
+void nameTheMarker(const std::string& unfinished, const std::string& finished) {
+    const RunDeadline deadline = runTurnDeadline();
+    for (;;) {
+        try {
+            replaceFile(unfinished, finished);
+            return;
+        } catch (const FileError& failure) {
+            if (failure.errorCode() != EACCES || std::chrono::steady_clock::now() > deadline) throw;
+        }
+        pauseForATurn();
+    }
+}
 
 }  // namespace
 
@@ -21,7 +42,7 @@ RunPresence writeRunMarker(File& database, const RunMarker& marker) {
         }
         // Closed first: on Windows the holds let nobody keep the file open for writing.
         RunPresence presence = RunPresence::ofNewMarker(unfinished, finished);
-        replaceFile(unfinished, finished);
+        nameTheMarker(unfinished, finished);
         flushFolderOf(finished);
         return presence;
     } catch (const FileError& failure) {
