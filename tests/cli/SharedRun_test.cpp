@@ -29,12 +29,7 @@ struct Tool {
 
 // Under Wine a program whose start the killing of its tool meets never comes to run, nor ends (Windows
 // starts it or not): there only a tool whose program has started is killed.
-bool mayKill([[maybe_unused]] const Tool& tool) {
-#ifdef _WIN32
-    if (runsUnderWine()) return std::filesystem::exists(tool.started);
-#endif
-    return true;
-}
+bool mayKill(const Tool& tool) { return !runsUnderWine() || std::filesystem::exists(tool.started); }
 
 class CliSharedRunTest : public ::testing::TestWithParam<int> {
 protected:

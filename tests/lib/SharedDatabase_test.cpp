@@ -46,23 +46,29 @@ protected:
     int started = 0;
 };
 
+// Fewer rounds under Wine, whose server keeps every opening of a file open for as long as any lock on the
+// file is held (a slot of the marker is held all along here), a few for each start and end: with many
+// rounds of several of these tests at once it would run out of files.
+int roundsOfEach() { return test::runsUnderWine() ? 4 : 20; }
+
 TEST_P(SharedDatabaseTest, ApplicationsThatStartEndAndAreKilledLeaveTheProtectedOriginal) {
     const int applications = GetParam();
+    const int rounds = roundsOfEach();
     std::mt19937 random(static_cast<unsigned>(applications));
     const auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
     std::vector<test::StartedProcess> running;
-    for (int i = 0; i < applications; ++i) running.push_back(start(20));
+    for (int i = 0; i < applications; ++i) running.push_back(start(rounds));
 
     for (int kills = 0; kills < 3 * applications; ++kills) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + pick(40)));
         for (test::StartedProcess& application : running) {
             if (!application.ended()) continue;
             EXPECT_EQ(application.wait(), 0) << "an application found what it should not";
-            application = start(20);
+            application = start(rounds);
         }
         test::StartedProcess& killed = running[static_cast<std::size_t>(pick(applications))];
         killed.kill();
-        killed = start(20);
+        killed = start(rounds);
     }
     for (test::StartedProcess& application : running) EXPECT_EQ(application.wait(), 0);
 

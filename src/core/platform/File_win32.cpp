@@ -52,13 +52,25 @@ bool isReparsePoint(HANDLE handle) {
 // remove it, but not open it for writing, which is how isFileHeld tells that it is held.
 constexpr DWORD kShareAllButWriting = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
-// Only a file on a disk counts: a console, a pipe or a device is refused as on other systems.
+// Whether the call that failed just now met a file that was removed while another program still has it open:
+// Windows says "access denied" of it, and only the system's own status behind that tells it apart.
+bool metARemovedFile() {
+    constexpr LONG kStatusDeletePending = static_cast<LONG>(0xC0000056);
+    using LastStatus = LONG(WINAPI*)();
+    static const auto lastStatus = reinterpret_cast<LastStatus>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlGetLastNtStatus")));
+    return lastStatus != nullptr && lastStatus() == kStatusDeletePending;
+}
+
+// Only a file on a disk counts: a console, a pipe or a device is refused as on other systems. A file that was
+// removed but is still open elsewhere is gone (ENOENT), as it is on other systems.
 HANDLE openOrdinary(const std::string& path, DWORD access, File::Links links, DWORD sharing = kShareEverything) {
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == File::Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     const HANDLE handle =
         ::CreateFileW(windowsPath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED && metARemovedFile()) throw FileError(FileOperation::Open, path, ENOENT);
         // Windows refuses to open a folder as a file with "access denied"; say what it really is.
         if (error == ERROR_ACCESS_DENIED && pathKind(path) == PathKind::Folder) {
             throw FileError(FileOperation::Open, path, EISDIR);

@@ -1,5 +1,6 @@
 #include "protect/RunPresence.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::uint64_t kEndOfSlots = kFirstRunSlot + kRunSlots;
 constexpr std::chrono::seconds kMomentOfAHoldWithoutASlot{2};
+constexpr std::chrono::milliseconds kPauseBetweenAskingsOfAHold{50};
+constexpr std::chrono::milliseconds kPauseForATurn{5};
+constexpr std::chrono::milliseconds kLongestPauseAtTheGate{80};
 constexpr File::RangeLock kShared = File::RangeLock::Shared;
 constexpr File::RangeLock kExclusive = File::RangeLock::Exclusive;
 
@@ -61,7 +65,7 @@ bool heldByAnEarlierRun(File& marker, const std::string& markerPath) {
 
 RunDeadline runTurnDeadline() { return std::chrono::steady_clock::now() + kRunTurnWait; }
 
-void pauseForATurn() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+void pauseForATurn() { std::this_thread::sleep_for(kPauseForATurn); }
 
 bool anyoneInTheRunOf(File& marker, const std::string& markerPath) {
     return !slotsUnlocked(marker, kFirstRunSlot, kEndOfSlots) || isFileHeld(markerPath);
@@ -69,6 +73,7 @@ bool anyoneInTheRunOf(File& marker, const std::string& markerPath) {
 
 std::optional<RunGate> RunGate::enter(const std::string& markerPath, const std::string& shownPath,
                                       RunDeadline deadline) {
+    std::chrono::milliseconds pause{kPauseForATurn};
     for (;;) {
         std::optional<File> marker = openMarkerForLocking(markerPath);
         if (!marker) return std::nullopt;
@@ -81,7 +86,11 @@ std::optional<RunGate> RunGate::enter(const std::string& markerPath, const std::
         // Not kept open while waiting: on Windows an open file keeps the name of a removed one taken.
         marker.reset();
         if (std::chrono::steady_clock::now() > deadline) throw RunInProgressError(shownPath);
-        pauseForATurn();
+        // Every try opens the marker anew, which costs a round trip on a network folder and, under Wine, a
+        // file that its server keeps open for as long as any lock on the marker is held: the longer the
+        // wait, the fewer the tries.
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, kLongestPauseAtTheGate);
     }
 }
 
@@ -141,10 +150,11 @@ bool RunPresence::othersIn() {
     // A hold without a slot beside it is that of a program whose tool ended before it (or a run of an
     // earlier version), unless it goes within a moment: under Wine the console host that a started
     // program gets holds what the program was given, and outlives the program by that moment.
+    // Asked seldom, since every asking opens the marker (see RunGate::enter).
     const auto moment = std::chrono::steady_clock::now() + kMomentOfAHoldWithoutASlot;
     while (isFileHeld(markerPath_)) {
         if (std::chrono::steady_clock::now() > moment) return true;
-        pauseForATurn();
+        std::this_thread::sleep_for(kPauseBetweenAskingsOfAHold);
     }
     return false;
 }
