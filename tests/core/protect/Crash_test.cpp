@@ -215,42 +215,33 @@ protected:
     const Bytes withWrites = test::withTheProgramsWrites(plain);
     const Bytes protectedStart = test::completedResult(plain, HeadDirection::Protect);
     const Bytes protectedEnd = test::completedResult(withWrites, HeadDirection::Protect);
+
+    // The crasher's run of this mode killed at every call in turn: once settled, the file is protected as it
+    // began up to some call and with the program's writes from there on.
+    void expectEveryKillSettledToEitherEnd(const std::string& mode) {
+        test::writeBytes(path, protectedStart);
+        const int calls = callsOf(mode, path);
+        ASSERT_EQ(test::readBytes(path), protectedEnd);
+        std::vector<bool> endedWithWrites;
+        for (int killAt = 1; killAt <= calls; ++killAt) {
+            SCOPED_TRACE(testing::Message() << mode << " killed at call " << killAt << " of " << calls);
+            test::writeBytes(path, protectedStart);
+            ASSERT_TRUE(runCrasher(mode, path, killAt).killed);
+            settle();
+            endedWithWrites.push_back(test::readBytes(path) == protectedEnd);
+        }
+        EXPECT_FALSE(endedWithWrites.front());
+        EXPECT_TRUE(endedWithWrites.back());
+        EXPECT_TRUE(std::is_sorted(endedWithWrites.begin(), endedWithWrites.end()));
+    }
 };
 
-TEST_F(RunCrashTest, AKilledRunLeavesTheFileProtectedOrPlainWithItsMarker) {
-    test::writeBytes(path, protectedStart);
-    const int calls = callsOf("run", path);
-    ASSERT_EQ(test::readBytes(path), protectedEnd);
-    std::vector<bool> endedWithWrites;
-    for (int killAt = 1; killAt <= calls; ++killAt) {
-        SCOPED_TRACE(testing::Message() << "run killed at call " << killAt << " of " << calls);
-        test::writeBytes(path, protectedStart);
-        ASSERT_TRUE(runCrasher("run", path, killAt).killed);
-        settle();
-        endedWithWrites.push_back(test::readBytes(path) == protectedEnd);
-    }
-    EXPECT_FALSE(endedWithWrites.front());
-    EXPECT_TRUE(endedWithWrites.back());
-    EXPECT_TRUE(std::is_sorted(endedWithWrites.begin(), endedWithWrites.end()));
-}
+TEST_F(RunCrashTest, AKilledRunLeavesTheFileProtectedOrPlainWithItsMarker) { expectEveryKillSettledToEitherEnd("run"); }
 
 // Two programs' run, killed at any call of the second one's joining, of the first one's leaving or of the
 // last one's protect: protected as it began, or with the writes, once settled.
 TEST_F(RunCrashTest, AKilledSharedRunLeavesTheFileProtectedOrPlainWithItsMarker) {
-    test::writeBytes(path, protectedStart);
-    const int calls = callsOf("shared", path);
-    ASSERT_EQ(test::readBytes(path), protectedEnd);
-    std::vector<bool> endedWithWrites;
-    for (int killAt = 1; killAt <= calls; ++killAt) {
-        SCOPED_TRACE(testing::Message() << "shared run killed at call " << killAt << " of " << calls);
-        test::writeBytes(path, protectedStart);
-        ASSERT_TRUE(runCrasher("shared", path, killAt).killed);
-        settle();
-        endedWithWrites.push_back(test::readBytes(path) == protectedEnd);
-    }
-    EXPECT_FALSE(endedWithWrites.front());
-    EXPECT_TRUE(endedWithWrites.back());
-    EXPECT_TRUE(std::is_sorted(endedWithWrites.begin(), endedWithWrites.end()));
+    expectEveryKillSettledToEitherEnd("shared");
 }
 
 // A program killed at any call of its joining or its leaving takes nothing from the one still in: the file

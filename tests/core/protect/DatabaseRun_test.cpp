@@ -3,10 +3,7 @@
 // twice, and with a key it cannot confirm only when told yes), and every other one refuses it.
 #include <gtest/gtest.h>
 
-#include "HeadCommandRun.h"
-#include "KeyVectors.h"
-#include "ScriptedQuestions.h"
-#include "TestFiles.h"
+#include "RunFixture.h"
 #include "platform/File.h"
 #include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
@@ -26,10 +23,8 @@ namespace {
 using test::Bytes;
 using Kind = HeadQuestion::Kind;
 
-class DatabaseRunTest : public ::testing::Test {
+class DatabaseRunTest : public test::RunFixture {
 protected:
-    void SetUp() override { test::writeBytes(path, protectedStart); }
-
     DatabaseRun begin() {
         auto beginning = DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes);
         EXPECT_EQ(beginning.outcome, DatabaseRun::Beginning::Outcome::Started);
@@ -40,16 +35,6 @@ protected:
         return runHeadCommand(path, DerivedKey(key), HeadDirection::Protect, answers);
     }
 
-    bool markerBeside() const { return std::filesystem::exists(runMarkerPathFor(path)); }
-    static const std::u16string& otherKey() { return test::keyVector("ascii-units").keyText; }
-
-    test::TemporaryFolder folder;
-    const std::string path = (folder / "db.mdb").string();
-    const Bytes plain = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
-    const Bytes withWrites = test::withTheProgramsWrites(plain);
-    const Bytes protectedStart = test::completedResult(plain, HeadDirection::Protect);
-    const Bytes protectedEnd = test::completedResult(withWrites, HeadDirection::Protect);
-    test::ScriptedQuestions yes{true};
     test::ScriptedQuestions no{false};
 };
 

@@ -4,10 +4,7 @@
 // the file plain at the end; a marker of an earlier Kestravon is settled as it always was.
 #include <gtest/gtest.h>
 
-#include "HeadCommandRun.h"
-#include "KeyVectors.h"
-#include "ScriptedQuestions.h"
-#include "TestFiles.h"
+#include "RunFixture.h"
 #include "platform/File.h"
 #include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
@@ -24,10 +21,8 @@ using test::Bytes;
 using Outcome = DatabaseRun::Beginning::Outcome;
 using Ending = DatabaseRun::Ending;
 
-class SharedRunTest : public ::testing::Test {
+class SharedRunTest : public test::RunFixture {
 protected:
-    void SetUp() override { test::writeBytes(path, protectedStart); }
-
     DatabaseRun begin(Outcome expected, const std::u16string& key = test::faultTestKey()) {
         auto beginning = DatabaseRun::begin(path, DerivedKey(key), yes);
         EXPECT_EQ(beginning.outcome, expected);
@@ -35,17 +30,7 @@ protected:
     }
     Ending finish(DatabaseRun& run) { return run.finish(DerivedKey(test::faultTestKey()), yes); }
 
-    bool markerBeside() const { return std::filesystem::exists(runMarkerPathFor(path)); }
     Bytes markerBytes() const { return test::readBytes(runMarkerPathFor(path)); }
-    static const std::u16string& otherKey() { return test::keyVector("ascii-units").keyText; }
-
-    test::TemporaryFolder folder;
-    const std::string path = (folder / "db.mdb").string();
-    const Bytes plain = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
-    const Bytes withWrites = test::withTheProgramsWrites(plain);
-    const Bytes protectedStart = test::completedResult(plain, HeadDirection::Protect);
-    const Bytes protectedEnd = test::completedResult(withWrites, HeadDirection::Protect);
-    test::ScriptedQuestions yes{true};
 };
 
 TEST_F(SharedRunTest, TheFirstInUnprotectsTheOthersJoinAndTheLastOutProtects) {
