@@ -17,6 +17,7 @@ ExitStatus exitStatusOf(HeadCommandError::Kind kind) {
         case Kind::SameKey:
         case Kind::TooShortToRekey:
         case Kind::RunInProgress:
+        case Kind::RunKeyMismatch:
         case Kind::InterruptedRun:
         case Kind::UnusableRunMarker:
         case Kind::ReplacedDatabase: return ExitStatus::Refused;

@@ -30,7 +30,15 @@ constexpr Phrase kHelp{R"(Использование: kestravon-cli run (--key-f
 Сама команда ничего не выводит, пока всё идёт как надо.
 
 Пока программа работает, рядом с файлом БД лежит служебный файл метки
-(ФАЙЛ_БД.kestravon-run), и другие команды Kestravon файл не трогают. Сигналы, которые
+(ФАЙЛ_БД.kestravon-run), и другие команды Kestravon файл не трогают.
+
+С одним файлом БД могут работать сразу несколько команд run и приложений с библиотекой
+Kestravon, как пользователи общей базы данных. Команда, которая застала файл
+расшифрованным для других с тем же ключом, присоединяется к ним и файл не трогает;
+снова зашифровывает его только последняя, а остальные сообщают, что с файлом ещё
+работают другие (или что он открыт в Access). С другим ключом команда отказывается.
+
+Сигналы, которые
 завершили бы команду (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM и другие; в Windows
 Ctrl+C и закрытие консоли), команда передаёт программе, дожидается её завершения и снова
 зашифровывает файл. Если же саму команду остановить
@@ -55,7 +63,15 @@ its standard streams, environment and current folder are those of the command. T
 itself prints nothing while all goes well.
 
 While the program works, the marker file (DATABASE.kestravon-run) lies beside the database
-file, and other commands of Kestravon leave the file be. The command passes the signals
+file, and other commands of Kestravon leave the file be.
+
+Several runs and applications with the Kestravon library may work with one database file at
+once, as the users of a shared database do. A run that finds the file unprotected for others
+with the same key joins them and leaves the file be; only the last one to end protects it
+again, and the others say that others still work with the file (or that Access has it
+open). With another key the command is refused.
+
+The command passes the signals
 that would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM and others; on Windows
 Ctrl+C and closing the console) to the program, waits for it to end and protects the file
 again. If the command itself is stopped by force
@@ -83,7 +99,7 @@ constexpr Phrase kAfterOptions{R"(  --yes            ответить «да» �
        не запускалась
   2    неверная командная строка
   3    отказ после проверки: вопрос остался без ответа «да», файл открыт в Access или
-       занят другой программой, с ним уже идёт работа через run, журнал прерванной
+       занят другой программой, с ним уже идёт работа с другим ключом, журнал прерванной
        команды или метка прерванной работы непригодны; программа не запускалась
   4    программа не запускалась: вместо этого завершена или отменена прерванная команда
        над файлом, и теперь файл цел; чтобы запустить программу, повторите команду
@@ -107,9 +123,9 @@ Exit statuses:
        program did not start
   2    a wrong command line
   3    refused after a check: a question was left without the answer "yes", the file is open
-       in Access or busy in another program, a run works with it already, the journal of an
-       interrupted command or the marker of an interrupted run is unusable; the program did
-       not start
+       in Access or busy in another program, a run with another key works with it already, the
+       journal of an interrupted command or the marker of an interrupted run is unusable; the
+       program did not start
   4    the program did not start: an interrupted command on the file was finished or undone
        instead, and the file is whole now; run the command again to start the program
   125  the program ended (or did not start), but the database file could not be protected
@@ -185,12 +201,21 @@ std::string notTakenForTheDatabaseText(const DatabaseRun& run) {
                {quoted(run.databaseFile()), quoted(runMarkerPathFor(run.databaseFile()))});
 }
 
-// Nothing once the database is protected again; else the status that says it is not.
+// Nothing once the database is protected again, or left to the others still in the run; else the status
+// that says it is not.
 std::optional<ExitStatus> protectAgain(DatabaseRun& run, const DerivedKey& key, bool answeredYes) {
     EndOfRunAnswers answers(answeredYes);
     try {
         const DatabaseRun::Ending ending = run.finish(key, answers);
         if (ending == DatabaseRun::Ending::Protected) return std::nullopt;
+        if (ending == DatabaseRun::Ending::OthersStillIn) {
+            printError(say({"С файлом БД {} ещё работают другие программы (или он открыт в Access): он остаётся "
+                            "расшифрованным, и его зашифрует последняя из них.\n",
+                            "Other programs still work with the database file {} (or Access has it open): it stays "
+                            "unprotected, and the last of them protects it.\n"},
+                           {quoted(run.path())}));
+            return std::nullopt;
+        }
         if (ending == DatabaseRun::Ending::Declined) {
             printError(notTakenForTheDatabaseText(run));
             return ExitStatus::NotProtectedAgain;
@@ -271,7 +296,8 @@ ExitStatus runRun(const Arguments& arguments) {
     }
     printWhatWasSettled(*beginning, path);
     switch (beginning->outcome) {
-        case DatabaseRun::Beginning::Outcome::Started: break;
+        case DatabaseRun::Beginning::Outcome::Started:
+        case DatabaseRun::Beginning::Outcome::Joined: break;
         case DatabaseRun::Beginning::Outcome::Recovered: return ExitStatus::SettledInstead;
         case DatabaseRun::Beginning::Outcome::Declined: printDeclined(questions); return ExitStatus::Refused;
     }

@@ -61,6 +61,7 @@ kestravon_file_state settledFileState(const CommandFileError& failure) {
         case Kind::HeadWrite:
         case Kind::Recovery:
         case Kind::RunInProgress:
+        case Kind::RunKeyMismatch:
         case Kind::InterruptedRun:
         case Kind::UnusableRunMarker:
         case Kind::RunMarkerCreate:

@@ -43,6 +43,7 @@ kestravon_status statusOf(const HeadCommandError& failure, const FailureDetails&
         case Kind::DatabaseInUse: return KESTRAVON_ERROR_DATABASE_OPEN;
         case Kind::DatabaseLocked: return KESTRAVON_ERROR_DATABASE_LOCKED;
         case Kind::RunInProgress: return KESTRAVON_ERROR_RUN_IN_PROGRESS;
+        case Kind::RunKeyMismatch: return KESTRAVON_ERROR_RUN_KEY_MISMATCH;
         case Kind::InterruptedRun:
             return interruptedRunStatus(static_cast<const InterruptedRunError&>(failure), details);
         case Kind::UnusableJournal:

@@ -16,6 +16,13 @@ std::map<std::string, DatabaseRun>& runs() {
     return kept;
 }
 
+std::map<std::string, DatabaseRun>::iterator runOf(const std::string& path) {
+    // A database that is gone is known by its path alone.
+    const std::string databaseFile = realFileOf(absolutePathOf(path));
+    return std::find_if(runs().begin(), runs().end(),
+                        [&](const auto& kept) { return kept.first == databaseFile || sameFile(kept.first, path); });
+}
+
 }  // namespace
 
 std::unique_lock<std::mutex> inPlaceTurn() { return std::unique_lock<std::mutex>(turn); }
@@ -25,12 +32,10 @@ void keepRun(DatabaseRun run) {
     runs().insert_or_assign(databaseFile, std::move(run));
 }
 
+bool holdsRun(const std::string& path) { return runOf(path) != runs().end(); }
+
 std::optional<DatabaseRun> takeRun(const std::string& path) {
-    // A database that is gone is known by its path alone.
-    const std::string databaseFile = realFileOf(absolutePathOf(path));
-    const auto found = std::find_if(runs().begin(), runs().end(), [&](const auto& kept) {
-        return kept.first == databaseFile || sameFile(kept.first, path);
-    });
+    const auto found = runOf(path);
     if (found == runs().end()) return std::nullopt;
     std::optional<DatabaseRun> run(std::move(found->second));
     runs().erase(found);

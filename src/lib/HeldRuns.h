@@ -1,7 +1,7 @@
 #pragma once
-// The runs that kestravon_unprotect_* began in this program and kestravon_protect_* has not ended yet:
-// each keeps its database's marker held for as long as the program lives, so that every other command
-// knows the database to be in use, and one that this program left when it ended to lie plain.
+// The runs that this program is in, which kestravon_unprotect_* began or joined and kestravon_protect_* has
+// not left yet: each keeps this program's presence in its database's marker for as long as the program
+// lives, so that every other command knows the database to be in use, and the last one out to protect it.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,5 +17,7 @@ std::unique_lock<std::mutex> inPlaceTurn();
 void keepRun(DatabaseRun run);
 // The run of the database under the path, however the path names it, taken out of the program's keeping.
 std::optional<DatabaseRun> takeRun(const std::string& path);
+// Whether the program is in a run of the database under the path. Throws FileError.
+bool holdsRun(const std::string& path);
 
 }  // namespace kestravon::lib

@@ -12,6 +12,7 @@
 #include "platform/File.h"
 #include "protect/DatabaseRun.h"
 #include "protect/HeadCommand.h"
+#include "protect/HeadCommandError.h"
 #include "protect/RekeyCommand.h"
 #include "protect/key/DerivedKey.h"
 
@@ -29,17 +30,19 @@ void give(const FailureDetails& details, kestravon_file_state state) {
     if (details.fileState) *details.fileState = state;
 }
 
-// The run that this program began on the database ends: the database is protected again.
+// This program leaves the run it is in on the database: the last one out protects the database again.
 kestravon_status endRun(DatabaseRun run, const DerivedKey& key, FlagAnswers& answers, const FailureDetails& details) {
     DatabaseRun::Ending ending{};
     try {
         ending = run.finish(key, answers);
     } catch (...) {
-        keepRun(std::move(run));  // the database lies plain: another call may still protect it
+        // The database lies plain, and this program is still in: another call may still protect it.
+        if (run.isIn()) keepRun(std::move(run));
         throw;
     }
     switch (ending) {
         case DatabaseRun::Ending::Protected: give(details, KESTRAVON_FILE_PROTECTED); return KESTRAVON_OK;
+        case DatabaseRun::Ending::OthersStillIn: give(details, KESTRAVON_FILE_PLAIN); return KESTRAVON_OTHERS_STILL_IN;
         case DatabaseRun::Ending::Declined: keepRun(std::move(run)); return answers.declinedStatus();
         case DatabaseRun::Ending::DatabaseGone: return KESTRAVON_ERROR_INPUT_MISSING;
     }
@@ -62,11 +65,13 @@ kestravon_status protectInPlace(const std::string& path, const DerivedKey& key, 
 
 kestravon_status unprotectInPlace(const std::string& path, const DerivedKey& key, FlagAnswers& answers,
                                   const FailureDetails& details) {
-    // A run of this program's own holds its marker too, and is refused as any other. The run keeps the path
-    // from the root, since the program may change its current folder before it protects the database.
+    // This program is in a run of the database once only: its protect leaves it. The run keeps the path from
+    // the root, since the program may change its current folder before it protects the database.
+    if (holdsRun(path)) throw RunInProgressError(path);
     DatabaseRun::Beginning beginning = DatabaseRun::begin(absolutePathOf(path), key, answers);
     switch (beginning.outcome) {
         case DatabaseRun::Beginning::Outcome::Started:
+        case DatabaseRun::Beginning::Outcome::Joined:
             keepRun(std::move(*beginning.run));
             give(details, KESTRAVON_FILE_PLAIN);
             return KESTRAVON_OK;

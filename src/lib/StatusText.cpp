@@ -61,22 +61,27 @@ constexpr std::array<Phrase, 28> kTexts = {{
 }};
 static_assert(kTexts.size() == KESTRAVON_ERROR_INTERRUPTED_RUN + 1, "every status has its texts");
 
-// The refusals of re-keying, from 30 on, in the order of kestravon_status.
-constexpr std::array<Phrase, 2> kRekeyTexts = {{
+// From 30 on, in the order of kestravon_status: the refusals of re-keying, and what a run of several
+// programs says.
+constexpr std::array<Phrase, 4> kLaterTexts = {{
     {"новый ключ слабый: получаемый из него ключ RC4 легко подобрать",
      "the new key is weak: the RC4 key derived from it is easy to guess"},
     {"новый ключ совпадает со старым: из обоих получается один и тот же поток ключа",
      "the new key is the old key: both derive the same keystream"},
+    {"с базой данных ещё работают другие программы: она остаётся расшифрованной, и её зашифрует последняя из них",
+     "other programs still work with the database: it stays unprotected, and the last of them protects it"},
+    {"с базой данных работают другие программы, но этот ключ не тот, с которым началась их работа",
+     "other programs work with the database, but this key is not the one their work began with"},
 }};
-constexpr long kFirstRekeyStatus = KESTRAVON_ERROR_WEAK_NEW_KEY;
-static_assert(kFirstRekeyStatus + static_cast<long>(kRekeyTexts.size()) == KESTRAVON_ERROR_SAME_KEY + 1,
+constexpr long kFirstLaterStatus = KESTRAVON_ERROR_WEAK_NEW_KEY;
+static_assert(kFirstLaterStatus + static_cast<long>(kLaterTexts.size()) == KESTRAVON_ERROR_RUN_KEY_MISMATCH + 1,
               "every status has its texts");
 
 const Phrase* textsOf(long status) {
     if (status >= 0 && status < static_cast<long>(kTexts.size())) return &kTexts[static_cast<std::size_t>(status)];
-    const long rekeyIndex = status - kFirstRekeyStatus;
-    if (rekeyIndex >= 0 && rekeyIndex < static_cast<long>(kRekeyTexts.size())) {
-        return &kRekeyTexts[static_cast<std::size_t>(rekeyIndex)];
+    const long laterIndex = status - kFirstLaterStatus;
+    if (laterIndex >= 0 && laterIndex < static_cast<long>(kLaterTexts.size())) {
+        return &kLaterTexts[static_cast<std::size_t>(laterIndex)];
     }
     return nullptr;
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "CliRun.h"
 #include "HeadCommandRun.h"
 #include "platform/File.h"
 #include "protect/CompanionFiles.h"
+#include "protect/RunMarkerFile.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <csignal>
@@ -97,7 +99,7 @@ TEST_F(CliRunTest, TheProgramGetsItsArgumentsExactly) {
     const std::string argument = "a \"quoted\" word, a tab\t, \\\"a backslash before a quote and one at the end\\";
     const ProcessResult result = run({"print=" + argument, "print="});
     EXPECT_EQ(result.exitCode, 0) << printed(result);
-    EXPECT_EQ(result.output, argument + "\n\n");
+    EXPECT_EQ(result.output, argument + "\n\n") << printed(result);
     expectProtectedAgain(protectedPlain());
 }
 
@@ -157,19 +159,38 @@ TEST_F(CliRunTest, WhatUnprotectRefusesIsRefusedBeforeTheProgramRuns) {
     EXPECT_FALSE(markerBeside());
 }
 
-TEST_F(CliRunTest, TheFinalProtectIsRefusedWhileAccessStillHasTheFileOpen) {
+// Access, which another program started, still has the database open at the end while it holds its lock
+// file: the file stays plain for it; the next command with the key protects it once Access is done. A lock
+// file that nobody holds any more is one that an Access that ended left behind.
+TEST_F(CliRunTest, TheFinalProtectLeavesTheFileToAccessWhileItHasItOpen) {
     const std::string lockFile = (folder / "nwind.ldb").string();
-    const ProcessResult result = run({"touch=" + lockFile, "exit=0"});
-    EXPECT_EQ(result.exitCode, 125) << printed(result);
-    EXPECT_TRUE(contains(result.errors, "файл блокировки Access")) << printed(result);
-    EXPECT_TRUE(contains(result.errors, "остался на диске расшифрованным, метка работы с ним лежит рядом"))
-        << printed(result);
+    const std::string opened = (folder / "opened").string();
+    const std::string held = (folder / "held").string();
+    std::optional<File> access;
+    std::thread asAccess([&] {
+        for (auto waited = 0ms; !std::filesystem::exists(opened) && waited < 60s; waited += 10ms) {
+            std::this_thread::sleep_for(10ms);
+        }
+        access = File::open(lockFile, File::Access::ReadWrite);
+        if (access->tryLockExclusive()) writeBytes(held, {});
+    });
+    const ProcessResult result = run({"touch=" + lockFile, "touch=" + opened, "await=" + held, "exit=0"});
+    asAccess.join();
+    EXPECT_EQ(result.exitCode, kSuccess) << printed(result);
+    EXPECT_TRUE(contains(result.errors, "ещё работают другие программы (или он открыт в Access)")) << printed(result);
     EXPECT_EQ(readBytes(database), plain);
     EXPECT_TRUE(markerBeside());
 
+    access.reset();  // Access closes the database, and its lock file with it
     std::filesystem::remove(lockFile);
     const ProcessResult protect = runCli({"protect", "--key-file", key, database});
     EXPECT_EQ(protect.exitCode, kSuccess) << printed(protect);
+    EXPECT_TRUE(contains(protect.errors, "Теперь он снова зашифрован этим ключом")) << printed(protect);
+    expectProtectedAgain(protectedPlain());
+
+    const ProcessResult leftBehind = run({"touch=" + lockFile, "exit=0"});
+    EXPECT_EQ(leftBehind.exitCode, kSuccess) << printed(leftBehind);
+    EXPECT_TRUE(leftBehind.errors.empty()) << printed(leftBehind);
     expectProtectedAgain(protectedPlain());
 }
 
@@ -376,8 +397,7 @@ protected:
 
     void letTheProgramEnd() {
         writeBytes(released, {});
-        const std::string marker = runMarkerPathFor(database);
-        for (auto waited = 0ms; isFileHeld(marker); waited += 10ms) {
+        for (auto waited = 0ms; runMarkerHeld(database); waited += 10ms) {
             ASSERT_LT(waited, 60s) << "the program does not end";
             std::this_thread::sleep_for(10ms);
         }
@@ -392,18 +412,33 @@ protected:
     const std::string released = (folder / "released").string();
 };
 
+// The program of a killed tool is still in the run: every command but run waits for it, and run joins it
+// with the run's key only, leaving the file plain for it at its end.
 TEST_F(CliRunKilledTest, EveryCommandWaitsForTheProgramThatStillRuns) {
     killTheToolWhileItsProgramRuns();
     const std::string inUse = "сейчас расшифрован: с ним работает программа";
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"protect", "--key-file", key, database},
-          {"unprotect", "--key-file", key, database},
-          {"recover", database},
-          {"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "touch=" + ran}}) {
+    const std::string otherKey = writeKeyFile(folder, otherKeyText(), "other.txt");
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"protect", "--key-file", key, database},
+                                                    {"unprotect", "--key-file", key, database},
+                                                    {"rekey", "--key-file", key, "--new-key-file", otherKey, database},
+                                                    {"recover", database}}) {
         expectTold(runCli(command), kRefused, inUse);
     }
     expectTold(runCli({"check", database}), kSuccess, inUse);
+    const Bytes beforeTheWrongKey = readBytes(database);
+    // Nor does a whole file's ciphering replace it.
+    for (const char* command : {"encrypt-file", "decrypt-file"}) {
+        expectTold(runCli({command, "--key-file", key, "--overwrite", key, database}), kRefused,
+                   "база данных, с которой сейчас идёт работа");
+    }
+    expectTold(runCli({"run", "--key-file", otherKey, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "touch=" + ran}),
+               kRefused, "но этот ключ не тот, с которым их работа началась");
     EXPECT_FALSE(std::filesystem::exists(ran));
+    EXPECT_EQ(readBytes(database), beforeTheWrongKey);
+    expectTold(runCli({"run", "--key-file", key, database, "--", KESTRAVON_RUN_TEST_PROGRAM, "plain=" + database,
+                       "touch=" + ran}),
+               kSuccess, "ещё работают другие программы");
+    EXPECT_TRUE(std::filesystem::exists(ran));
     letTheProgramEnd();
     EXPECT_EQ(readBytes(database), withWrites(plain, writes));
 }

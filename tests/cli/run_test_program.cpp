@@ -9,6 +9,9 @@
 //     touch=FILE             create FILE
 //     await=FILE             wait until FILE exists (at most a minute, else exit 12)
 //     print=TEXT             write TEXT and a line break to standard output
+//     sleep=MS               wait MS milliseconds
+//     note-failure=FILE      from now on, create FILE before exiting for a failed step (10, 11, 12): for a
+//                            program whose exit status nobody sees once the tool that started it is gone
 //     exit=N                 exit with status N
 //   POSIX systems only:
 //     catch                  from now on, note SIGINT, SIGTERM, SIGHUP and SIGQUIT instead of ending
@@ -141,6 +144,14 @@ bool hasPrefix(const std::string& text, const char* prefix, std::string& rest) {
     return true;
 }
 
+// Where a failed step is noted, when it is.
+std::string failureNote;
+
+int failed(int status) {
+    if (!failureNote.empty()) std::ofstream(pathOf(failureNote)).put('x');
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,18 +165,22 @@ int main(int argc, char** argv) {
         const std::string step = argv[i];
         std::string value;
         if (hasPrefix(step, "plain=", value)) {
-            if (!startsLikePlainAccess(value)) return 10;
+            if (!startsLikePlainAccess(value)) return failed(10);
         } else if (hasPrefix(step, "write=", value)) {
             writeAt(value);
         } else if (hasPrefix(step, "lock=", value)) {
-            if (!lockAsDatabasePrograms(value)) return 11;
+            if (!lockAsDatabasePrograms(value)) return failed(11);
         } else if (hasPrefix(step, "touch=", value)) {
             std::ofstream(pathOf(value)).put('x');
         } else if (hasPrefix(step, "await=", value)) {
-            if (!awaitFile(value)) return 12;
+            if (!awaitFile(value)) return failed(12);
         } else if (hasPrefix(step, "print=", value)) {
             std::printf("%s\n", value.c_str());
             std::fflush(stdout);
+        } else if (hasPrefix(step, "sleep=", value)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
+        } else if (hasPrefix(step, "note-failure=", value)) {
+            failureNote = value;
         } else if (hasPrefix(step, "exit=", value)) {
             return std::atoi(value.c_str());
 #ifndef _WIN32

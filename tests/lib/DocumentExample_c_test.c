@@ -1,5 +1,6 @@
 /* The worked example of docs/key-derivation.md, read from the document itself: the library and a
-   plain RC4 written from the document's description must both give the numbers it shows. */
+   plain RC4 written from the document's description must both give the numbers it shows; and the
+   constants of its Visual Basic, which a VBA module copies, are the header's. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -57,6 +58,101 @@ static void check_units(const char* key_text, const char* units_text, const unsi
     }
 }
 
+/* The values of kestravon.h by name, for the constants that the document's Visual Basic declares. */
+typedef struct named_value {
+    const char* name;
+    long value;
+} named_value;
+#define NAMED(name) \
+    { #name, (long)(name) }
+static const named_value kHeaderValues[] = {
+    NAMED(KESTRAVON_OK),
+    NAMED(KESTRAVON_ERROR_INVALID_ARGUMENT),
+    NAMED(KESTRAVON_ERROR_KEY_TEXT_NOT_HEX),
+    NAMED(KESTRAVON_ERROR_KEY_TEXT_CUT_SHORT),
+    NAMED(KESTRAVON_ERROR_KEY_TEXT_ENCODING),
+    NAMED(KESTRAVON_ERROR_KEY_EMPTY),
+    NAMED(KESTRAVON_ERROR_BUFFER_TOO_SMALL),
+    NAMED(KESTRAVON_ERROR_INPUT_MISSING),
+    NAMED(KESTRAVON_ERROR_INPUT_TOO_SHORT),
+    NAMED(KESTRAVON_ERROR_OUTPUT_EXISTS),
+    NAMED(KESTRAVON_ERROR_SAME_FILE),
+    NAMED(KESTRAVON_ERROR_IO),
+    NAMED(KESTRAVON_ERROR_OUT_OF_MEMORY),
+    NAMED(KESTRAVON_ERROR_INTERNAL),
+    NAMED(KESTRAVON_ERROR_INPUT_INTERRUPTED),
+    NAMED(KESTRAVON_QUESTION_UNUSUAL_FILE),
+    NAMED(KESTRAVON_QUESTION_SHORT_FILE),
+    NAMED(KESTRAVON_QUESTION_WEAK_KEY),
+    NAMED(KESTRAVON_QUESTION_PLAIN_FILE),
+    NAMED(KESTRAVON_QUESTION_UNUSUAL_RESULT),
+    NAMED(KESTRAVON_QUESTION_UNCONFIRMED_KEY),
+    NAMED(KESTRAVON_SETTLED_INTERRUPTED),
+    NAMED(KESTRAVON_ERROR_DATABASE_OPEN),
+    NAMED(KESTRAVON_ERROR_DATABASE_LOCKED),
+    NAMED(KESTRAVON_ERROR_JOURNAL_UNUSABLE),
+    NAMED(KESTRAVON_ERROR_MARKER_UNUSABLE),
+    NAMED(KESTRAVON_ERROR_RUN_IN_PROGRESS),
+    NAMED(KESTRAVON_ERROR_INTERRUPTED_RUN),
+    NAMED(KESTRAVON_ERROR_WEAK_NEW_KEY),
+    NAMED(KESTRAVON_ERROR_SAME_KEY),
+    NAMED(KESTRAVON_OTHERS_STILL_IN),
+    NAMED(KESTRAVON_ERROR_RUN_KEY_MISMATCH),
+    NAMED(KESTRAVON_FILE_UNCHANGED),
+    NAMED(KESTRAVON_FILE_PROTECTED),
+    NAMED(KESTRAVON_FILE_PLAIN),
+    NAMED(KESTRAVON_FILE_INTERRUPTED),
+    NAMED(KESTRAVON_FILE_PROTECTED_WITH_OLD_KEY),
+    NAMED(KESTRAVON_FILE_PROTECTED_WITH_NEW_KEY),
+    NAMED(KESTRAVON_JOURNAL_NO_PROBLEM),
+    NAMED(KESTRAVON_JOURNAL_DAMAGED),
+    NAMED(KESTRAVON_JOURNAL_EARLIER_VERSION),
+    NAMED(KESTRAVON_JOURNAL_NOT_ORDINARY_FILE),
+    NAMED(KESTRAVON_JOURNAL_SYMBOLIC_LINK),
+    NAMED(KESTRAVON_JOURNAL_FOREIGN_OWNER),
+    NAMED(KESTRAVON_JOURNAL_OTHER_FILE),
+    NAMED(KESTRAVON_JOURNAL_DOES_NOT_FIT),
+    NAMED(KESTRAVON_JOURNAL_HEAD_CHANGED),
+    NAMED(KESTRAVON_LANGUAGE_ENGLISH),
+    NAMED(KESTRAVON_LANGUAGE_RUSSIAN),
+    NAMED(KESTRAVON_OVERWRITE),
+    NAMED(KESTRAVON_OLD_KEY),
+    NAMED(KESTRAVON_NEW_KEY),
+    NAMED(KESTRAVON_ACCEPT_UNUSUAL_FILE),
+    NAMED(KESTRAVON_ACCEPT_SHORT_FILE),
+    NAMED(KESTRAVON_ACCEPT_WEAK_KEY),
+    NAMED(KESTRAVON_ACCEPT_PLAIN_FILE),
+    NAMED(KESTRAVON_ACCEPT_UNUSUAL_RESULT),
+    NAMED(KESTRAVON_ACCEPT_UNCONFIRMED_KEY),
+};
+#undef NAMED
+
+/* Every "Const KESTRAVON_... As Long = N" of the document's Visual Basic has the value of kestravon.h, the
+   statuses an application's module tests for included: a number written wrong would take one status for
+   another (an end that others are still in for a failure, say). */
+static void check_visual_basic_constants(const char* document) {
+    const char* at = document;
+    int constants = 0;
+    while ((at = strstr(at, "Const KESTRAVON_")) != NULL) {
+        char name[64];
+        long value;
+        size_t i;
+        int known = 0;
+        at += strlen("Const ");
+        CHECK(sscanf(at, "%63[A-Z0-9_] As Long = %ld", name, &value) == 2);
+        c_check_case("document's Visual Basic constant %s", name);
+        for (i = 0; i < sizeof kHeaderValues / sizeof kHeaderValues[0]; ++i) {
+            if (strcmp(kHeaderValues[i].name, name) != 0) continue;
+            known = 1;
+            CHECK(kHeaderValues[i].value == value);
+        }
+        CHECK(known);
+        ++constants;
+    }
+    c_check_case("document's Visual Basic constants");
+    CHECK(constants >= 5);
+}
+
 void test_document_example(const test_paths* paths) {
     size_t size;
     char* document = (char*)read_whole_file(paths->document, &size);
@@ -106,5 +202,6 @@ void test_document_example(const test_paths* paths) {
     CHECK_BYTES(produced, keystream, keystream_count);
     reference_rc4_keystream(key_bytes, count, produced, keystream_count);
     CHECK_BYTES(produced, keystream, keystream_count);
+    check_visual_basic_constants(document);
     free(document);
 }

@@ -369,7 +369,9 @@ static const kestravon_status kStatuses[] = {KESTRAVON_OK,
                                              KESTRAVON_ERROR_INTERNAL,
                                              KESTRAVON_ERROR_INPUT_INTERRUPTED,
                                              KESTRAVON_ERROR_WEAK_NEW_KEY,
-                                             KESTRAVON_ERROR_SAME_KEY};
+                                             KESTRAVON_ERROR_SAME_KEY,
+                                             KESTRAVON_OTHERS_STILL_IN,
+                                             KESTRAVON_ERROR_RUN_KEY_MISMATCH};
 
 void test_status_texts_and_version(const test_paths* paths) {
     char expected_version[32];
@@ -390,7 +392,8 @@ void test_status_texts_and_version(const test_paths* paths) {
     c_check_case("unknown values");
     CHECK(strcmp(kestravon_status_text((kestravon_status)99, KESTRAVON_LANGUAGE_ENGLISH), "unknown status") == 0);
     CHECK(strcmp(kestravon_status_text((kestravon_status)-1, KESTRAVON_LANGUAGE_ENGLISH), "unknown status") == 0);
-    CHECK(strcmp(kestravon_status_text((kestravon_status)(KESTRAVON_ERROR_SAME_KEY + 1), KESTRAVON_LANGUAGE_ENGLISH),
+    CHECK(strcmp(kestravon_status_text((kestravon_status)(KESTRAVON_ERROR_RUN_KEY_MISMATCH + 1),
+                                       KESTRAVON_LANGUAGE_ENGLISH),
                  "unknown status") == 0);
     CHECK(kestravon_status_text(KESTRAVON_OK, (kestravon_language)7) != NULL);
 

@@ -103,6 +103,8 @@ bool runsUnderWine() {
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 #else
+bool runsUnderWine() { return false; }
+
 FileIdentity identityOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) throw std::runtime_error("cannot inspect " + utf8Path(path));

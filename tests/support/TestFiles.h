@@ -41,9 +41,9 @@ std::ostream& operator<<(std::ostream& out, const FileIdentity& identity);
 // The Win32 attributes of a file (FILE_ATTRIBUTE_HIDDEN ...).
 unsigned long fileAttributes(const std::filesystem::path& path);
 void addFileAttributes(const std::filesystem::path& path, unsigned long attributes);
-// Whether the tests run under Wine rather than on Windows itself.
-bool runsUnderWine();
 #endif
+// Whether the tests run under Wine rather than on Windows itself (never on other systems).
+bool runsUnderWine();
 
 // A fresh folder that is removed with everything in it when the object goes.
 class TemporaryFolder {

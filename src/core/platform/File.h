@@ -53,6 +53,18 @@ public:
     // the descriptor; on Windows, where a lock ends with the process that took it, it is the file's
     // sharing: other programs may read it, rename and remove it, but not open it for writing.
     static File createNewHeld(const std::string& path, unsigned permissions);
+    // Opens an existing ordinary file for reading, never through a symbolic link, held for as long as it
+    // stays open here or in a program started after shareWithStartedPrograms(), as createNewHeld holds a
+    // file, except that any number of files so opened hold it together. On Windows the hold is the file's
+    // sharing, as there: isFileHeld tells every process so. On POSIX systems, where createNewHeld's hold is
+    // an exclusive flock that only one may have, it holds nothing: there a started program keeps the
+    // byte-range locks of an open file that it inherits (tryLockRange), which serve instead.
+    static File openHeld(const std::string& path);
+    // Opens an existing ordinary file, never through a symbolic link, so that it can take either kind of
+    // byte-range lock (tryLockRange): on POSIX systems for reading and writing, since an exclusive lock
+    // needs write access there; on Windows for reading, which LockFileEx needs for either kind and which
+    // files opened by openHeld let others have.
+    static File openForLocking(const std::string& path);
     // Creates a file that has no name yet, in the folder that path names it in, with exactly these
     // permissions as createNew does: for a file that must appear under its name only once it is complete,
     // which nameAs then gives it in one step. Until then path is what failures and the hook call it. A
@@ -89,6 +101,20 @@ public:
     // Until it ends with the file's closing, POSIX systems refuse it to other lockers only; Windows also
     // refuses other programs every read and write, so none can change the file under a command.
     bool tryLockExclusive();
+    // A lock on the bytes from offset, length of them, which may lie beyond the file's end, that every
+    // other open file respects, in this program too. A shared lock lets others share the bytes, an
+    // exclusive one lets nobody else lock any of them; false when another open file holds a lock there
+    // that this one would meet. On POSIX systems it is an open file description lock, which lasts until the
+    // last descriptor of this open file closes, also one that a started program inherited; on Windows a LockFileEx
+    // lock, which ends with the handle or the process that took it. Both are released when the process ends, however it
+    // ends, and a file server releases them when the computer that took them goes away. A file system that keeps no
+    // such locks fails (FileError).
+    enum class RangeLock { Shared, Exclusive };
+    bool tryLockRange(std::uint64_t offset, std::uint64_t length, RangeLock lock);
+    // Whether no other open file holds a lock on any of these bytes just now: an exclusive lock could be
+    // taken there. Ask only about bytes that this file holds no lock on itself, which Windows counts and
+    // POSIX systems do not. A file open only for reading may ask too.
+    bool rangeUnlocked(std::uint64_t offset, std::uint64_t length);
     // Gives a file made by createUnnamed this name in its folder, where nothing may stand under it yet
     // (EEXIST); the file stays open, still called by the path it was made with. Passes the hook as a
     // Rename. Throws FileError.
@@ -98,6 +124,19 @@ public:
     // Programs started from now on get this file open too, and with it what holds the file (see
     // createNewHeld). Every other file stays closed to them.
     void shareWithStartedPrograms();
+    // Lets the programs started from now on keep this file's byte-range locks (tryLockRange) for as long
+    // as they live, where a lock can outlive the process that took it: on POSIX systems an open file
+    // description lock belongs to the open file, which they get open too. On Windows a lock belongs to the
+    // process that took it, and one that a started program's copy of the handle kept after that process
+    // ended would be let go by nobody; nothing is shared there, and a file that holds another
+    // (openHeld) serves instead.
+    void shareLocksWithStartedPrograms();
+    // Lets whoever may read or write the model file do the same with this one, as far as the system lets
+    // it be given: on POSIX systems the model's read and write permission bits, its owner (where the
+    // system lets a file be given away: to root) and its group (also where this file's owner belongs to
+    // it); on Windows the file keeps the access rules that it took from its folder, as the model in the
+    // same folder most likely did. Throws FileError.
+    void takeAccessRulesOf(File& model);
 #ifndef _WIN32
     // The permission bits the file has now.
     unsigned permissions();
@@ -149,9 +188,9 @@ std::string realFileOf(const std::string& path);
 // (Inspect) when the current folder cannot be told: a relative path kept instead would name another file
 // once the program changes its folder.
 std::string absolutePathOf(const std::string& path);
-// Whether a file made by File::createNewHeld is still held, here or by any other process; false for a
-// file that is not there. Passes the hook as a Lock; throws FileError as File::open does, for a path
-// that is no ordinary file (or a symbolic link: ELOOP) or cannot be opened.
+// Whether a file made by File::createNewHeld (or opened by File::openHeld) is still held, here or by any
+// other process; false for a file that is not there. Passes the hook as a Lock; throws FileError as File::open does,
+// for a path that is no ordinary file (or a symbolic link: ELOOP) or cannot be opened.
 bool isFileHeld(const std::string& path);
 // Whether the running program acts as the file's owner (on Windows also as the owner that its new files
 // get, which for an administrator is the administrators' group).

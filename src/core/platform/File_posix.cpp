@@ -14,6 +14,12 @@
 #include "platform/FileCallHook.h"
 #include "platform/FileError.h"
 
+// Locks of an open file (F_OFD_SETLK): a process's own (F_SETLK) would end with any descriptor of the
+// file that it closes, and would not keep its other descriptors out.
+#ifndef F_OFD_SETLK
+#error "the system has no open file description locks"
+#endif
+
 namespace kestravon {
 namespace {
 
@@ -93,26 +99,27 @@ bool cannotKeepAttributes(int errorCode) {
     return errorCode == EPERM || errorCode == EOPNOTSUPP || errorCode == ENOSYS;
 }
 
+// A lock of the kind fcntl takes on the bytes from offset on, length of them (0: to the end and beyond).
+struct flock rangeOf(short type, std::uint64_t offset, std::uint64_t length) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(length);
+    return range;  // l_pid stays 0, as open file description locks want it
+}
+
 // A write lock over the whole file, also over what it may grow by (a length of 0), of the kind that
 // fcntl takes; a file open only for reading can take a read lock at most, which still keeps every writer
 // out. It belongs to the open file, as the flock does, so that closing another descriptor of the same
-// file does not drop it; where the system lacks such locks, it belongs to the process.
+// file does not drop it.
 bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
     const int accessMode = accessModeOf(descriptor);
     if (accessMode < 0) fail(FileOperation::Lock, path);
     const bool readOnly = accessMode == O_RDONLY;
-    struct flock wholeFile {};
-    wholeFile.l_type = readOnly ? F_RDLCK : F_WRLCK;
-    wholeFile.l_whence = SEEK_SET;
-    wholeFile.l_start = 0;
-    wholeFile.l_len = 0;
-#ifdef F_OFD_SETLK
-    constexpr int kSetLock = F_OFD_SETLK;
-#else
-    constexpr int kSetLock = F_SETLK;
-#endif
-    while (::fcntl(descriptor, kSetLock, &wholeFile) != 0) {
+    struct flock wholeFile = rangeOf(readOnly ? F_RDLCK : F_WRLCK, 0, 0);
+    while (::fcntl(descriptor, F_OFD_SETLK, &wholeFile) != 0) {
         if (errno == EAGAIN || errno == EACCES) return false;
         if (errno != EINTR) fail(FileOperation::Lock, path);
     }
@@ -120,6 +127,16 @@ bool lockAgainstRecordLocks(int descriptor, const std::string& path) {
 }
 
 }  // namespace
+
+File File::openHeld(const std::string& path) {
+    passFileCallHook(FileOperation::Open, path);
+    return File(openOrdinary(path, O_RDONLY | O_NOFOLLOW), path);
+}
+
+File File::openForLocking(const std::string& path) {
+    passFileCallHook(FileOperation::Open, path);
+    return File(openOrdinary(path, O_RDWR | O_NOFOLLOW), path);
+}
 
 File File::open(const std::string& path, Access access, Links links) {
     passFileCallHook(FileOperation::Open, path);
@@ -298,6 +315,26 @@ bool File::tryLockExclusive() {
     return false;
 }
 
+bool File::tryLockRange(std::uint64_t offset, std::uint64_t length, RangeLock lock) {
+    passFileCallHook(FileOperation::Lock, path_);
+    struct flock range = rangeOf(lock == RangeLock::Shared ? F_RDLCK : F_WRLCK, offset, length);
+    while (::fcntl(handle_, F_OFD_SETLK, &range) != 0) {
+        if (errno == EAGAIN || errno == EACCES) return false;
+        if (errno != EINTR) fail(FileOperation::Lock, path_);
+    }
+    return true;
+}
+
+bool File::rangeUnlocked(std::uint64_t offset, std::uint64_t length) {
+    passFileCallHook(FileOperation::Lock, path_);
+    // Asking takes nothing, and needs no write access.
+    struct flock range = rangeOf(F_WRLCK, offset, length);
+    while (::fcntl(handle_, F_OFD_GETLK, &range) != 0) {
+        if (errno != EINTR) fail(FileOperation::Lock, path_);
+    }
+    return range.l_type == F_UNLCK;
+}
+
 void File::close() {
     if (handle_ == kClosed) return;
     passFileCallHook(FileOperation::Close, path_);
@@ -310,6 +347,16 @@ void File::shareWithStartedPrograms() {
     const int flags = ::fcntl(handle_, F_GETFD);
     if (flags < 0 || ::fcntl(handle_, F_SETFD, flags & ~FD_CLOEXEC) != 0) fail(FileOperation::SetAttributes, path_);
 }
+
+void File::takeAccessRulesOf(File& model) {
+    passFileCallHook(FileOperation::Inspect, model.path_);
+    struct stat status {};
+    if (::fstat(model.handle_, &status) != 0) fail(FileOperation::Inspect, model.path_);
+    setOwner(status.st_uid, status.st_gid);
+    setPermissions(status.st_mode & 0666);
+}
+
+void File::shareLocksWithStartedPrograms() { shareWithStartedPrograms(); }
 
 unsigned File::permissions() {
     passFileCallHook(FileOperation::Inspect, path_);
@@ -384,9 +431,10 @@ bool isFileHeld(const std::string& path) {
     passFileCallHook(FileOperation::Lock, path);
     const int descriptor = openOrdinaryIfPresent(path, O_RDONLY | O_NOFOLLOW);
     if (descriptor == kAbsent) return false;
-    // The holder's flock keeps every other open file description from taking one, in this process too.
+    // The holder's exclusive flock keeps every other open file description from taking one, in this process
+    // too; a shared one, as asked for here, keeps nobody else who asks from finding out.
     int result = 0;
-    while ((result = ::flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((result = ::flock(descriptor, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
     }
     const int errorCode = errno;
     ::close(descriptor);

@@ -48,13 +48,29 @@ bool isReparsePoint(HANDLE handle) {
            (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-// Only a file on a disk counts: a console, a pipe or a device is refused as on other systems.
-HANDLE openOrdinary(const std::string& path, DWORD access, File::Links links) {
+// What a file that holds another (File::createNewHeld, File::openHeld) lets others do: read it, rename and
+// remove it, but not open it for writing, which is how isFileHeld tells that it is held.
+constexpr DWORD kShareAllButWriting = FILE_SHARE_READ | FILE_SHARE_DELETE;
+
+// Whether the call that failed just now met a file that was removed while another program still has it open:
+// Windows says "access denied" of it, and only the system's own status behind that tells it apart.
+bool metARemovedFile() {
+    constexpr LONG kStatusDeletePending = static_cast<LONG>(0xC0000056);
+    using LastStatus = LONG(WINAPI*)();
+    static const auto lastStatus = reinterpret_cast<LastStatus>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlGetLastNtStatus")));
+    return lastStatus != nullptr && lastStatus() == kStatusDeletePending;
+}
+
+// Only a file on a disk counts: a console, a pipe or a device is refused as on other systems. A file that was
+// removed but is still open elsewhere is gone (ENOENT), as it is on other systems.
+HANDLE openOrdinary(const std::string& path, DWORD access, File::Links links, DWORD sharing = kShareEverything) {
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == File::Links::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     const HANDLE handle =
-        ::CreateFileW(windowsPath(path).c_str(), access, kShareEverything, nullptr, OPEN_EXISTING, flags, nullptr);
+        ::CreateFileW(windowsPath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED && metARemovedFile()) throw FileError(FileOperation::Open, path, ENOENT);
         // Windows refuses to open a folder as a file with "access denied"; say what it really is.
         if (error == ERROR_ACCESS_DENIED && pathKind(path) == PathKind::Folder) {
             throw FileError(FileOperation::Open, path, EISDIR);
@@ -173,10 +189,21 @@ File File::createNewWithAttributes(const std::string& path, unsigned long attrib
 File File::createNewHeld(const std::string& path, unsigned permissions) {
     passFileCallHook(FileOperation::Open, path);
     const DWORD attributes = (permissions & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
-    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes, nullptr);
+    const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAllButWriting,
+                                        nullptr, CREATE_NEW, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) failWithLastWindowsError(FileOperation::Open, path);
     return File(handle, path);
+}
+
+// Only for reading, so that the other handles that hold the file, which let nobody write, let this one in.
+File File::openHeld(const std::string& path) {
+    passFileCallHook(FileOperation::Open, path);
+    return File(openOrdinary(path, GENERIC_READ, Links::Refuse, kShareAllButWriting), path);
+}
+
+File File::openForLocking(const std::string& path) {
+    passFileCallHook(FileOperation::Open, path);
+    return File(openOrdinary(path, GENERIC_READ, Links::Refuse), path);
 }
 
 std::size_t File::readAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
@@ -267,11 +294,41 @@ bool File::tryLockExclusive() {
     failWithLastWindowsError(FileOperation::Lock, path_);
 }
 
+bool File::tryLockRange(std::uint64_t offset, std::uint64_t length, RangeLock lock) {
+    passFileCallHook(FileOperation::Lock, path_);
+    OVERLAPPED from = positionAt(offset);
+    const DWORD kind = lock == RangeLock::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    if (::LockFileEx(handle_, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(length & 0xFFFFFFFFu),
+                     static_cast<DWORD>(length >> 32), &from)) {
+        return true;
+    }
+    if (::GetLastError() == ERROR_LOCK_VIOLATION) return false;
+    failWithLastWindowsError(FileOperation::Lock, path_);
+}
+
+// Windows has no call that only asks: the lock is taken and given back at once, in what counts as one call
+// (no hook between the two), so that no asking can leave the lock behind.
+bool File::rangeUnlocked(std::uint64_t offset, std::uint64_t length) {
+    if (!tryLockRange(offset, length, RangeLock::Exclusive)) return false;
+    OVERLAPPED from = positionAt(offset);
+    if (!::UnlockFileEx(handle_, 0, static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32),
+                        &from)) {
+        failWithLastWindowsError(FileOperation::Lock, path_);
+    }
+    return true;
+}
+
 void File::close() {
     if (handle_ == kClosed) return;
     passFileCallHook(FileOperation::Close, path_);
     if (!::CloseHandle(std::exchange(handle_, kClosed))) failWithLastWindowsError(FileOperation::Close, path_);
 }
+
+void File::shareLocksWithStartedPrograms() {}
+
+// A new file takes the access rules of its folder, which the model in the same folder most likely took too;
+// copying the model's own would need rights over access rules that a user of a shared folder seldom has.
+void File::takeAccessRulesOf(File&) {}
 
 void File::shareWithStartedPrograms() {
     passFileCallHook(FileOperation::SetAttributes, path_);

@@ -87,4 +87,19 @@ std::optional<std::string> existingAccessLockFile(const std::string& databasePat
     return std::nullopt;
 }
 
+bool accessLockFileHeld(const std::string& databasePath) {
+    const auto lockFile = existingAccessLockFile(databasePath);
+    if (!lockFile) return false;
+    try {
+        File file = File::open(*lockFile, File::Access::ReadWrite, File::Links::Refuse);
+        return !file.tryLockExclusive();  // given back as the file closes
+    } catch (const FileError& failure) {
+        if (failure.errorCode() == ENOENT) return false;  // it went meanwhile
+        // Kept from being opened (on Windows by the sharing of an Access that has it open), or from being
+        // written by this user, which leaves it untold.
+        if (failure.errorCode() == EBUSY || failure.errorCode() == EACCES) return true;
+        throw;
+    }
+}
+
 }  // namespace kestravon

@@ -27,4 +27,11 @@ std::optional<AccessFormat> plainAccessFormat(std::span<const std::uint8_t> head
 // another reason, which says nothing either way.
 std::optional<std::string> existingAccessLockFile(const std::string& databasePath);
 
+// Whether Access has the database open still, as its lock file tells: the lock file is there, and a program
+// holds a lock on a part of it (Access locks one for each user who has the database open) or keeps it from
+// being opened for that; one that nobody holds was left behind by an Access that ended without removing it.
+// A lock file that this user may not open for writing, to tell, counts as held. Throws FileError as
+// existingAccessLockFile does, and when the lock file cannot be opened for another reason.
+bool accessLockFileHeld(const std::string& databasePath);
+
 }  // namespace kestravon

@@ -108,8 +108,8 @@ void refuseOrRethrow(CompanionRecord record, const FileError& failure, const std
     }
 }
 
-std::optional<std::vector<std::uint8_t>> readCompanion(CompanionRecord record, File& database,
-                                                       std::size_t largestSize) {
+std::optional<std::vector<std::uint8_t>> readCompanion(CompanionRecord record, File& database, std::size_t largestSize,
+                                                       const std::function<bool()>& anotherOwnerTrusted) {
     const std::string path = companionPathFor(record, database.path());
     std::optional<File> file;
     try {
@@ -119,7 +119,7 @@ std::optional<std::vector<std::uint8_t>> readCompanion(CompanionRecord record, F
     }
     if (!file) return std::nullopt;
     const FileOwner owner = file->owner();
-    if (owner != database.owner() && !ownedByRunningUser(owner)) {
+    if (owner != database.owner() && !ownedByRunningUser(owner) && !(anotherOwnerTrusted && anotherOwnerTrusted())) {
         refuseCompanion(record, path, RecordRefusal::ForeignOwner);
     }
 
@@ -133,10 +133,9 @@ void writeDurably(File& file, std::span<const std::uint8_t> bytes) {
     file.flush();
 }
 
-File writeUnfinished(const std::string& unfinishedPath, std::span<const std::uint8_t> bytes,
-                     File (*create)(const std::string& path, unsigned permissions)) {
+File writeUnfinished(const std::string& unfinishedPath, std::span<const std::uint8_t> bytes) {
     removeIfPresent(unfinishedPath);
-    File file = create(unfinishedPath, kCompanionPermissions);
+    File file = File::createNew(unfinishedPath, kCompanionPermissions);
     writeDurably(file, bytes);
     return file;
 }

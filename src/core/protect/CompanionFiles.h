@@ -9,6 +9,7 @@
 // link and one through the real name meet the same records.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,8 +46,9 @@ bool isCompanionName(std::string_view name, const std::string& databasePath);
 std::string runMarkerPathFor(const std::string& databasePath);
 std::string unfinishedRunMarkerPathFor(const std::string& databasePath);
 
-// Only the owner may read a record: a journal holds the head the database had, which may be plain data,
-// and nobody else has a reason to read a marker.
+// Only the owner may read a record as it is written: a journal holds the head the database had, which may
+// be plain data. A marker, which holds nothing of the kind, is then given the database's own access rules,
+// so that whoever may work with the database may join its run (RunMarkerFile).
 inline constexpr unsigned kCompanionPermissions = 0600;
 
 // Throws the record's own failure, UnusableJournalError or UnusableRunMarkerError, for what stands under
@@ -59,19 +61,20 @@ inline constexpr unsigned kCompanionPermissions = 0600;
 
 // The bytes of the record beside the database, and one more when it is longer than the largest such
 // record can be, which then fails the record's own checks; nothing when there is none. Refuses what is
-// not an ordinary file of its own or belongs to a user who is neither the database's owner nor the
-// running user (anyone who may create files in the folder could have put it there). Throws FileError
-// when it cannot be read.
-std::optional<std::vector<std::uint8_t>> readCompanion(CompanionRecord record, File& database, std::size_t largestSize);
+// not an ordinary file of its own, or belongs to a user who is neither the database's owner nor the
+// running user (anyone who may create files in the folder could have put it there) unless
+// anotherOwnerTrusted, asked then, says that such a record can do no harm here. Throws FileError when it
+// cannot be read.
+std::optional<std::vector<std::uint8_t>> readCompanion(CompanionRecord record, File& database, std::size_t largestSize,
+                                                       const std::function<bool()>& anotherOwnerTrusted = {});
 
 // Writes the bytes at the start of the file and makes them durable. Throws FileError.
 void writeDurably(File& file, std::span<const std::uint8_t> bytes);
 
-// The first half of writing a record: made anew under its unfinished name by `create` (File::createNew
-// or File::createNewHeld; one left from before goes first), written whole and flushed, and given back
-// open, ready to be named. Throws FileError.
-File writeUnfinished(const std::string& unfinishedPath, std::span<const std::uint8_t> bytes,
-                     File (*create)(const std::string& path, unsigned permissions));
+// The first half of writing a record: made anew under its unfinished name, readable by its owner only
+// (one left from before goes first), written whole and flushed, and given back open, ready to be named.
+// Throws FileError.
+File writeUnfinished(const std::string& unfinishedPath, std::span<const std::uint8_t> bytes);
 
 // Removes what stands under the path, if anything does. Throws FileError.
 void removeIfPresent(const std::string& path);

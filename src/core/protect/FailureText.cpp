@@ -314,6 +314,18 @@ std::string runInProgressText(const RunInProgressError& failure, Language langua
            kFileUnchanged.in(language);
 }
 
+std::string runKeyMismatchText(const RunKeyMismatchError& failure, Language language) {
+    return Phrase{
+               "С файлом БД {} уже работают другие программы ({}), но этот ключ не тот, с которым их работа "
+               "началась: из расшифрованного файла он не даёт зашифрованного, каким файл был до неё. Программа "
+               "к ним не присоединилась; возьмите ключ этой базы данных.",
+               "Other programs work with the database file {} already ({}), but this key is not the one their "
+               "work began with: it does not turn the unprotected file into the protected one it was before. "
+               "The program did not join them; take this database's key."}
+               .in(language, {quotedText(failure.path(), language), kInARun.in(language)}) +
+           kFileUnchanged.in(language);
+}
+
 std::string interruptedRunText(const InterruptedRunError& failure, Language language) {
     const std::string settled =
         failure.recovery() ? settledCommandText(*failure.recovery(), failure.path(), language) + " " : "";
@@ -486,6 +498,8 @@ std::string headCommandFailureText(const HeadCommandError& failure, Language lan
         case Kind::JournalRemove:
             return journalRemoveErrorText(static_cast<const JournalRemoveError&>(failure), language);
         case Kind::RunInProgress: return runInProgressText(static_cast<const RunInProgressError&>(failure), language);
+        case Kind::RunKeyMismatch:
+            return runKeyMismatchText(static_cast<const RunKeyMismatchError&>(failure), language);
         case Kind::InterruptedRun:
             return interruptedRunText(static_cast<const InterruptedRunError&>(failure), language);
         case Kind::UnusableRunMarker:

@@ -52,6 +52,7 @@ public:
         RunMarkerCreate,    // RunMarkerCreateError
         RunMarkerRemove,    // RunMarkerRemoveError
         ReplacedDatabase,   // ReplacedDatabaseError
+        RunKeyMismatch,     // RunKeyMismatchError
     };
 
     Kind kind() const { return kind_; }
@@ -238,6 +239,15 @@ public:
     explicit RunInProgressError(std::string path)
         : PathError(Kind::RunInProgress, "the database is unprotected for a program that still runs", std::move(path)) {
     }
+};
+
+// Other programs are in a run on the database, and the key given is not the run's: it turns no piece of the
+// plain head that they work with into the protected head that the run began with (or the file does not lie
+// plain as a run keeps it), so the program did not join them. The path is the database's.
+class RunKeyMismatchError : public PathError {
+public:
+    explicit RunKeyMismatchError(std::string path)
+        : PathError(Kind::RunKeyMismatch, "the key is not that of the run on the database", std::move(path)) {}
 };
 
 // The database lies plain: a run was interrupted before it could protect the database again, and only a

@@ -38,7 +38,7 @@ void writeCompleteJournal(const std::string& unfinished, const std::string& fini
         }
         return;
     }
-    writeUnfinished(unfinished, bytes, File::createNew).close();
+    writeUnfinished(unfinished, bytes).close();
     replaceFile(unfinished, finished);
 }
 

@@ -20,11 +20,17 @@ void refuseWhileOpenInAccess(const std::string& path, const std::string& realPat
 
 }  // namespace
 
-File openDatabaseForCommand(const std::string& path) {
+std::string databaseFileFor(const std::string& path) {
     return changingNothing([&] {
         if (path.empty()) throw NoDatabasePathError();
         if (pathKind(path) == PathKind::Missing) throw MissingDatabaseError(path, journalBeside(path));
-        const std::string realPath = realFileOf(path);
+        return realFileOf(path);
+    });
+}
+
+File openDatabaseForCommand(const std::string& path) {
+    const std::string realPath = databaseFileFor(path);
+    return changingNothing([&] {
         // A run holds no lock on the database itself, which would keep its program from taking its own: the
         // held marker says that it goes on, before the lock files and locks of its program would.
         const auto refuseARun = [&] {
@@ -45,7 +51,6 @@ File openDatabaseAtItsRunsEnd(const std::string& path, const std::string& databa
     return changingNothing([&] {
         using Reason = ReplacedDatabaseError::Reason;
         if (!entryExists(databaseFile)) throw MissingDatabaseError(databaseFile, journalBeside(databaseFile));
-        refuseWhileOpenInAccess(path, databaseFile);
         std::optional<File> database;
         try {
             database = File::open(databaseFile, File::Access::ReadWrite, File::Links::Refuse);

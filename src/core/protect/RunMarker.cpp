@@ -9,7 +9,7 @@ namespace kestravon {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kMagic = {'K', 'S', 'T', 'V', 'R', 'U', 'N', 'M'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kSingleRunVersion = 1;
 
 constexpr std::size_t kVersionOffset = 8;
 constexpr std::size_t kDeviceOffset = 12;
@@ -42,7 +42,7 @@ bool sharesAPieceWith(const RunMarker& marker, const ProtectedHead& enciphered) 
 std::vector<std::uint8_t> encodeRunMarker(const RunMarker& marker) {
     std::vector<std::uint8_t> bytes(kMagic.begin(), kMagic.end());
     bytes.reserve(markerSizeFor(marker.length));
-    appendLittleEndian(bytes, kVersion, 4);
+    appendLittleEndian(bytes, marker.version, 4);
     appendLittleEndian(bytes, marker.database.device, 8);
     appendLittleEndian(bytes, marker.database.number, 8);
     appendLittleEndian(bytes, marker.length, 8);
@@ -57,12 +57,15 @@ std::optional<RunMarker> decodeRunMarker(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kPieceDigestsOffset + kRecordChecksumSize || bytes.size() > kLargestRunMarkerSize) {
         return std::nullopt;
     }
-    if (!startsWith(bytes, kMagic) || littleEndianAt(bytes, kVersionOffset, 4) != kVersion) return std::nullopt;
+    if (!startsWith(bytes, kMagic)) return std::nullopt;
+    const auto version = static_cast<std::uint32_t>(littleEndianAt(bytes, kVersionOffset, 4));
+    if (version != kSingleRunVersion && version != kSharedRunMarkerVersion) return std::nullopt;
     const std::uint64_t length = littleEndianAt(bytes, kLengthOffset, 8);
     if (bytes.size() != markerSizeFor(length) || !checksumHolds(bytes)) return std::nullopt;
 
     RunMarker marker{.database = {littleEndianAt(bytes, kDeviceOffset, 8), littleEndianAt(bytes, kFileNumberOffset, 8)},
-                     .length = length};
+                     .length = length,
+                     .version = version};
     marker.protectedHeadPieces.resize(headPiecesFor(length).size());
     for (std::size_t i = 0; i < marker.protectedHeadPieces.size(); ++i) {
         const auto digest = bytes.subspan(kPieceDigestsOffset + i * sizeof(Sha256Digest), sizeof(Sha256Digest));

@@ -8,10 +8,14 @@
 // one it was written for and whether its head is still the protected one the run started from, or one
 // that the run's key enciphers in the same places.
 //
+// Version 2 is that of a run that several programs may be in at once, each holding a slot of its own in
+// the marker's file beyond these bytes (see RunPresence); version 1, that of an earlier Kestravon, knew
+// one program only and is held as a whole. The bytes are the same.
+//
 // Layout, integers little-endian:
 //   offset  size  field
 //        0     8  magic "KSTVRUNM"
-//        8     4  format version, 1
+//        8     4  format version, 2 (1 is still read)
 //       12     8  the database's device (on Windows its volume's serial number)
 //       20     8  the database's file number (inode; on Windows its file index)
 //       28     8  the database's length when the run began
@@ -30,10 +34,14 @@
 
 namespace kestravon {
 
+// The version of the markers written now, whose runs programs join.
+inline constexpr std::uint32_t kSharedRunMarkerVersion = 2;
+
 struct RunMarker {
     FileIdentity database;
     std::uint64_t length = 0;
     std::vector<Sha256Digest> protectedHeadPieces;  // one for each of headPiecesFor(length)
+    std::uint32_t version = kSharedRunMarkerVersion;
 
     bool operator==(const RunMarker&) const = default;
 };
@@ -50,9 +58,10 @@ bool isProtectedHeadOf(const RunMarker& marker, const ProtectedHead& head);
 // matches in none. A program that rewrote every piece leaves nothing to compare.
 bool sharesAPieceWith(const RunMarker& marker, const ProtectedHead& enciphered);
 
+// In the marker's own version.
 std::vector<std::uint8_t> encodeRunMarker(const RunMarker& marker);
 
-// Nothing when the bytes are not exactly a marker of this format.
+// Nothing when the bytes are not exactly a marker of this format, in either version.
 std::optional<RunMarker> decodeRunMarker(std::span<const std::uint8_t> bytes);
 
 // A size that no marker exceeds.

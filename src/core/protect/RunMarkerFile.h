@@ -4,30 +4,36 @@
 // so that a marker under its own name is always complete; one that was never renamed belongs to a run
 // that stopped before touching the database and only goes.
 //
-// The run holds its marker (File::createNewHeld) from its writing to its removal, and shares it with the
-// program it starts, so that the marker counts as held for as long as either of them lives: a marker
-// that nobody holds is one of an interrupted run. Every function but runMarkerHeld and runMarkerBeside
-// expects the caller to hold the database's exclusive lock.
+// Every program in the run holds its presence in the marker (RunPresence) from its joining to its
+// leaving, and the program that `run` starts keeps the tool's, so that the marker counts as held for as
+// long as any of them lives: a marker that nobody holds is one of a run that nobody is in any more. Every
+// function but runMarkerHeld and the ones that look whether a marker is there expects the caller to hold
+// the database's exclusive lock.
 #include <optional>
 #include <string>
 
 #include "platform/File.h"
 #include "protect/CompanionFiles.h"
 #include "protect/RunMarker.h"
+#include "protect/RunPresence.h"
 
 namespace kestravon {
 
-// Writes the marker durably, folder included, in place of any marker there, and gives it back held.
-// Throws RunMarkerCreateError; a marker that could not be made durable stays, and the caller decides.
-File writeRunMarker(const std::string& databasePath, const RunMarker& marker);
+// Writes the marker durably, folder included, in place of any marker there, with the database's access
+// rules (so that whoever may work with the database may join the run), and gives back the presence in it
+// of the program that writes it, the gate held. Throws RunMarkerCreateError; a marker that could not be
+// made durable stays, and the caller decides.
+RunPresence writeRunMarker(File& database, const RunMarker& marker);
 
-// Whether a run that still goes on holds the marker beside the database; false when there is none.
-// Throws UnusableRunMarkerError for a marker that is no ordinary file of its own, or FileError.
+// Whether anybody is in the run of the marker beside the database; false when there is none. Throws
+// UnusableRunMarkerError for a marker that is no ordinary file of its own, or FileError.
 bool runMarkerHeld(const std::string& databasePath);
 
 // Nothing when there is no marker. Throws UnusableRunMarkerError for one that is not exactly a marker of
-// this format, is not an ordinary file of its own, or belongs to a user who is neither the database's
-// owner nor the running user; FileError when it cannot be read.
+// either format, is not an ordinary file of its own, or belongs to a user who is neither the database's
+// owner nor the running user and lies beside a file that does not look like a plain Access database (the
+// marker of a run that another user of a shared database began says that the database lies plain, which
+// can then do no harm); FileError when it cannot be read.
 std::optional<RunMarker> readRunMarker(File& database);
 
 // Removes the marker, if it is there, durably: the folder is flushed, so that a marker which a crash brings
@@ -40,5 +46,7 @@ void removeUnfinishedRunMarker(const std::string& databasePath);
 // Whether anything stands under the marker's name beside the database; throws FileError when that cannot
 // be told.
 bool runMarkerBeside(const std::string& databasePath);
+// The same, or under the name of a marker that is being written.
+bool runMarkerOrUnfinishedBeside(const std::string& databasePath);
 
 }  // namespace kestravon

@@ -150,8 +150,11 @@ typedef enum kestravon_status {
      *journal_problem says why. Nothing was changed and the marker stays. */
     KESTRAVON_ERROR_MARKER_UNUSABLE = 25,
     /* The database is unprotected just now for a program that works with it (one started by
-       kestravon-cli run, or an application, this one included, between kestravon_unprotect_* and
-       kestravon_protect_*). Nothing was changed. */
+       kestravon-cli run, or an application between kestravon_unprotect_* and kestravon_protect_*), which
+       this call does not join: every call but kestravon_unprotect_* refuses such a database, and that one
+       too when this program is in the run already, when the run is one of an earlier version of Kestravon,
+       or when others keep their turn to begin or end it for too long (half a minute). Nothing was
+       changed. */
     KESTRAVON_ERROR_RUN_IN_PROGRESS = 26,
     /* The database lies plain: a run (kestravon-cli run, or an application between kestravon_unprotect_*
        and kestravon_protect_*) was interrupted before it protected the database again. Only a call given
@@ -163,7 +166,17 @@ typedef enum kestravon_status {
     /* The new key of a re-keying is the old one: both key texts derive the same keystream over the head
        (texts that differ only in letter case, or in digits that the derivation does not read, are the same
        key), so re-keying would change nothing. */
-    KESTRAVON_ERROR_SAME_KEY = 31
+    KESTRAVON_ERROR_SAME_KEY = 31,
+    /* Of kestravon_protect_* that ends this program's part in a run: other programs are still in the run
+       (applications between their kestravon_unprotect_* and kestravon_protect_*, runs of kestravon-cli
+       run), or Access still has the database open (its lock file lies beside it and is held), so the
+       database stays plain for them and *file_state is KESTRAVON_FILE_PLAIN; the last of them to leave
+       protects it. This program is out of the run: its work is done. */
+    KESTRAVON_OTHERS_STILL_IN = 32,
+    /* Of kestravon_unprotect_*: other programs are in a run on the database, and the key given is not the
+       run's (it does not turn the plain head they work with into the protected head the run began with),
+       so this program did not join them. Nothing was changed. */
+    KESTRAVON_ERROR_RUN_KEY_MISMATCH = 33
 } kestravon_status;
 
 /* What a call of kestravon_protect_*, kestravon_unprotect_*, kestravon_rekey_* or kestravon_recover did
@@ -300,16 +313,22 @@ KESTRAVON_API kestravon_status kestravon_decipher_file_utf16(const char* input_p
  * anything else), the refusal of a database that Access has open or another process holds locked, and
  * the tools' questions, which become statuses (KESTRAVON_QUESTION_...) that a flag answers.
  *
- * kestravon_unprotect_* leaves a run marker beside the database (<database>.kestravon-run) and keeps it
- * open in this program until kestravon_protect_* on the same database protects it again: meanwhile
- * every other command refuses the database (KESTRAVON_ERROR_RUN_IN_PROGRESS), and if this program ends
- * before, the marker tells every later command that the database lies plain
- * (KESTRAVON_ERROR_INTERRUPTED_RUN), until a call given the key protects it again: kestravon_protect_*,
- * or kestravon_unprotect_*, which then unprotects it anew. An application unprotects at its start and
- * protects at its end; docs/key-derivation.md shows the pattern, with what to do for each status. The
- * program's own locks on the database are its own: the library holds none between the calls. Call them
- * while the database is closed in this program: on POSIX systems, the library's closing of its own
- * descriptor of the file drops every record lock that this program holds on it.
+ * kestravon_unprotect_* begins a run: it leaves a run marker beside the database
+ * (<database>.kestravon-run) and keeps this program in it until kestravon_protect_* on the same database
+ * leaves it. Several applications may be in one run at once (users who share a back-end database): the
+ * first one's kestravon_unprotect_* unprotects the database, a later one's joins the run when its key is
+ * the run's and leaves the plain file as it is (KESTRAVON_OK; a key that is not the run's is
+ * KESTRAVON_ERROR_RUN_KEY_MISMATCH), and only the last one's kestravon_protect_* protects it again; the
+ * others' say KESTRAVON_OTHERS_STILL_IN. Meanwhile every other command refuses the database
+ * (KESTRAVON_ERROR_RUN_IN_PROGRESS). If every program in the run ends before it leaves, the marker tells
+ * every later command that the database lies plain (KESTRAVON_ERROR_INTERRUPTED_RUN), until a call given
+ * the key protects it again: kestravon_protect_*, or kestravon_unprotect_*, which then unprotects it
+ * anew. An application unprotects at its start and protects at its end; docs/key-derivation.md shows the
+ * pattern, with what to do for each status. The program's own locks on the database are its own: the
+ * library holds none on the database between the calls (a program's presence in the run is a lock on a
+ * part of the marker, which the system lets go when the program ends, however it ends). Call them while
+ * the database is closed in this program: on POSIX systems, the library's closing of its own descriptor
+ * of the file drops every record lock that this program holds on it.
  *
  * database_path: NUL-terminated UTF-8. flags: 0 or KESTRAVON_ACCEPT_... flags; any other bit is an
  * invalid argument. file_state (may be null) receives what became of the file, journal_problem (may be

@@ -14,13 +14,17 @@
 
 #include "ChildProcess.h"
 #include "HeadCommandRun.h"
+#include "ScriptedQuestions.h"
 #include "TestFiles.h"
 #include "platform/DirectorySearch.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/Utf8.h"
 #include "protect/CommandText.h"
 #include "protect/CompanionFiles.h"
+#include "protect/DatabaseRun.h"
 #include "protect/HeadRecovery.h"
+#include "protect/RunMarkerFile.h"
+#include "protect/key/DerivedKey.h"
 
 namespace kestravon {
 namespace {
@@ -211,23 +215,55 @@ protected:
     const Bytes withWrites = test::withTheProgramsWrites(plain);
     const Bytes protectedStart = test::completedResult(plain, HeadDirection::Protect);
     const Bytes protectedEnd = test::completedResult(withWrites, HeadDirection::Protect);
+
+    // The crasher's run of this mode killed at every call in turn: once settled, the file is protected as it
+    // began up to some call and with the program's writes from there on.
+    void expectEveryKillSettledToEitherEnd(const std::string& mode) {
+        test::writeBytes(path, protectedStart);
+        const int calls = callsOf(mode, path);
+        ASSERT_EQ(test::readBytes(path), protectedEnd);
+        std::vector<bool> endedWithWrites;
+        for (int killAt = 1; killAt <= calls; ++killAt) {
+            SCOPED_TRACE(testing::Message() << mode << " killed at call " << killAt << " of " << calls);
+            test::writeBytes(path, protectedStart);
+            ASSERT_TRUE(runCrasher(mode, path, killAt).killed);
+            settle();
+            endedWithWrites.push_back(test::readBytes(path) == protectedEnd);
+        }
+        EXPECT_FALSE(endedWithWrites.front());
+        EXPECT_TRUE(endedWithWrites.back());
+        EXPECT_TRUE(std::is_sorted(endedWithWrites.begin(), endedWithWrites.end()));
+    }
 };
 
-TEST_F(RunCrashTest, AKilledRunLeavesTheFileProtectedOrPlainWithItsMarker) {
+TEST_F(RunCrashTest, AKilledRunLeavesTheFileProtectedOrPlainWithItsMarker) { expectEveryKillSettledToEitherEnd("run"); }
+
+// Two programs' run, killed at any call of the second one's joining, of the first one's leaving or of the
+// last one's protect: protected as it began, or with the writes, once settled.
+TEST_F(RunCrashTest, AKilledSharedRunLeavesTheFileProtectedOrPlainWithItsMarker) {
+    expectEveryKillSettledToEitherEnd("shared");
+}
+
+// A program killed at any call of its joining or its leaving takes nothing from the one still in: the file
+// stays plain for it, and its end protects it.
+TEST_F(RunCrashTest, AProgramKilledWhileItJoinsOrLeavesLeavesTheOthersTheirPlainFile) {
     test::writeBytes(path, protectedStart);
-    const int calls = callsOf("run", path);
-    ASSERT_EQ(test::readBytes(path), protectedEnd);
-    std::vector<bool> endedWithWrites;
+    test::ScriptedQuestions yes(true);
+    const DerivedKey key(test::faultTestKey());
+    auto staying = DatabaseRun::begin(path, key, yes);
+    ASSERT_TRUE(staying.run);
+    test::writeAsTheProgram(path);
+    const int calls = callsOf("join", path);
     for (int killAt = 1; killAt <= calls; ++killAt) {
-        SCOPED_TRACE(testing::Message() << "run killed at call " << killAt << " of " << calls);
-        test::writeBytes(path, protectedStart);
-        ASSERT_TRUE(runCrasher("run", path, killAt).killed);
-        settle();
-        endedWithWrites.push_back(test::readBytes(path) == protectedEnd);
+        SCOPED_TRACE(testing::Message() << "join killed at call " << killAt << " of " << calls);
+        ASSERT_TRUE(runCrasher("join", path, killAt).killed);
+        EXPECT_EQ(test::readBytes(path), withWrites);
+        EXPECT_TRUE(runMarkerHeld(path));
+        EXPECT_FALSE(test::anyJournalBeside(path));
     }
-    EXPECT_FALSE(endedWithWrites.front());
-    EXPECT_TRUE(endedWithWrites.back());
-    EXPECT_TRUE(std::is_sorted(endedWithWrites.begin(), endedWithWrites.end()));
+    EXPECT_EQ(staying.run->finish(key, yes), DatabaseRun::Ending::Protected);
+    EXPECT_EQ(test::readBytes(path), protectedEnd);
+    EXPECT_FALSE(std::filesystem::exists(runMarkerPathFor(path)));
 }
 
 TEST_F(RunCrashTest, AKilledSettlingOfAnInterruptedRunIsSettledAgain) {

@@ -3,10 +3,7 @@
 // twice, and with a key it cannot confirm only when told yes), and every other one refuses it.
 #include <gtest/gtest.h>
 
-#include "HeadCommandRun.h"
-#include "KeyVectors.h"
-#include "ScriptedQuestions.h"
-#include "TestFiles.h"
+#include "RunFixture.h"
 #include "platform/File.h"
 #include "protect/CompanionFiles.h"
 #include "protect/DatabaseRun.h"
@@ -14,6 +11,7 @@
 #include "protect/HeadCommandError.h"
 #include "protect/HeadRecovery.h"
 #include "protect/RekeyCommand.h"
+#include "protect/RunMarkerFile.h"
 #include "protect/key/DerivedKey.h"
 #ifndef _WIN32
 #include "RecordLockHolder.h"
@@ -25,10 +23,8 @@ namespace {
 using test::Bytes;
 using Kind = HeadQuestion::Kind;
 
-class DatabaseRunTest : public ::testing::Test {
+class DatabaseRunTest : public test::RunFixture {
 protected:
-    void SetUp() override { test::writeBytes(path, protectedStart); }
-
     DatabaseRun begin() {
         auto beginning = DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes);
         EXPECT_EQ(beginning.outcome, DatabaseRun::Beginning::Outcome::Started);
@@ -39,28 +35,19 @@ protected:
         return runHeadCommand(path, DerivedKey(key), HeadDirection::Protect, answers);
     }
 
-    bool markerBeside() const { return std::filesystem::exists(runMarkerPathFor(path)); }
-    static const std::u16string& otherKey() { return test::keyVector("ascii-units").keyText; }
-
-    test::TemporaryFolder folder;
-    const std::string path = (folder / "db.mdb").string();
-    const Bytes plain = test::readBytes(test::testDataPath("DateTestDatabase.mdb"));
-    const Bytes withWrites = test::withTheProgramsWrites(plain);
-    const Bytes protectedStart = test::completedResult(plain, HeadDirection::Protect);
-    const Bytes protectedEnd = test::completedResult(withWrites, HeadDirection::Protect);
-    test::ScriptedQuestions yes{true};
     test::ScriptedQuestions no{false};
 };
 
 TEST_F(DatabaseRunTest, WhileARunGoesOnEveryCommandRefusesTheDatabase) {
     DatabaseRun run = begin();
     EXPECT_EQ(test::readBytes(path), plain);
-    EXPECT_TRUE(isFileHeld(runMarkerPathFor(path)));
+    EXPECT_TRUE(runMarkerHeld(path));
     EXPECT_THROW(protect(test::faultTestKey(), yes), RunInProgressError);
     EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes),
                  RunInProgressError);
     EXPECT_THROW(recoverDatabase(path), RunInProgressError);
-    EXPECT_THROW(DatabaseRun::begin(path, DerivedKey(test::faultTestKey()), yes), RunInProgressError);
+    EXPECT_THROW(DatabaseRun::begin(path, DerivedKey(otherKey()), yes), RunKeyMismatchError)
+        << "a run is joined with its own key only";
     EXPECT_THROW(runRekeyCommand(path, test::faultTestKey(), otherKey(), yes), RunInProgressError);
 #ifndef _WIN32
     // The run holds no lock on the database that its program's own locks would meet.
@@ -79,7 +66,7 @@ TEST_F(DatabaseRunTest, WhileARunGoesOnEveryCommandRefusesTheDatabase) {
 
 TEST_F(DatabaseRunTest, AnInterruptedRunsFileIsProtectedAgainOnlyWithTheKey) {
     test::interruptRunOf(path);
-    ASSERT_FALSE(isFileHeld(runMarkerPathFor(path)));
+    ASSERT_FALSE(runMarkerHeld(path));
     EXPECT_THROW(recoverDatabase(path), InterruptedRunError);
     EXPECT_THROW(runHeadCommand(path, DerivedKey(test::faultTestKey()), HeadDirection::Unprotect, yes),
                  InterruptedRunError);

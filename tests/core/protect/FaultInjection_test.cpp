@@ -159,7 +159,8 @@ TEST_F(FaultInjectionTest, NoFailedCallDuringRecoveryLosesOrGarblesTheFile) {
 }
 
 // A run whose calls fail: its beginning leaves the file protected as it was, or plain with the marker; the
-// end of a run leaves it plain and held, for another attempt or, once the run is gone, the key to settle.
+// end of a run leaves it plain and held, for another attempt or, once the run is gone, the key to settle;
+// or, once the new head is written, protected with its journal beside it, for the next command to settle.
 class RunFaultInjectionTest : public FaultInjectionTest {
 protected:
     void SetUp() override { test::writeBytes(path, protectedStart); }
@@ -225,14 +226,17 @@ TEST_F(RunFaultInjectionTest, NoFailedCallAtTheEndLosesTheProgramsWritesOrLetsGo
                     EXPECT_THROW(run->finish(DerivedKey(test::faultTestKey()), yes), HeadCommandError)
                         << "a failed call was reported as success";
                 }
-                if (tryAgain) {
+                if (tryAgain && run->isIn()) {
                     // As the library's next protect does: the same run, still held.
                     EXPECT_EQ(run->finish(DerivedKey(test::faultTestKey()), yes), DatabaseRun::Ending::Protected);
                     EXPECT_EQ(test::readBytes(path), protectedEnd);
                     EXPECT_FALSE(std::filesystem::exists(runMarkerPathFor(path)));
                     EXPECT_FALSE(test::anyJournalBeside(path));
                 } else {
-                    run.reset();  // as a killed tool leaves it
+                    // As a killed tool leaves it, or a run whose end wrote the new head and was left for the
+                    // next command to settle what is beside it.
+                    EXPECT_TRUE(run->isIn() || test::anyJournalBeside(path));
+                    run.reset();
                     expectSettledTo(protectedEnd);
                 }
             }

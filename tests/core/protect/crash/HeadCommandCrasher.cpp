@@ -1,15 +1,18 @@
 // Runs one protect, unprotect, re-key (from the fault tests' key to their new key) or recovery on a
 // database and kills itself (SIGKILL, TerminateProcess) right at its Nth file-layer call, before that call
 // reaches the system. With N = 0 it runs to the end and prints how many file-layer calls it made. A run
-// unprotects the database, writes to it as its program would, and protects it again; settle protects again
-// a database that an interrupted run left plain. protect-named protects as a system that makes no files
-// without a name does, where the journal is written under its unfinished name and renamed.
+// unprotects the database, writes to it as its program would, and protects it again; a shared run is two
+// programs' run in one process (the second joins, the first leaves, the second protects as the last one
+// out); join joins the run that another program is in, writes and leaves it to that one; settle protects
+// again a database that an interrupted run left plain. protect-named protects as a system that makes no
+// files without a name does, where the journal is written under its unfinished name and renamed.
 //
-//   head_command_crasher protect|protect-named|unprotect|rekey|recover|run|settle DATABASE N
+//   head_command_crasher protect|protect-named|unprotect|rekey|recover|run|shared|join|settle DATABASE N
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "ChildProcess.h"
@@ -26,7 +29,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: head_command_crasher protect|protect-named|unprotect|rekey|recover|run|settle DATABASE N\n");
+                 "usage: head_command_crasher protect|protect-named|unprotect|rekey|recover|run|shared|join|settle "
+                 "DATABASE N\n");
     return 2;
 }
 
@@ -70,6 +74,19 @@ int main(int argc, char** argv) {
             kestravon::test::writeAsTheProgram(path);
             completed = beginning.run->finish(kestravon::DerivedKey(kestravon::test::faultTestKey()), yes) ==
                         kestravon::DatabaseRun::Ending::Protected;
+        }
+    } else if (command == "shared" || command == "join") {
+        using Ending = kestravon::DatabaseRun::Ending;
+        const kestravon::DerivedKey key(kestravon::test::faultTestKey());
+        const auto begin = [&] { return kestravon::DatabaseRun::begin(path, key, yes); };
+        std::optional<kestravon::DatabaseRun::Beginning> first;
+        if (command == "shared") first = begin();
+        auto joining = begin();
+        if (joining.outcome == kestravon::DatabaseRun::Beginning::Outcome::Joined) {
+            kestravon::test::writeAsTheProgram(path);
+            completed = first ? first->run->finish(key, yes) == Ending::OthersStillIn &&
+                                    joining.run->finish(key, yes) == Ending::Protected
+                              : joining.run->finish(key, yes) == Ending::OthersStillIn;
         }
     } else if (command == "settle") {
         const auto settled =
