@@ -23,7 +23,8 @@ pids+=($!)
 deadline=$((SECONDS + 60))
 until [ -s "$work/display" ]; do [ $SECONDS -lt $deadline ] || exit 1; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")" KESTRAVON_WINE_DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable --startup "touch $work/window-manager" > /dev/null 2>&1 &
+# openbox writes its log into the cache folder, here the run's own and not the user's home.
+XDG_CACHE_HOME=$work/cache openbox --sm-disable --startup "touch $work/window-manager" > /dev/null 2>&1 &
 pids+=($!)
 until [ -e "$work/window-manager" ]; do [ $SECONDS -lt $deadline ] || exit 1; sleep 0.1; done
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
